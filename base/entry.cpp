@@ -1,0 +1,5 @@
+// The base program's own binary: the window backend, then the program.
+#include "platform/entry.h"
+#include "platform/programs.h"
+
+int main(int argc, char** argv) { return platform::realentry(base::base_main, argc, argv); }

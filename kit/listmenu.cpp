@@ -1,0 +1,292 @@
+// The list window widget in its two copies (simulator, menu) and the one-line
+// field editor of its edit mode.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "kit/kit.h"
+#include "platform/graphics.h"
+
+namespace {
+
+struct Colours {
+    int fill, frame, title, row, box, marked;
+};
+constexpr Colours kSimulator{DARKGRAY, BLUE, LIGHTMAGENTA, BLACK, MAGENTA, BLACK};
+constexpr Colours kMenu{BLUE, YELLOW, LIGHTGREEN, LIGHTGRAY, WHITE, YELLOW};
+constexpr int kArrowColour = RED;
+constexpr int kUp = 328, kDown = 336, kEnter = 13, kEsc = 27;
+
+// One call's geometry and state.
+struct Window {
+    kit::ListCopy copy;
+    Colours c;
+    const char* const* rows;
+    int16_t ni, rh, a, b, w, vis, maxlen, mode;
+    int x, y, x2, y2, xt, xa, xr, xs, y0, yb, yd, yt, L, aw;
+    int last = 0;              // the thumb's row
+    int pending = -1;          // the key to act on next
+    int16_t editcursor = 0;
+    bool upshown = false, downshown = false;
+};
+
+void text(int x, int y, int colour, const char* s) {
+    setcolor(colour);
+    outtextxy(x, y, s);
+}
+
+void fillrect(int x1, int y1, int x2, int y2, int colour) {
+    setfillstyle(SOLID_FILL, colour);
+    bar(x1, y1, x2, y2);
+}
+
+void markrow(Window& W, int yrow, const char* row) {
+    if (W.mode == 1) {
+        fillrect(W.xt - W.w, yrow - W.a, W.xr + W.w, yrow + W.b, W.c.box);
+        text(W.xt, yrow, W.c.marked, row);
+    } else if (W.mode == 2 && W.copy == kit::ListCopy::menu) {
+        // The edited row is the caller's writable buffer.
+        W.pending = editline(W.xt, yrow, const_cast<char*>(row), "", W.maxlen, W.editcursor, BLUE, RED, LIGHTGRAY);
+    }
+}
+
+void unmarkrow(Window& W, int yrow, const char* row) {
+    fillrect(W.xt - W.w, yrow - W.a, W.xr + W.w, yrow + W.b, W.c.fill);
+    text(W.xt, yrow, W.c.row, row);
+}
+
+void drawthumb(Window& W, int p, int n, bool erase) {
+    if (erase) {
+        setcolor(W.c.fill);
+        line(W.xa, W.last, W.xa + W.aw, W.last);
+        putpixel(W.xs, W.last, kArrowColour);
+    }
+    if (n <= 0) n = 1;
+    W.last = static_cast<int>(std::trunc(static_cast<double>(p) * W.L / n + W.yt));
+    setcolor(kArrowColour);
+    line(W.xa, W.last, W.xa + W.aw, W.last);
+}
+
+void thumb(Window& W, int16_t first, int16_t selected, bool erase) {
+    if (W.mode == 0)
+        drawthumb(W, first + W.vis, W.ni, erase);
+    else
+        drawthumb(W, selected, W.ni - 1, erase);
+}
+
+int rowy(const Window& W, int i) { return W.y0 + i * W.rh; }
+
+void rowsup(Window& W, int16_t first) {
+    copyblock(W.xt / 8, W.y0 + W.rh, W.xr / 8, W.yb, W.xt / 8, W.y0, 0, 0);
+    fillrect(W.xt, W.yb - W.rh, W.xr, W.yb, W.c.fill);
+    text(W.xt, rowy(W, W.vis - 1), W.c.row, W.rows[first + W.vis - 1]);
+}
+
+void rowsdown(Window& W, int16_t first) {
+    copyblockback(W.xt / 8, W.y0, W.xr / 8, W.yb - W.rh, W.xt / 8, W.y0 + W.rh, 0, 0);
+    fillrect(W.xt, W.y0, W.xr, W.y0 + W.rh, W.c.fill);
+    text(W.xt, W.y0, W.c.row, W.rows[first]);
+}
+
+void arrow(Window& W, bool want, bool& shown, int yarrow, const char* glyph) {
+    if (want && !shown) {
+        text(W.xa, yarrow, kArrowColour, glyph);
+        shown = true;
+    } else if (!want && shown) {
+        text(W.xa, yarrow, W.c.fill, glyph);
+        shown = false;
+    }
+}
+
+}  // namespace
+
+int16_t listmenu(kit::ListCopy copy, const char* const* titles, int16_t nt, const char* const* rows, int16_t ni,
+                 int16_t x, int16_t y, int16_t width, int16_t rh, int16_t g, int16_t a, int16_t b, int16_t w,
+                 int16_t save, int16_t vis, int16_t maxlen, int16_t& first, int16_t& selected, int16_t mode) {
+    Window W;
+    W.copy = copy;
+    W.c = copy == kit::ListCopy::menu ? kMenu : kSimulator;
+    W.rows = rows;
+    W.ni = ni, W.rh = rh, W.a = a, W.b = b, W.w = w, W.vis = vis, W.maxlen = maxlen, W.mode = mode;
+    W.x = x, W.y = y;
+    if (mode == 2) W.pending = kUp;  // editing starts at once
+
+    if (copy == kit::ListCopy::menu) settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    int maxw = 0;
+    for (int i = 0; i < nt; ++i) maxw = std::max(maxw, textwidth(titles[i]));
+    for (int i = 0; i < ni; ++i) maxw = std::max(maxw, textwidth(rows[i]));
+    int sw = textwidth(" ");
+    W.aw = textwidth("\x1e");
+    if (copy == kit::ListCopy::menu) maxw += 5, sw += 1;
+    W.x2 = width > 0 ? x + width : x + 10 + maxw + 3 * sw + W.aw;
+    W.xt = x + 5 + sw;
+    W.xa = W.x2 - 5 - sw - W.aw;
+    W.xr = W.xa - sw;
+    W.xs = W.xa + W.aw / 2;
+    int T = nt > 0 ? 2 * g + nt * rh : 0;
+    W.y2 = y + 10 + 2 * g + vis * rh + T;
+    int ysep = y + 5 + T;
+    W.y0 = ysep + g;
+    W.yb = W.y2 - 5 - g;
+    W.yd = W.y2 - 5 - textheight("\x1f");
+    W.yt = W.y0 + textheight("\x1e");
+    W.L = W.yd - W.yt;
+
+    void* saved = nullptr;
+    if (save) {
+        saved = std::malloc(imagesize(x, y, W.x2, W.y2));
+        if (!saved) return 0;
+        getimage(x, y, W.x2, W.y2, saved);
+    }
+
+    fillrect(x, y, W.x2, W.y2, W.c.fill);
+    setcolor(W.c.frame);
+    rectangle(x + 1, y + 1, W.x2 - 1, W.y2 - 1);
+    rectangle(x + 3, y + 3, W.x2 - 3, W.y2 - 3);
+    if (nt > 0) line(x + 1, ysep, W.x2 - 1, ysep);
+    for (int i = 0; i < nt; ++i) text(W.xt, y + 5 + g + i * rh, W.c.title, titles[i]);
+    if (copy == kit::ListCopy::menu || vis < ni) {
+        setcolor(kArrowColour);
+        line(W.xs, W.yt, W.xs, W.yd);
+    }
+    if (vis < ni) thumb(W, first, selected, false);
+    for (int i = 0; i < vis && first + i < ni; ++i) text(W.xt, rowy(W, i), W.c.row, rows[first + i]);
+    if (mode == 1) markrow(W, rowy(W, selected - first), rows[selected]);
+
+    int16_t result = 0;
+    while (true) {
+        arrow(W, first > 0, W.upshown, W.y0, "\x1e");
+        arrow(W, first + vis < ni, W.downshown, W.yd, "\x1f");
+        if (vis < ni) thumb(W, first, selected, true);
+        int key;
+        if (W.pending >= 0) {
+            key = W.pending;
+            W.pending = -1;
+        } else {
+            key = readkey();
+        }
+        if (key == kDown) {
+            if (mode == 0) {
+                if (first + vis < ni) {
+                    ++first;
+                    rowsup(W, first);
+                }
+            } else if (selected == ni - 1) {
+                markrow(W, rowy(W, selected - first), rows[selected]);
+            } else {
+                unmarkrow(W, rowy(W, selected - first), rows[selected]);
+                ++selected;
+                if (selected == first + vis) {
+                    ++first;
+                    rowsup(W, first);
+                }
+                markrow(W, rowy(W, selected - first), rows[selected]);
+            }
+        } else if (key == kUp) {
+            if (mode == 0) {
+                if (first > 0) {
+                    --first;
+                    rowsdown(W, first);
+                }
+            } else if (selected == 0) {
+                markrow(W, rowy(W, selected - first), rows[selected]);
+            } else {
+                unmarkrow(W, rowy(W, selected - first), rows[selected]);
+                if (selected == first) {
+                    --first;
+                    --selected;
+                    rowsdown(W, first);
+                } else {
+                    --selected;
+                }
+                markrow(W, rowy(W, selected - first), rows[selected]);
+            }
+        } else if (key == kEnter) {
+            result = selected;
+            break;
+        } else if (key == kEsc) {
+            result = -1;
+            break;
+        }
+    }
+
+    if (saved) {
+        putimage(x, y, saved, COPY_PUT);
+        std::free(saved);
+    }
+    return result;
+}
+
+void drawfield(int x, int y, int textcolour, int cursorcolour, int background, const char* text, int cursor,
+               int maxlen) {
+    int oldcolour = getcolor();
+    fillsettingstype oldfill;
+    getfillsettings(&oldfill);
+    int sw = textwidth(" "), sh = textheight(" ");
+    setfillstyle(SOLID_FILL, background);
+    bar(x - 1, y - 1, x + maxlen * sw + 2, y + sh + 3);
+    setcolor(textcolour);
+    outtextxy(x, y, text);
+    char head[256];
+    int n = std::min<int>(cursor, static_cast<int>(sizeof head) - 1);
+    std::memcpy(head, text, n);
+    head[n] = 0;
+    int cx = x + textwidth(head);
+    setcolor(cursorcolour);
+    line(cx, y + sh + 2, cx + textwidth("A"), y + sh + 2);
+    setcolor(oldcolour);
+    setfillstyle(oldfill.pattern, oldfill.color);
+}
+
+int editline(int x, int y, char* text, const char* allowed, int maxlen, int16_t& cursor, int textcolour,
+             int cursorcolour, int background) {
+    int len = static_cast<int>(std::strlen(text));
+    int pos = std::min<int>(std::max<int>(cursor, 0), len);
+    int key;
+    while (true) {
+        drawfield(x, y, textcolour, cursorcolour, background, text, pos, maxlen);
+        key = readkey();
+        if (key == 13 || key == 328 || key == 336) break;
+        if (key == 27) {
+            text[0] = 0;
+            len = pos = 0;
+            break;
+        }
+        switch (key) {
+        case 8:
+            if (pos > 0) {
+                std::memmove(text + pos - 1, text + pos, len - pos + 1);
+                --pos, --len;
+            }
+            continue;
+        case 339:
+            if (pos < len) {
+                std::memmove(text + pos, text + pos + 1, len - pos);
+                --len;
+            }
+            continue;
+        case 327: pos = 0; continue;
+        case 335: pos = len > 0 ? len - 1 : 0; continue;
+        case 331:
+            if (pos > 0) --pos;
+            continue;
+        case 333:
+            if (pos < len) ++pos;
+            continue;
+        default: break;
+        }
+        if (key >= 256) continue;  // no character: ignored
+        if (allowed && *allowed && !std::strchr(allowed, key)) continue;
+        if (pos < len) {
+            text[pos] = static_cast<char>(key);
+            if (!(pos == len - 1 && len == maxlen)) ++pos;
+        } else if (len < maxlen) {
+            text[len++] = static_cast<char>(key);
+            text[len] = 0;
+            pos = len;
+        }
+    }
+    drawfield(x, y, background, textcolour, textcolour, text, pos, maxlen);
+    cursor = static_cast<int16_t>(pos);
+    return key;
+}

@@ -1,0 +1,112 @@
+// Graphics start-up per program, key reading and the block copies.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "kit/kit.h"
+#include "platform/conio.h"
+#include "platform/cp866.h"
+#include "platform/dos.h"
+#include "platform/graphics.h"
+#include "platform/pcx.h"
+#include "platform/vram.h"
+
+namespace kit {
+
+unsigned menubuffersize = 30000;
+static void* workbuffer = nullptr;
+
+unsigned workbuffersize(Program program, long freememory) {
+    if (program == Program::vodim) return 20000;
+    if (program != Program::lador) return 0;
+    long d = freememory - 1000;
+    if (d < 0 || d > 65535) return 30000;
+    return d < 30000 ? static_cast<unsigned>(d) : 30000;
+}
+
+// What the DOS memory manager would have left for the program: plenty.
+static long freememory() { return 400000; }
+
+}  // namespace kit
+
+static void adaptererror(int code) {
+    cprintf(" Ошибка при работе с графическим адаптером\t: %s\n"_cp, grapherrormsg(code));
+    std::fprintf(stderr, "%s\n",
+                 cp866::toutf8(std::string(" Ошибка при работе с графическим адаптером\t: "_cp) + grapherrormsg(code))
+                     .c_str());
+    dos::exit(1);
+}
+
+void startgraphics(kit::Program program) {
+    registerbgidriver(EGAVGA_driver);
+    registerbgifont(small_font);
+    int driver = EGA, mode = EGAHI;
+    initgraph(&driver, &mode, "");
+    int result;
+    switch (program) {
+    case kit::Program::vodim:
+        if ((result = graphresult()) != grOk) adaptererror(result);
+        setfillstyle(SOLID_FILL, 0);
+        break;
+    case kit::Program::lador:
+        settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+        if ((result = graphresult()) != grOk) adaptererror(result);
+        break;
+    default:
+        setfillstyle(SOLID_FILL, 0);
+        if ((result = graphresult()) != grOk) adaptererror(result);
+        break;
+    }
+    if (program != kit::Program::vodim && program != kit::Program::lador) return;
+    unsigned size = kit::workbuffersize(program, kit::freememory());
+    if (program == kit::Program::lador) kit::menubuffersize = size;
+    std::free(kit::workbuffer);
+    kit::workbuffer = std::malloc(size);
+    if (!kit::workbuffer) dos::exit(1);
+    pcx::setbuffer(kit::workbuffer, size);
+    pcx::setdisplay(5);
+    pcx::setmode(1);
+}
+
+void stopgraphics() {
+    std::free(kit::workbuffer);
+    kit::workbuffer = nullptr;
+}
+
+int readkey() {
+    int k = bioskey(0);
+    if (k & 0xFF) return k & 0xFF;
+    return ((k >> 8) & 0xFF) + 256;
+}
+
+// One byte move through the latches copies the byte column in all four planes.
+// Offsets outside the adapter's 64 KB window are skipped.
+static void movebyte(int from, int to) {
+    constexpr int kWindow = vram::kPages * vram::kPageBytes;
+    if (from < 0 || from >= kWindow || to < 0 || to >= kWindow) return;
+    for (int p = 0; p < 4; ++p) vram::memory.plane[p][to] = vram::memory.plane[p][from];
+}
+
+void copyblock(int firstcol, int firstrow, int lastcol, int lastrow, int destcol, int destrow, int srcpage,
+               int destpage) {
+    int src = srcpage * vram::kPageBytes + firstrow * vram::kRowBytes + firstcol;
+    int dst = destpage * vram::kPageBytes + destrow * vram::kRowBytes + destcol;
+    for (int r = firstrow; r <= lastrow; ++r) {
+        for (int c = 0; c <= lastcol - firstcol; ++c) movebyte(src + c, dst + c);
+        src += vram::kRowBytes;
+        dst += vram::kRowBytes;
+    }
+}
+
+void copyblockback(int firstcol, int firstrow, int lastcol, int lastrow, int destcol, int destrow, int srcpage,
+                   int destpage) {
+    int width = lastcol - firstcol;
+    int height = lastrow - firstrow;
+    int src = srcpage * vram::kPageBytes + lastrow * vram::kRowBytes + lastcol;
+    int dst = destpage * vram::kPageBytes + (destrow + height) * vram::kRowBytes + destcol + width;
+    for (int r = lastrow; r >= firstrow; --r) {
+        for (int c = 0; c <= width; ++c) movebyte(src - c, dst - c);
+        src -= vram::kRowBytes;
+        dst -= vram::kRowBytes;
+    }
+}

@@ -1,0 +1,79 @@
+// The DOS services the programs use: files with DOS names, the clock and date,
+// pauses, free disk space, the speaker, the printer stream, the command
+// interpreter and the one way a program ends.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+
+namespace dos {
+
+// ---- Files -------------------------------------------------------------------
+// DOS names are not case sensitive: an existing file whose name matches ignoring
+// case is the one opened ("Train.dat" opens "train.dat"); a new file is created
+// with the name as written. Modes as the C library's; a mode without "b" is text:
+// reading it, CR LF is one line end and the CR is no character of the line.
+std::FILE* fopen(const char* name, const char* mode);
+int fclose(std::FILE* f);
+// A line read of at most n − 1 characters, as DOS's text mode gave it.
+char* fgets(char* buf, int n, std::FILE* f);
+// Whether the file exists (mode 0), like the C library's access; 0 when it does.
+int access(const char* name, int mode);
+// Deletes a file; no error when it does not exist. 0 on success.
+int remove(const char* name);
+// The host path of a DOS name: the existing file matching ignoring case, or the
+// name as written.
+const char* hostname(const char* name);
+
+// ---- Clock -------------------------------------------------------------------
+struct time {
+    unsigned char ti_min, ti_hour, ti_hund, ti_sec;
+};
+struct date {
+    int da_year;
+    char da_day, da_mon;
+};
+void gettime(time* t);
+void getdate(date* d);
+// Seconds since 1 January 1970 of the DOS clock (whole seconds).
+long seconds();
+void delay(unsigned ms);
+
+// ---- Disk --------------------------------------------------------------------
+struct dfree {
+    unsigned df_avail, df_total, df_bsec, df_sclus;
+};
+int getdisk();
+// Free space of drive (0 = current, 1 = A, ...). A failed query sets df_sclus to
+// 0xFFFF.
+void getdfree(unsigned char drive, dfree* d);
+
+// ---- Speaker -----------------------------------------------------------------
+void sound(unsigned hz);
+void nosound();
+
+// ---- Printer -----------------------------------------------------------------
+// The standard printer stream: bytes as printed (code page 866).
+void printer(const char* bytes);
+int printerf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// ---- Command interpreter -----------------------------------------------------
+// Starts a command line and waits for it. "vodim.exe", "itogan" and "grafen"
+// are this system's programs beside the running one (a ".exe" ending is dropped);
+// "base" is looked up beside it first, then on PATH. No shell is involved.
+// Returns the program's exit code, or -1 when it could not be started.
+int system(const char* commandline);
+
+// ---- Ending ------------------------------------------------------------------
+// Ends the program with the exit code. Under the test harness and the headless
+// runner this unwinds to the program's entry as a ProgramEnd.
+[[noreturn]] void exit(int code);
+
+struct ProgramEnd : std::exception {
+    int code;
+    explicit ProgramEnd(int c) : code(c) {}
+    const char* what() const noexcept override { return "program end"; }
+};
+
+}  // namespace dos

@@ -1,0 +1,16 @@
+// Running a program's main and catching the DOS-style program end.
+#include "platform/entry.h"
+
+#include "platform/dos.h"
+
+namespace platform {
+
+int callprogram(ProgramMain main, int argc, char** argv) {
+    try {
+        return main(argc, argv);
+    } catch (const dos::ProgramEnd& end) {
+        return end.code;
+    }
+}
+
+}  // namespace platform

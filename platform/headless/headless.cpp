@@ -1,0 +1,357 @@
+// The headless backend and its key script.
+#include "platform/headless/headless.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "platform/display.h"
+#include "platform/dos.h"
+#include "platform/render.h"
+
+namespace headless {
+
+namespace {
+
+enum class Kind { key, mouse, click, shot, freekb };
+
+struct Event {
+    uint64_t at;  // ms
+    Kind kind;
+    uint16_t key = 0;
+    int x = 0, y = 0, button = 0;
+    int64_t kb = 0;
+    std::string name;
+};
+
+// BIOS codes (scan << 8 | character) of the named keys.
+const std::map<std::string, uint16_t> kNamedKeys = {
+    {"Enter", 0x1C0D}, {"Esc", 0x011B}, {"Space", 0x3920}, {"Backspace", 0x0E08},
+    {"Tab", 0x0F09}, {"F1", 0x3B00}, {"F2", 0x3C00}, {"F3", 0x3D00}, {"F4", 0x3E00},
+    {"F5", 0x3F00}, {"F6", 0x4000}, {"F7", 0x4100}, {"F8", 0x4200}, {"F9", 0x4300},
+    {"F10", 0x4400}, {"Up", 0x4800}, {"Down", 0x5000}, {"Left", 0x4B00},
+    {"Right", 0x4D00}, {"Home", 0x4700}, {"End", 0x4F00}, {"PgUp", 0x4900},
+    {"PgDn", 0x5100}, {"Ins", 0x5200}, {"Del", 0x5300}, {"Ctrl+Left", 0x7300},
+    {"Ctrl+Right", 0x7400},
+};
+
+class Headless final : public backend::Backend {
+public:
+    Options opt;
+    uint64_t clock = 0;
+    std::deque<Event> keys, events;
+    int64_t freekbnow = 1000000;
+    backend::MouseReading pointer{320, 175, false, false};
+    struct Press {
+        backend::MouseReading at;
+        int button;
+        bool pressed;
+    };
+    std::deque<Press> presses;
+    std::FILE* printerout = nullptr;
+    std::map<std::string, platform::ProgramMain> programs;
+
+    bool openscreen() override { return true; }
+    void present() override {}
+    uint64_t clockms() override { return clock; }
+
+    void pause(unsigned ms) override { advanceto(clock + ms); }
+
+    bool keywaiting() override {
+        advanceto(clock);
+        return !keys.empty() && keys.front().at <= clock;
+    }
+
+    uint16_t takekey() override {
+        advanceto(clock);
+        if (keys.empty()) {
+            events.clear();
+            throw Stop{3};
+        }
+        if (keys.front().at > clock) advanceto(keys.front().at);
+        uint16_t k = keys.front().key;
+        keys.pop_front();
+        return k;
+    }
+
+    bool mousepresent() override { return opt.mouse; }
+    backend::MouseReading mouse() override {
+        advanceto(clock);
+        return pointer;
+    }
+    bool mouseevent(backend::MouseReading& at, int& button, bool& pressed) override {
+        advanceto(clock);
+        if (presses.empty()) return false;
+        at = presses.front().at;
+        button = presses.front().button;
+        pressed = presses.front().pressed;
+        presses.pop_front();
+        return true;
+    }
+    void setmouse(int x, int y) override {
+        pointer.x = x;
+        pointer.y = y;
+    }
+    void showhostpointer(bool) override {}
+    void tone(unsigned) override {}
+    int64_t freekb() override { return freekbnow; }
+
+    int runprogram(const std::string& program, const std::string& args) override {
+        auto it = programs.find(program);
+        if (it == programs.end()) return -1;
+        std::vector<std::string> words{program};
+        std::istringstream in(args);
+        for (std::string w; in >> w;) words.push_back(w);
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        return platform::callprogram(it->second, static_cast<int>(words.size()), argv.data());
+    }
+
+    void print(const char* bytes, std::size_t n) override {
+        if (opt.printerfile.empty()) return;
+        if (!printerout) printerout = std::fopen(opt.printerfile.c_str(), "ab");
+        if (!printerout) return;
+        std::fwrite(bytes, 1, n, printerout);
+        std::fflush(printerout);
+    }
+
+    double wallseconds() override {
+        // The calendar reads 2027-01-04 08:00:00.00 at clock 0.
+        std::tm start{};
+        start.tm_year = 2027 - 1900;
+        start.tm_mon = 0;
+        start.tm_mday = 4;
+        start.tm_hour = 8;
+        return static_cast<double>(timegm(&start)) + static_cast<double>(clock / 1000);
+    }
+
+    // Lets the clock run to t, acting on every event that falls due on the way;
+    // stops the run at --until.
+    void advanceto(uint64_t t) {
+        uint64_t limit = opt.until >= 0 ? static_cast<uint64_t>(std::llround(opt.until * 1000)) : UINT64_MAX;
+        uint64_t target = std::min(t, limit);
+        while (!events.empty() && events.front().at <= target) {
+            Event e = events.front();
+            events.pop_front();
+            clock = std::max(clock, e.at);
+            act(e);
+        }
+        clock = std::max(clock, target);
+        if (t >= limit && opt.until >= 0) throw Stop{124};
+    }
+
+    void act(const Event& e) {
+        switch (e.kind) {
+        case Kind::shot: headless::shot(e.name); break;
+        case Kind::freekb: freekbnow = e.kb; break;
+        case Kind::mouse:
+            if (opt.mouse) pointer.x = e.x, pointer.y = e.y;
+            break;
+        case Kind::click:
+            if (opt.mouse) {
+                pointer.x = e.x, pointer.y = e.y;
+                backend::MouseReading at{e.x, e.y, e.button == 0, e.button == 1};
+                presses.push_back({at, e.button, true});
+                presses.push_back({at, e.button, false});
+            }
+            break;
+        case Kind::key: break;
+        }
+    }
+};
+
+Headless& self() {
+    static Headless h;
+    return h;
+}
+
+bool parseint(const std::string& s, int& v) {
+    try {
+        std::size_t n;
+        v = std::stoi(s, &n);
+        return n == s.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+// One script line into an event; "" when it is fine, else what is wrong.
+std::string parseline(const std::string& raw, uint64_t& lastat, std::vector<Event>& out) {
+    std::string line = raw;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    std::size_t b = line.find_first_not_of(" \t");
+    if (b == std::string::npos || line[b] == '#') return "";
+    std::size_t e = line.find_first_of(" \t", b);
+    if (e == std::string::npos) return "a time without a key";
+    std::string atword = line.substr(b, e - b);
+    double at;
+    try {
+        std::size_t n;
+        at = std::stod(atword, &n);
+        if (n != atword.size() || !(at >= 0) || at > 1e9) return "a bad time '" + atword + "'";
+    } catch (...) {
+        return "a bad time '" + atword + "'";
+    }
+    uint64_t ms = static_cast<uint64_t>(std::llround(at * 1000));
+    if (ms < lastat) return "the time goes back";
+    lastat = ms;
+    std::size_t k = line.find_first_not_of(" \t", e);
+    if (k == std::string::npos) return "a time without a key";
+    std::string rest = line.substr(k);
+    std::string trimmed = rest;
+    while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t')) trimmed.pop_back();
+
+    Event ev;
+    ev.at = ms;
+    if (rest.rfind("text:", 0) == 0) {
+        std::string cp = cp866::fromutf8(rest.substr(5));
+        for (char c : cp) {
+            Event t = ev;
+            t.kind = Kind::key;
+            t.key = static_cast<uint16_t>(static_cast<unsigned char>(c));
+            out.push_back(t);
+        }
+        return "";
+    }
+    std::istringstream words(trimmed);
+    std::vector<std::string> w;
+    for (std::string s; words >> s;) w.push_back(s);
+    if (w[0] == "mouse" && w.size() == 3) {
+        ev.kind = Kind::mouse;
+        if (!parseint(w[1], ev.x) || !parseint(w[2], ev.y)) return "a bad mouse position";
+        out.push_back(ev);
+        return "";
+    }
+    if (w[0] == "click" && w.size() == 4) {
+        ev.kind = Kind::click;
+        if (w[1] == "left") ev.button = 0;
+        else if (w[1] == "right") ev.button = 1;
+        else return "a click with no button left or right";
+        if (!parseint(w[2], ev.x) || !parseint(w[3], ev.y)) return "a bad click position";
+        out.push_back(ev);
+        return "";
+    }
+    if (w[0] == "shot" && w.size() == 2) {
+        for (char c : w[1])
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.') || w[1][0] == '.')
+                return "a shot name other than letters, digits, '-', '_' and '.'";
+        ev.kind = Kind::shot;
+        ev.name = w[1];
+        out.push_back(ev);
+        return "";
+    }
+    if (w[0] == "free-kb" && w.size() == 2) {
+        ev.kind = Kind::freekb;
+        if (w[1] == "fail") {
+            ev.kb = -1;
+        } else {
+            try {
+                std::size_t n;
+                long long v = std::stoll(w[1], &n);
+                if (n != w[1].size() || v < 0 || v > 2147483647LL) return "a bad free-kb value";
+                ev.kb = v;
+            } catch (...) {
+                return "a bad free-kb value";
+            }
+        }
+        out.push_back(ev);
+        return "";
+    }
+    ev.kind = Kind::key;
+    if (auto it = kNamedKeys.find(trimmed); it != kNamedKeys.end()) {
+        ev.key = it->second;
+        out.push_back(ev);
+        return "";
+    }
+    std::string cp = cp866::fromutf8(trimmed);
+    if (cp.size() == 1 && cp[0] != '?' ) {
+        ev.key = static_cast<uint16_t>(static_cast<unsigned char>(cp[0]));
+        out.push_back(ev);
+        return "";
+    }
+    if (trimmed == "?") {
+        ev.key = '?';
+        out.push_back(ev);
+        return "";
+    }
+    return "an unknown key '" + trimmed + "'";
+}
+
+}  // namespace
+
+std::string configure(const Options& options) {
+    Headless& h = self();
+    if (h.printerout) std::fclose(h.printerout);
+    h.printerout = nullptr;
+    h.opt = options;
+    h.clock = 0;
+    h.keys.clear();
+    h.events.clear();
+    h.presses.clear();
+    h.pointer = {320, 175, false, false};
+    h.freekbnow = options.freekb;
+    std::string text = options.keystext;
+    if (!options.keysfile.empty()) {
+        std::ifstream in(options.keysfile, std::ios::binary);
+        if (!in) return "cannot read the key script " + options.keysfile;
+        std::ostringstream s;
+        s << in.rdbuf();
+        text = s.str();
+    }
+    std::istringstream lines(text);
+    uint64_t lastat = 0;
+    int number = 0;
+    std::vector<Event> parsed;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        std::string err = parseline(line, lastat, parsed);
+        if (!err.empty()) return "key script line " + std::to_string(number) + ": " + err;
+    }
+    for (auto& e : parsed) (e.kind == Kind::key ? h.keys : h.events).push_back(e);
+    return "";
+}
+
+void registerprogram(const std::string& name, platform::ProgramMain main) { self().programs[name] = main; }
+
+int run(const std::string& program, int argc, char** argv) {
+    Headless& h = self();
+    backend::install(&h);
+    auto it = h.programs.find(program);
+    if (it == h.programs.end()) return -1;
+    int code;
+    try {
+        code = platform::callprogram(it->second, argc, argv);
+    } catch (const Stop& s) {
+        code = s.code;
+    }
+    shot("final");
+    if (h.printerout) std::fflush(h.printerout);
+    return code;
+}
+
+void shot(const std::string& name) {
+    Headless& h = self();
+    if (h.opt.shotsdir.empty()) return;
+    std::vector<uint32_t> rgb(render::kWidth * render::kHeight);
+    render::screen(rgb.data());
+    std::string base = h.opt.shotsdir + "/" + name;
+    render::writepng(base + ".png", rgb.data(), render::kWidth, render::kHeight);
+    if (display::mode() == display::Mode::text) {
+        std::ofstream out(base + ".txt", std::ios::binary);
+        out << render::consoletext();
+    }
+}
+
+uint64_t clockms() { return self().clock; }
+
+backend::Backend& instance() { return self(); }
+
+}  // namespace headless

@@ -1,0 +1,48 @@
+// The headless backend: an in-memory screen, the runner's clock in milliseconds
+// advanced only by pauses and key waits, the key script with its events, PNG
+// screenshots, and the system's programs run in-process on the same script.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/entry.h"
+
+namespace headless {
+
+struct Options {
+    std::string keysfile;    // --keys
+    std::string keystext;    // the script itself (tests), used when keysfile is empty
+    std::string shotsdir;    // --shots
+    double until = -1;       // --until, seconds; negative: none
+    int64_t freekb = 1000000;  // --free-kb; −1: the query fails
+    bool mouse = false;      // --mouse
+    std::string printerfile; // --printer
+};
+
+// A run stopped by the runner (no key left: 3; --until reached: 124). It is no
+// std::exception, so programs cannot swallow it.
+struct Stop {
+    int code;
+};
+
+// Sets the backend up for a new run: options, script, clock 0. Returns an error
+// text for a bad script, or "".
+std::string configure(const Options& options);
+
+// The programs that runprogram can start in-process, by name.
+void registerprogram(const std::string& name, platform::ProgramMain main);
+
+// Runs a registered program with its arguments on the configured script; gives
+// its exit code (3 or 124 when the runner stopped it). Writes final.png.
+int run(const std::string& program, int argc, char** argv);
+
+// Writes DIR/NAME.png (and NAME.txt in text mode) now, when a shots folder is set.
+void shot(const std::string& name);
+
+uint64_t clockms();
+
+backend::Backend& instance();
+
+}  // namespace headless

@@ -1,0 +1,380 @@
+// The real backend: an SDL2 window showing the visible page scaled to 4:3, the
+// keyboard as BIOS codes (Cyrillic typing as code page 866), the mouse, the
+// speaker as a square wave, and the system's programs started beside this one.
+#include <SDL.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/conio.h"
+#include "platform/cp866.h"
+#include "platform/display.h"
+#include "platform/dos.h"
+#include "platform/entry.h"
+#include "platform/render.h"
+
+namespace {
+
+class Sdl final : public backend::Backend {
+public:
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    SDL_AudioDeviceID audio = 0;
+    std::atomic<unsigned> hz{0};
+    double phase = 0;
+    int audiorate = 44100;
+    std::deque<uint16_t> ring;  // the BIOS keyboard buffer
+    backend::MouseReading pointer{320, 175, false, false};
+    struct Press {
+        backend::MouseReading at;
+        int button;
+        bool pressed;
+    };
+    std::deque<Press> presses;
+    bool hostpointer = true;
+    int closes = 0;
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(render::kWidth * render::kHeight);
+    uint32_t lastpresent = 0;
+    uint64_t started = SDL_GetTicks64();
+
+    ~Sdl() override {
+        if (audio) SDL_CloseAudioDevice(audio);
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+
+    static void audiocallback(void* self, Uint8* stream, int len) {
+        auto* s = static_cast<Sdl*>(self);
+        auto* out = reinterpret_cast<int16_t*>(stream);
+        unsigned f = s->hz.load();
+        for (int i = 0; i < len / 2; ++i) {
+            if (f == 0) {
+                out[i] = 0;
+                continue;
+            }
+            s->phase += static_cast<double>(f) / s->audiorate;
+            if (s->phase >= 1) s->phase -= std::floor(s->phase);
+            out[i] = s->phase < 0.5 ? 3000 : -3000;
+        }
+    }
+
+    bool openscreen() override {
+        if (window) return true;
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+        window = SDL_CreateWindow("ЛАДОР КЕСТ", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window) return false;
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) return false;
+        SDL_RenderSetLogicalSize(renderer, 640, 480);  // 4:3 whatever the window
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    render::kWidth, render::kHeight);
+        if (!texture) return false;
+        SDL_StartTextInput();
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            SDL_AudioSpec want{}, have{};
+            want.freq = 44100;
+            want.format = AUDIO_S16SYS;
+            want.channels = 1;
+            want.samples = 1024;
+            want.callback = audiocallback;
+            want.userdata = this;
+            audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+            if (audio) {
+                audiorate = have.freq;
+                SDL_PauseAudioDevice(audio, 0);
+            }
+        }
+        return true;
+    }
+
+    void present() override {
+        if (!window) return;
+        pump(false);
+        render::screen(pixels.data());
+        if (display::mode() == display::Mode::text && console::cursortype != _NOCURSOR &&
+            (SDL_GetTicks() / 250) % 2 == 0) {
+            int cx = console::cursorx, cy = console::cursory;
+            for (int y = cy * 14 + 11; y < cy * 14 + 13; ++y)
+                for (int x = cx * 8; x < cx * 8 + 8; ++x) pixels[y * render::kWidth + x] = 0xAAAAAA;
+        }
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), render::kWidth * 4);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_Rect dst{0, 0, 640, 480};
+        SDL_RenderCopy(renderer, texture, nullptr, &dst);
+        SDL_RenderPresent(renderer);
+        lastpresent = SDL_GetTicks();
+    }
+
+    uint64_t clockms() override { return SDL_GetTicks64() - started; }
+
+    void pause(unsigned ms) override {
+        present();
+        uint64_t end = SDL_GetTicks64() + ms;
+        while (true) {
+            uint64_t now = SDL_GetTicks64();
+            if (now >= end) break;
+            waitevent(static_cast<int>(std::min<uint64_t>(end - now, 50)));
+        }
+    }
+
+    bool keywaiting() override {
+        pump(false);
+        return !ring.empty();
+    }
+
+    uint16_t takekey() override {
+        present();
+        while (ring.empty()) {
+            waitevent(250);
+            if (display::mode() == display::Mode::text) present();  // the cursor blinks
+        }
+        uint16_t k = ring.front();
+        ring.pop_front();
+        return k;
+    }
+
+    bool mousepresent() override { return true; }
+    backend::MouseReading mouse() override {
+        pump(false);
+        return pointer;
+    }
+    bool mouseevent(backend::MouseReading& at, int& button, bool& pressed) override {
+        pump(false);
+        if (presses.empty()) return false;
+        at = presses.front().at;
+        button = presses.front().button;
+        pressed = presses.front().pressed;
+        presses.pop_front();
+        return true;
+    }
+    void setmouse(int x, int y) override {
+        pointer.x = x, pointer.y = y;
+        if (!window) return;
+        int w, h;
+        SDL_GetWindowSize(window, &w, &h);
+        // Logical 640x480 maps onto the window with letterboxing.
+        float scale = std::min(w / 640.0f, h / 480.0f);
+        float ox = (w - 640 * scale) / 2, oy = (h - 480 * scale) / 2;
+        SDL_WarpMouseInWindow(window, static_cast<int>(ox + x * scale), static_cast<int>(oy + y * 480 / 350.0f * scale));
+    }
+    void showhostpointer(bool show) override {
+        hostpointer = show;
+        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    }
+    void tone(unsigned f) override { hz = f; }
+
+    int64_t freekb() override {
+        struct statvfs st;
+        if (::statvfs(".", &st) != 0) return -1;
+        long double kb = static_cast<long double>(st.f_bavail) * st.f_frsize / 1024;
+        return kb > 9e18L ? INT64_MAX : static_cast<int64_t>(kb);
+    }
+
+    static std::string besideme(const std::string& name) {
+        char self[4096];
+        ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+        if (n <= 0) return "";
+        self[n] = 0;
+        std::string dir(self);
+        dir = dir.substr(0, dir.rfind('/'));
+        return dir + "/" + name;
+    }
+
+    int runprogram(const std::string& program, const std::string& args) override {
+        static const char* known[] = {"vodim", "itogan", "grafen", "lador", "base"};
+        bool ok = false;
+        for (auto* k : known) ok = ok || program == k;
+        if (!ok) return -1;
+        std::string path = besideme(program);
+        bool onpath = program == "base" && ::access(path.c_str(), X_OK) != 0;
+        if (!onpath && ::access(path.c_str(), X_OK) != 0) return -1;
+        std::vector<std::string> words{program};
+        std::istringstream in(args);
+        for (std::string w; in >> w;) words.push_back(w);
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        if (window) SDL_HideWindow(window);
+        hz = 0;
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            if (onpath) ::execvp(program.c_str(), argv.data());
+            else ::execv(path.c_str(), argv.data());
+            ::_exit(127);
+        }
+        int status = -1;
+        if (pid > 0)
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        if (window) {
+            SDL_ShowWindow(window);
+            SDL_RaiseWindow(window);
+            SDL_PumpEvents();
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // keys meant for the other program
+        }
+        if (pid < 0) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    void print(const char* bytes, std::size_t n) override {
+        // Printed text goes to printer.txt in the working folder as UTF-8.
+        std::FILE* f = std::fopen("printer.txt", "ab");
+        if (!f) return;
+        std::string u = cp866::toutf8(std::string_view(bytes, n));
+        std::fwrite(u.data(), 1, u.size(), f);
+        std::fclose(f);
+    }
+
+    double wallseconds() override {
+        std::time_t t = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&t, &local);
+        struct timespec ts;
+        clock_gettime(CLOCK_REALTIME, &ts);
+        return static_cast<double>(ts.tv_sec + local.tm_gmtoff) + ts.tv_nsec / 1e9;
+    }
+
+    // ---- events ----
+
+    void waitevent(int ms) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, ms)) {
+            handle(e);
+            pump(false);
+        }
+    }
+
+    void pump(bool) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e);
+    }
+
+    void tologic(int wx, int wy, int& x, int& y) {
+        // Window pixels to screen pixels through the 640x480 logical size.
+        float lx, ly;
+        SDL_RenderWindowToLogical(renderer, wx, wy, &lx, &ly);
+        x = std::clamp(static_cast<int>(lx), 0, 639);
+        y = std::clamp(static_cast<int>(ly * 350 / 480), 0, 349);
+    }
+
+    void push(uint16_t code) {
+        if (ring.size() < 16) ring.push_back(code);  // the BIOS buffer holds 15 keys
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT:
+            // Closing the window is Esc, as a driver would leave; asked twice, the
+            // program ends.
+            if (++closes >= 2) dos::exit(0);
+            push(0x011B);
+            break;
+        case SDL_TEXTINPUT: {
+            std::string cp = cp866::fromutf8(e.text.text);
+            for (char c : cp) push(static_cast<uint16_t>(static_cast<unsigned char>(c)));
+            break;
+        }
+        case SDL_KEYDOWN: keydown(e.key.keysym); break;
+        case SDL_MOUSEMOTION: tologic(e.motion.x, e.motion.y, pointer.x, pointer.y); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : -1;
+            if (button < 0) break;
+            backend::MouseReading at;
+            tologic(e.button.x, e.button.y, at.x, at.y);
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            (button == 0 ? pointer.left : pointer.right) = down;
+            presses.push_back({at, button, down});
+            if (presses.size() > 64) presses.pop_front();
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                SDL_RenderClear(renderer);
+                SDL_Rect dst{0, 0, 640, 480};
+                SDL_RenderCopy(renderer, texture, nullptr, &dst);
+                SDL_RenderPresent(renderer);
+            }
+            break;
+        default: break;
+        }
+    }
+
+    void keydown(const SDL_Keysym& k) {
+        bool ctrl = (k.mod & KMOD_CTRL) != 0;
+        bool alt = (k.mod & KMOD_ALT) != 0;
+        if (alt && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)) {
+            bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            return;
+        }
+        uint16_t code = 0;
+        switch (k.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: code = 0x1C0D; break;
+        case SDLK_ESCAPE: code = 0x011B; break;
+        case SDLK_BACKSPACE: code = 0x0E08; break;
+        case SDLK_TAB: code = 0x0F09; break;
+        case SDLK_F1: code = 0x3B00; break;
+        case SDLK_F2: code = 0x3C00; break;
+        case SDLK_F3: code = 0x3D00; break;
+        case SDLK_F4: code = 0x3E00; break;
+        case SDLK_F5: code = 0x3F00; break;
+        case SDLK_F6: code = 0x4000; break;
+        case SDLK_F7: code = 0x4100; break;
+        case SDLK_F8: code = 0x4200; break;
+        case SDLK_F9: code = 0x4300; break;
+        case SDLK_F10: code = 0x4400; break;
+        case SDLK_UP: code = 0x4800; break;
+        case SDLK_DOWN: code = 0x5000; break;
+        case SDLK_LEFT: code = ctrl ? 0x7300 : 0x4B00; break;
+        case SDLK_RIGHT: code = ctrl ? 0x7400 : 0x4D00; break;
+        case SDLK_HOME: code = 0x4700; break;
+        case SDLK_END: code = 0x4F00; break;
+        case SDLK_PAGEUP: code = 0x4900; break;
+        case SDLK_PAGEDOWN: code = 0x5100; break;
+        case SDLK_INSERT: code = 0x5200; break;
+        case SDLK_DELETE: code = 0x5300; break;
+        default:
+            // Ctrl with a letter gives its control character, as the BIOS did;
+            // other printable keys arrive as text input.
+            if (ctrl && k.sym >= SDLK_a && k.sym <= SDLK_z) code = static_cast<uint16_t>(k.sym - SDLK_a + 1);
+            break;
+        }
+        if (code) push(code);
+    }
+};
+
+}  // namespace
+
+namespace platform {
+
+int realentry(ProgramMain main, int argc, char** argv) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    auto* sdl = new Sdl;
+    backend::install(sdl);
+    int code = callprogram(main, argc, argv);
+    backend::install(nullptr);
+    delete sdl;
+    return code;
+}
+
+}  // namespace platform

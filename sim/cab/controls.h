@@ -1,0 +1,33 @@
+// The driver's controls: handles, valves, main switch and sanding as the
+// trainee set them (keys and mouse), read by the physics, the console and the
+// trip record; and the program-drawn mouse pointer.
+#pragma once
+
+#include <cstdint>
+
+namespace vodim {
+
+struct ControlState {
+    int16_t main_handle = 1;            // 0..7, главная рукоятка
+    int16_t brake_handle = 0;           // 0..25, тормозная рукоятка
+    int16_t reverser = 1;               // 0 back, 1 neutral, 2 forward, 3..5 field weakening
+    int16_t brake_setter = 1;           // 1..12, задатчик тормозной силы
+    int16_t main_switch = 0;            // 0/1, ГВ
+    int16_t controller_position = 0;    // 0..33
+    int16_t field_stage = 0;            // 0..3
+    int16_t direction = 1;              // −1 when the reverser is at 0, else +1
+    int16_t loco_disabled = 0;          // a traction motor burnt out; never cleared
+    int16_t switch_off_position = 0;    // controller_position when the main switch went off
+    double brake_speed_setting = 0;     // km/h held by electric braking
+    double switch_off_brake_speed = 0;  // brake_speed_setting when the main switch went off
+    int16_t sanding = 0;                // 0/1
+    int16_t driver_valve = 5;           // 1..6, кран машиниста
+    int16_t direct_valve = 2;           // 1..6, кран прямодействующего тормоза
+};
+extern ControlState controls;
+
+// Applies at most one mouse press and one key, and steps the controller by the
+// main handle; called once per control poll.
+void readcontrols();
+
+}  // namespace vodim

@@ -1,0 +1,41 @@
+// The simulator's run: the task number, the simulated clock and trip time, the
+// interlock flags, the force accumulators and largest-force selection, and the
+// program's ways to end (fatalerror, exittrip).
+#pragma once
+
+#include <cstdint>
+
+namespace vodim {
+
+struct RunState {
+    int16_t task_number = 0;               // from nzad.mis, never 0
+    int16_t hours = 0, minutes = 0, seconds = 0;  // simulated clock of the trip
+    double trip_time = 0;                  // s, +0.1 per simulation step
+    float farthest = 0;                    // m, farthest head coordinate seen
+    int32_t force_accum[20] = {};          // per coupling 1..group count−1, force units
+    int32_t largest_force = 0;             // force units, signed
+    int16_t largest_index = 1;             // coupling of the largest force
+    int32_t locomotive_force = 0;          // force units: locostep result × 500 000
+    int16_t brake_command_pending = 0;
+    int16_t traction_cut = 0;
+    int16_t loco_brake_latch = 0;
+    int16_t electric_brake_block = 0;
+    int16_t mouse_present = 0;
+    double previous_second = 0;            // last DOS clock second seen by the pacing
+};
+extern RunState run;
+
+// Leaves graphics, shows the title line and the message on the console, waits
+// for a key and ends the program with exit code 255.
+[[noreturn]] void fatalerror(const char* message);
+// The message of the last fatalerror of this process (tests), or "".
+const char* lastfatalmessage();
+// Ends a trip normally: trailer written, text mode back, exit code 1.
+[[noreturn]] void exittrip();
+// Free space of the current drive in KB; fatalerror when the query fails.
+int32_t freediskkb();
+
+// The program's entry (no arguments are used).
+int vodim_main(int argc, char** argv);
+
+}  // namespace vodim

@@ -1,0 +1,86 @@
+// build/bin/headless PROGRAM [ARGS...] [options]: runs one of the system's
+// programs on the headless backend with a key script, and exits with its code.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/programs.h"
+
+static int usage(const char* why) {
+    std::fprintf(stderr,
+                 "headless: %s\n"
+                 "usage: headless PROGRAM [ARGS...] [--keys FILE] [--shots DIR] [--until SECONDS]\n"
+                 "                [--free-kb N|fail] [--mouse] [--printer FILE]\n"
+                 "PROGRAM is one of lador, vodim, itogan, grafen, base.\n",
+                 why);
+    return 2;
+}
+
+int main(int argc, char** argv) {
+    headless::registerprogram("vodim", vodim::vodim_main);
+    headless::registerprogram("lador", lador::lador_main);
+    headless::registerprogram("grafen", grafen::grafen_main);
+    headless::registerprogram("itogan", itogan::itogan_main);
+    headless::registerprogram("base", base::base_main);
+
+    headless::Options opt;
+    std::vector<char*> args;
+    std::string program;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) return nullptr;
+            (void)name;
+            return argv[++i];
+        };
+        if (a == "--keys") {
+            const char* v = value("--keys");
+            if (!v) return usage("--keys needs a file");
+            opt.keysfile = v;
+        } else if (a == "--shots") {
+            const char* v = value("--shots");
+            if (!v) return usage("--shots needs a folder");
+            opt.shotsdir = v;
+        } else if (a == "--until") {
+            const char* v = value("--until");
+            char* end = nullptr;
+            double s = v ? std::strtod(v, &end) : -1;
+            if (!v || *end || !(s >= 0)) return usage("--until needs seconds");
+            opt.until = s;
+        } else if (a == "--free-kb") {
+            const char* v = value("--free-kb");
+            if (!v) return usage("--free-kb needs a number or fail");
+            if (std::strcmp(v, "fail") == 0) {
+                opt.freekb = -1;
+            } else {
+                char* end = nullptr;
+                long long n = std::strtoll(v, &end, 10);
+                if (*end || n < 0 || n > 2147483647LL) return usage("--free-kb needs 0..2147483647 or fail");
+                opt.freekb = n;
+            }
+        } else if (a == "--mouse") {
+            opt.mouse = true;
+        } else if (a == "--printer") {
+            const char* v = value("--printer");
+            if (!v) return usage("--printer needs a file");
+            opt.printerfile = v;
+        } else if (a.rfind("--", 0) == 0) {
+            return usage(("unknown option " + a).c_str());
+        } else if (program.empty()) {
+            program = a;
+            args.push_back(argv[i]);
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    if (program.empty()) return usage("no program named");
+    if (program != "vodim" && program != "lador" && program != "grafen" && program != "itogan" && program != "base")
+        return usage(("unknown program " + program).c_str());
+    std::string err = headless::configure(opt);
+    if (!err.empty()) return usage(err.c_str());
+    args.push_back(nullptr);
+    return headless::run(program, static_cast<int>(args.size()) - 1, args.data());
+}
