@@ -29,5 +29,6 @@ extern ControlState controls;
 // Applies at most one mouse press and one key, and steps the controller by the
 // main handle; called once per control poll.
 void readcontrols();
+void resetcontrols();
 
 }  // namespace vodim

@@ -35,6 +35,9 @@ const char* lastfatalmessage();
 // Free space of the current drive in KB; fatalerror when the query fails.
 int32_t freediskkb();
 
+// The task information screen before the trip; returns when it is closed.
+void taskinfo();
+
 // The program's entry (no arguments are used).
 int vodim_main(int argc, char** argv);
 

@@ -1,12 +1,11 @@
-// The simulator's entry: start-up in its fixed order, then the trip.
+// The simulator's entry (being assembled).
 #include "platform/programs.h"
 #include "sim/run/run.h"
 
 namespace vodim {
 
-int vodim_main(int, char**) {
-    run = RunState{};
-    return 0;
-}
+void exittrip() { throw 1; }
+
+int vodim_main(int, char**) { return 0; }
 
 }  // namespace vodim

@@ -1,0 +1,56 @@
+// The help window and the message box over the cab screen.
+#include "sim/cab/messagebox.h"
+
+#include "kit/kit.h"
+#include "platform/cp866.h"
+#include "platform/graphics.h"
+
+namespace vodim {
+
+namespace {
+
+const char* const kHelpTitles[] = {
+    "         РАБОТА С ТРЕНАЖЕРОМ МАШИНИСТА"_cp,
+    "               управление "_cp,
+};
+
+// Several words carry the Latin "p" in place of the Cyrillic "р", as they always did.
+const char* const kHelpRows[] = {
+    "  Для управления поездом Вы можете использовать"_cp,
+    " мышь или клавиши :"_cp,
+    "  "_cp,
+    "  На манипулятоpе МЫШЬ - клавиши левая и пpавая "_cp,
+    "     для пеpемещения оpгана упpавления влево/впpаво"_cp,
+    " [ENTER]     -  ГВ    "_cp,
+    " [F3],[F4]   -  тоpмозная pукоятка"_cp,
+    " [F5],[F6]   -  задатчик тоpмозной силы"_cp,
+    " [F7],[F8]   -  главная pукоятка"_cp,
+    " [F9],[F10]  -  pевеpсивная pукоятка  "_cp,
+    " [INS],[DEL] -  кpан автоматического тоpмоза"_cp,
+    " [/],[*]     -  кpан пpямодействующего тоpмоза"_cp,
+    " 1,2,3,4,5,6 -  положение кpана машиниста"_cp,
+    " пpобел - подача песка;"_cp,
+    " [ ESC ]    : Конец работы программы"_cp,
+};
+
+}  // namespace
+
+void showhelp() {
+    int16_t first = 0, selected = 0;
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    listmenu(kit::ListCopy::simulator, kHelpTitles, 2, kHelpRows, 15, 290, 5, 349, 11, 4, 3, 10, 5, 1, 9, 52, first,
+             selected, 0);
+    setfillstyle(SOLID_FILL, BLACK);
+}
+
+void messagebox(const char* line1, const char* line2) {
+    const char* titles[] = {" ИНФОРМАЦИОННОЕ СООБЩЕНИЕ ЛАДОР КЕСТ"_cp, ""};
+    const char* rows[] = {line1, line2};
+    int16_t first = 0, selected = 0;
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    listmenu(kit::ListCopy::simulator, titles, 1, rows, 2, 200, 105, 235, 11, 4, 3, 10, 5, 1, 2, 52, first, selected,
+             0);
+    setfillstyle(SOLID_FILL, BLACK);
+}
+
+}  // namespace vodim

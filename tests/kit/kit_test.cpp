@@ -1,0 +1,331 @@
+// The screen kit: key codes, the block copies, the list widget and its editor.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "kit/kit.h"
+#include "platform/backend.h"
+#include "platform/graphics.h"
+#include "platform/headless/headless.h"
+#include "platform/vram.h"
+#include "tests/platform/support.h"
+
+using testsupport::withscript;
+
+namespace {
+
+// A keyboard that gives exactly the BIOS words it is handed.
+class FakeKeys : public backend::Backend {
+public:
+    std::deque<uint16_t> keys;
+    bool openscreen() override { return true; }
+    void present() override {}
+    uint64_t clockms() override { return 0; }
+    void pause(unsigned) override {}
+    bool keywaiting() override { return !keys.empty(); }
+    uint16_t takekey() override {
+        uint16_t k = keys.front();
+        keys.pop_front();
+        return k;
+    }
+    bool mousepresent() override { return false; }
+    backend::MouseReading mouse() override { return {}; }
+    bool mouseevent(backend::MouseReading&, int&, bool&) override { return false; }
+    void setmouse(int, int) override {}
+    void showhostpointer(bool) override {}
+    void tone(unsigned) override {}
+    int64_t freekb() override { return 0; }
+    int runprogram(const std::string&, const std::string&) override { return -1; }
+    void print(const char*, std::size_t) override {}
+    double wallseconds() override { return 0; }
+};
+
+void graphicsup() {
+    headless::configure({});
+    backend::install(&headless::instance());
+    startgraphics(kit::Program::grafen);
+}
+
+// A page as pixels, to compare whole screens.
+std::vector<uint8_t> page(int p) {
+    std::vector<uint8_t> px(640 * 350);
+    for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 640; ++x) px[y * 640 + x] = static_cast<uint8_t>(vram::getpixel(p, x, y));
+    return px;
+}
+
+// Something to look at on page 0: diagonal stripes of every colour.
+void pattern(int p) {
+    for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 640; ++x) vram::putpixel(p, x, y, (x / 3 + y) % 16);
+}
+
+}  // namespace
+
+TEST(Readkey, CharactersAndScanCodes) {
+    FakeKeys keys;
+    backend::install(&keys);
+    struct Case {
+        uint16_t bios;
+        int code;
+    } cases[] = {{0x3B00, 315}, {0x4800, 328}, {0x5000, 336}, {0x5200, 338}, {0x5300, 339},
+                 {0x1C0D, 13},  {0x011B, 27},  {0x0300, 259}, {0x3920, 32},  {0x0084, 0x84}};
+    for (const auto& c : cases) {
+        keys.keys.push_back(c.bios);
+        EXPECT_EQ(readkey(), c.code) << std::hex << c.bios;
+    }
+    backend::install(nullptr);
+}
+
+TEST(BlockCopy, OneRowAndOneColumn) {
+    graphicsup();
+    pattern(1);
+    vram::clear();
+    pattern(1);
+    copyblock(3, 10, 6, 10, 20, 100, 1, 0);  // one row of four bytes
+    for (int y = 99; y <= 101; ++y)
+        for (int x = 152; x < 200; ++x) {
+            bool inside = y == 100 && x >= 160 && x < 192;
+            EXPECT_EQ(vram::getpixel(0, x, y), inside ? vram::getpixel(1, x - 160 + 24, 10) : 0) << x << "," << y;
+        }
+    copyblock(5, 0, 5, 349, 70, 0, 1, 0);  // one byte column, 8 pixels wide
+    for (int x = 552; x < 576; ++x)
+        EXPECT_EQ(vram::getpixel(0, x, 200), x >= 560 && x < 568 ? vram::getpixel(1, x - 560 + 40, 200) : 0) << x;
+}
+
+TEST(BlockCopy, OverlappingMoveDown) {
+    graphicsup();
+    pattern(0);
+    auto before = page(0);
+    // Rows 100..149 moved down by 10 inside page 0: the backward copy leaves an
+    // exact copy; the forward copy repeats its first rows downwards.
+    copyblockback(10, 100, 20, 149, 10, 110, 0, 0);
+    for (int y = 110; y <= 159; ++y)
+        for (int x = 80; x < 168; ++x) ASSERT_EQ(vram::getpixel(0, x, y), before[(y - 10) * 640 + x]) << x << "," << y;
+    pattern(0);
+    copyblock(10, 100, 20, 149, 10, 110, 0, 0);
+    EXPECT_EQ(vram::getpixel(0, 80, 120), before[100 * 640 + 80]);  // row 100 again, not row 110
+    EXPECT_NE(before[100 * 640 + 80], before[110 * 640 + 80]);
+}
+
+namespace {
+
+// The simulator's window geometry for the tests, as the widget computes it.
+struct Geometry {
+    int x2, xa, y0, yd, yt, L, xs;
+};
+
+Geometry geometry(int x, int y, int width, int nt, int rh, int g, int vis) {
+    Geometry G;
+    int sw = textwidth(" "), aw = textwidth("\x1e");
+    G.x2 = x + width;
+    G.xa = G.x2 - 5 - sw - aw;
+    G.xs = G.xa + aw / 2;
+    int T = nt > 0 ? 2 * g + nt * rh : 0;
+    int y2 = y + 10 + 2 * g + vis * rh + T;
+    G.y0 = y + 5 + T + g;
+    G.yd = y2 - 5 - textheight("\x1f");
+    G.yt = G.y0 + textheight("\x1e");
+    G.L = G.yd - G.yt;
+    return G;
+}
+
+// Whether any red pixel lies in the box.
+bool red(int x1, int y1, int x2, int y2) {
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (vram::getpixel(0, x, y) == RED) return true;
+    return false;
+}
+
+const char* kRows[] = {"один", "два", "три", "четыре", "пять", "шесть", "семь", "восемь", "девять",
+                       "десять", "одиннадцать", "двенадцать", "тринадцать", "четырнадцать", "пятнадцать"};
+
+}  // namespace
+
+TEST(ListMenu, NoArrowsWhenAllRowsFit) {
+    graphicsup();
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    const char* titles[] = {"T"};
+    int16_t first = 0, sel = 0;
+    bool anyred = true;
+    withscript("0 shot x\n", [&] {
+        kit::ListCopy copy = kit::ListCopy::simulator;
+        // Look at the window while it waits for its key: hook the read by a
+        // script that ends at once, then inspect.
+        try {
+            listmenu(copy, titles, 1, kRows, 3, 100, 50, 200, 11, 4, 3, 10, 5, 0, 3, 52, first, sel, 0);
+        } catch (const headless::Stop&) {
+            Geometry G = geometry(100, 50, 200, 1, 11, 4, 3);
+            anyred = red(G.xa - 2, G.y0 - 2, G.x2 - 4, G.yd + 8);
+            throw;
+        }
+    });
+    EXPECT_FALSE(anyred);
+}
+
+TEST(ListMenu, ArrowsFollowTheScroll) {
+    graphicsup();
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    int16_t first = 0, sel = 0;
+    Geometry G = geometry(100, 50, 200, 0, 11, 4, 3);
+    // The arrows' pixels, leaving out the scroll track's column and the thumb,
+    // which sits on the down arrow's top row when the list is at its end.
+    auto arrowpixels = [&](int top) {
+        for (int y = top + 1; y <= top + 5; ++y)
+            for (int x = G.xa; x <= G.xa + textwidth("\x1e"); ++x)
+                if (x != G.xs && vram::getpixel(0, x, y) == RED) return true;
+        return false;
+    };
+    auto uparrow = [&] { return arrowpixels(G.y0); };
+    auto downarrow = [&] { return arrowpixels(G.yd); };
+    std::vector<std::pair<bool, bool>> seen;
+    // Four rows, three visible: Down, then Up; the shot times let the test look
+    // between the keys (each key read is a chance to look).
+    FakeKeys keys;
+    struct Watch : FakeKeys {
+        std::function<void()> look;
+        uint16_t takekey() override {
+            look();
+            return FakeKeys::takekey();
+        }
+    } watch;
+    watch.keys = {0x5000, 0x4800, 0x1C0D};
+    watch.look = [&] { seen.push_back({uparrow(), downarrow()}); };
+    backend::install(&watch);
+    int16_t r = listmenu(kit::ListCopy::simulator, nullptr, 0, kRows, 4, 100, 50, 200, 11, 4, 3, 10, 5, 0, 3, 52,
+                         first, sel, 0);
+    backend::install(nullptr);
+    EXPECT_EQ(r, 0);  // view mode: Enter gives the selected-row argument back
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], std::make_pair(false, true));
+    EXPECT_EQ(seen[1], std::make_pair(true, false));
+    EXPECT_EQ(seen[2], std::make_pair(false, true));
+    EXPECT_EQ(first, 0);
+}
+
+TEST(ListMenu, SelectionKeepsItsEndsAndEscKeepsTheCursor) {
+    graphicsup();
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    struct Case {
+        std::vector<uint16_t> keys;
+        int16_t first, sel;  // before
+        int16_t result, wantfirst, wantsel;
+    } cases[] = {
+        {{0x5000, 0x5000, 0x5000, 0x1C0D}, 0, 0, 3, 1, 3},  // down to the last row and no further
+        {{0x4800, 0x1C0D}, 0, 0, 0, 0, 0},                  // up at the first row: nothing moves
+        {{0x5000, 0x011B}, 1, 2, -1, 1, 3},                 // Esc: -1, the cursor as moved
+        {{0x4800, 0x4800, 0x1C0D}, 1, 2, 0, 0, 0},          // up past the first visible row scrolls
+    };
+    for (const auto& c : cases) {
+        FakeKeys keys;
+        keys.keys.assign(c.keys.begin(), c.keys.end());
+        backend::install(&keys);
+        int16_t first = c.first, sel = c.sel;
+        int16_t r = listmenu(kit::ListCopy::menu, nullptr, 0, kRows, 4, 10, 10, 200, 13, 5, 1, 11, 4, 1, 3, 80,
+                             first, sel, 1);
+        EXPECT_EQ(r, c.result);
+        EXPECT_EQ(first, c.wantfirst);
+        EXPECT_EQ(sel, c.wantsel);
+    }
+    backend::install(nullptr);
+}
+
+TEST(ListMenu, ScreenUnderTheWindowComesBackExactly) {
+    for (uint16_t last : {uint16_t(0x1C0D), uint16_t(0x011B)}) {
+        graphicsup();
+        pattern(0);
+        auto before = page(0);
+        FakeKeys keys;
+        keys.keys = {0x5000, 0x5000, last};
+        backend::install(&keys);
+        int16_t first = 0, sel = 0;
+        const char* titles[] = {"Заголовок", ""};
+        settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+        listmenu(kit::ListCopy::simulator, titles, 1, kRows, 15, 290, 5, 349, 11, 4, 3, 10, 5, 1, 9, 52, first, sel,
+                 0);
+        backend::install(nullptr);
+        EXPECT_TRUE(page(0) == before);
+    }
+}
+
+TEST(ListMenu, HelpWindowScrollsSixRowsAndItsThumbStartsAtNineFifteenths) {
+    graphicsup();
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    const char* titles[] = {"a", "b"};
+    Geometry G = geometry(290, 5, 349, 2, 11, 4, 9);
+    int thumbrow = -1;
+    struct Watch : FakeKeys {
+        std::function<void()> look;
+        uint16_t takekey() override {
+            look();
+            return FakeKeys::takekey();
+        }
+    } watch;
+    watch.look = [&] {
+        if (thumbrow >= 0) return;
+        for (int y = G.yt; y <= G.yd; ++y)
+            if (vram::getpixel(0, G.xa, y) == RED && vram::getpixel(0, G.xa + 3, y) == RED) thumbrow = y;
+    };
+    watch.keys.assign(7, 0x5000);
+    watch.keys.push_back(0x1C0D);
+    backend::install(&watch);
+    int16_t first = 0, sel = 0;
+    listmenu(kit::ListCopy::simulator, titles, 2, kRows, 15, 290, 5, 349, 11, 4, 3, 10, 5, 1, 9, 52, first, sel, 0);
+    backend::install(nullptr);
+    EXPECT_EQ(first, 6);  // seven presses, six scrolls
+    EXPECT_EQ(thumbrow, static_cast<int>(9.0 * G.L / 15 + G.yt));
+}
+
+TEST(EditLine, Keys) {
+    graphicsup();
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    struct Case {
+        const char* start;
+        int16_t cursor;
+        std::vector<uint16_t> keys;
+        int maxlen;
+        const char* want;
+        int16_t wantcursor;
+        int end;
+    } cases[] = {
+        {"abc", 3, {0x0E08, 0x1C0D}, 28, "ab", 2, 13},                  // Backspace
+        {"abc", 0, {0x0E08, 0x1C0D}, 28, "abc", 0, 13},                 // Backspace at the start
+        {"abc", 1, {0x5300, 0x1C0D}, 28, "ac", 1, 13},                  // Del
+        {"abc", 3, {0x5300, 0x4800}, 28, "abc", 3, 328},                // Del after the end, Up ends
+        {"abc", 3, {0x4700, 'x', 0x5000}, 28, "xbc", 1, 336},           // Home, replace
+        {"abc", 0, {0x4F00, 'x', 0x1C0D}, 28, "abx", 3, 13},            // End is on the last character
+        {"abc", 0, {0x4B00, 0x4D00, 0x4D00, 0x1C0D}, 28, "abc", 2, 13},  // Left stops, Right moves
+        {"abc", 3, {'d', 'e', 0x1C0D}, 5, "abcde", 5, 13},              // append up to the length
+        {"abcde", 5, {'f', 0x1C0D}, 5, "abcde", 5, 13},                 // full: no append
+        {"abcde", 4, {'X', 'Y', 0x1C0D}, 5, "abcdY", 4, 13},            // last of a full text: stays
+        {"abc", 1, {0x011B}, 28, "", 0, 27},                            // Esc empties
+        {"ab", 2, {0x3B00, 0x4900, 0x1C0D}, 28, "ab", 2, 13},           // F1, PgUp: no characters
+        {"", 0, {0x4F00, 0x84, 0x1C0D}, 28, "\x84", 1, 13},             // End in an empty field
+        {"abc", 9, {0x1C0D}, 28, "abc", 3, 13},                          // cursor clamped to the text
+    };
+    for (const auto& c : cases) {
+        FakeKeys keys;
+        keys.keys.assign(c.keys.begin(), c.keys.end());
+        backend::install(&keys);
+        char text[32] = {};
+        std::strcpy(text, c.start);
+        int16_t cursor = c.cursor;
+        int end = editline(20, 20, text, "", c.maxlen, cursor, BLUE, RED, LIGHTGRAY);
+        EXPECT_STREQ(text, c.want) << c.start;
+        EXPECT_EQ(cursor, c.wantcursor) << c.start;
+        EXPECT_EQ(end, c.end) << c.start;
+    }
+    backend::install(nullptr);
+}
+
+TEST(StartGraphics, WorkBufferSizes) {
+    EXPECT_EQ(kit::workbuffersize(kit::Program::vodim, 400000), 20000u);
+    EXPECT_EQ(kit::workbuffersize(kit::Program::lador, 400000), 30000u);
+    EXPECT_EQ(kit::workbuffersize(kit::Program::lador, 60000), 30000u);
+    EXPECT_EQ(kit::workbuffersize(kit::Program::lador, 20000), 19000u);
+    EXPECT_EQ(kit::workbuffersize(kit::Program::lador, 500), 30000u);
+}

@@ -1,0 +1,201 @@
+// The platform's services: DOS files, the text console, the headless clock and
+// key script, the code page 866 texts.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/conio.h"
+#include "platform/cp866.h"
+#include "platform/display.h"
+#include "platform/dos.h"
+#include "platform/headless/headless.h"
+#include "tests/platform/support.h"
+
+using testsupport::TempDir;
+using testsupport::withscript;
+
+static void writefile(const char* name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+}
+
+static std::string readfile(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(DosFiles, NamesMatchIgnoringCase) {
+    TempDir dir;
+    writefile("train.dat", "abc");
+    std::FILE* f = dos::fopen("Train.DAT", "rb");
+    ASSERT_NE(f, nullptr);
+    char buf[4] = {};
+    EXPECT_EQ(std::fread(buf, 1, 3, f), 3u);
+    EXPECT_STREQ(buf, "abc");
+    dos::fclose(f);
+    EXPECT_EQ(dos::access("TRAIN.dat", 0), 0);
+    EXPECT_EQ(dos::access("nothing.dat", 0), -1);
+    // A new file keeps the name as written.
+    f = dos::fopen("NewFile.TXT", "wb");
+    ASSERT_NE(f, nullptr);
+    dos::fclose(f);
+    EXPECT_TRUE(std::filesystem::exists("NewFile.TXT"));
+    EXPECT_EQ(dos::remove("newfile.txt"), 0);
+    EXPECT_FALSE(std::filesystem::exists("NewFile.TXT"));
+}
+
+TEST(DosFiles, TextModeReadsCrLfAsOneLineEnd) {
+    TempDir dir;
+    writefile("t.txt", "12345\r\nab\r\n\x1Atail");
+    std::FILE* f = dos::fopen("T.TXT", "r");
+    ASSERT_NE(f, nullptr);
+    char line[7];
+    // "at most 6 characters" counts the same as on DOS: the CR is no character.
+    ASSERT_NE(dos::fgets(line, sizeof line, f), nullptr);
+    EXPECT_STREQ(line, "12345\n");
+    ASSERT_NE(dos::fgets(line, sizeof line, f), nullptr);
+    EXPECT_STREQ(line, "ab\n");
+    EXPECT_EQ(dos::fgets(line, sizeof line, f), nullptr);  // Ctrl-Z ends the file
+    dos::fclose(f);
+}
+
+TEST(DosFiles, TextModeWritesCrLf) {
+    TempDir dir;
+    std::FILE* f = dos::fopen("out.txt", "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("a\nb", f);
+    dos::fclose(f);
+    EXPECT_EQ(readfile("out.txt"), "a\r\nb");
+}
+
+TEST(Console, LowerRightCellDoesNotScroll) {
+    display::settext();
+    gotoxy(1, 1);
+    cputs("top");
+    putcell(79, 24, 0xBC, 0x1F);
+    EXPECT_EQ(console::cells[0][0] & 0xFF, 't');
+    EXPECT_EQ(console::cells[24][79], 0x1FBC);
+    // Writing the same cell through the console output scrolls the screen up.
+    gotoxy(80, 25);
+    putch('x');
+    EXPECT_EQ(console::cells[0][0] & 0xFF, ' ');
+    EXPECT_EQ(console::cells[23][79] & 0xFF, 'x');
+}
+
+TEST(Console, WindowAndLineFeed) {
+    display::settext();
+    window(10, 5, 20, 6);
+    textattr(0x1E);
+    cputs("ab\ncd\r\nef");
+    // "\n" moves down in the same column; "\r" goes to the window's left edge;
+    // the third line scrolls the two-row window.
+    EXPECT_EQ(console::cells[4][9] & 0xFF, ' ');
+    EXPECT_EQ(console::cells[4][11], 0x1E00 | 'c');
+    EXPECT_EQ(console::cells[5][9], 0x1E00 | 'e');
+    EXPECT_EQ(console::cells[3][9] & 0xFF, ' ');  // outside the window: untouched
+    window(1, 1, 80, 25);
+}
+
+TEST(Cp866, CompileTimeTextsAreCodePage866) {
+    const char* t = "АЯаяЁё p№"_cp;
+    const unsigned char want[] = {0x80, 0x9F, 0xA0, 0xEF, 0xF0, 0xF1, ' ', 'p', 0xFC, 0};
+    EXPECT_EQ(std::memcmp(t, want, sizeof want), 0);
+    EXPECT_EQ(cp866::toutf8(std::string(t)), "АЯаяЁё p№");
+    EXPECT_EQ(cp866::fromutf8("Жизнь"), std::string("Жизнь"_cp));
+}
+
+TEST(HeadlessScript, KeysComeInOrderAndOnlyWhenDue) {
+    std::vector<int> seen;
+    int code = withscript("# a comment\n0 Enter\n1.5 F1\n1.5 text:Да\n2 #\n", [&] {
+        EXPECT_TRUE(kbhit());
+        seen.push_back(bioskey(0));
+        EXPECT_FALSE(kbhit());  // F1 is not due before 1.5 s
+        EXPECT_EQ(headless::clockms(), 0u);
+        seen.push_back(bioskey(0));  // a blocking read moves the clock to the key
+        EXPECT_EQ(headless::clockms(), 1500u);
+        seen.push_back(bioskey(0));
+        seen.push_back(bioskey(0));
+        seen.push_back(bioskey(0));
+        bioskey(0);  // no key left
+    });
+    EXPECT_EQ(code, 3);
+    std::vector<int> want = {0x1C0D, 0x3B00, 0x84, 0xA0, '#'};
+    EXPECT_EQ(seen, want);
+}
+
+TEST(HeadlessScript, PausesAdvanceTheClockAndUntilStops) {
+    headless::Options opt;
+    opt.until = 1;
+    int code = withscript("", [&] {
+        dos::delay(600);
+        EXPECT_EQ(headless::clockms(), 600u);
+        dos::delay(600);
+        ADD_FAILURE() << "the run should have stopped at 1 s";
+    }, opt);
+    EXPECT_EQ(code, 124);
+    EXPECT_EQ(headless::clockms(), 1000u);
+}
+
+TEST(HeadlessScript, FreeSpaceAndCalendar) {
+    headless::Options opt;
+    opt.freekb = 60;
+    withscript("2 free-kb 24\n3 free-kb fail\n", [&] {
+        dos::dfree d;
+        dos::getdfree(0, &d);
+        EXPECT_EQ(static_cast<long>(d.df_avail) * d.df_bsec * d.df_sclus / 1024, 60);
+        dos::date day;
+        dos::time t;
+        dos::getdate(&day);
+        dos::gettime(&t);
+        EXPECT_EQ(day.da_year, 2027);
+        EXPECT_EQ(day.da_mon, 1);
+        EXPECT_EQ(day.da_day, 4);
+        EXPECT_EQ(t.ti_hour, 8);
+        EXPECT_EQ(t.ti_min, 0);
+        dos::delay(2000);
+        dos::getdfree(0, &d);
+        EXPECT_EQ(d.df_avail, 24u);
+        EXPECT_EQ(dos::seconds() - 1799049600L, 2);
+        dos::delay(1000);
+        dos::getdfree(0, &d);
+        EXPECT_EQ(d.df_sclus, 0xFFFFu);
+    }, opt);
+}
+
+TEST(HeadlessScript, BadLinesAreReported) {
+    struct Case {
+        const char* script;
+        const char* says;
+    } cases[] = {
+        {"1 Enter\n0.5 Esc\n", "goes back"},
+        {"x Enter\n", "bad time"},
+        {"1 Frobnicate\n", "unknown key"},
+        {"1 click middle 3 4\n", "click"},
+        {"1 shot ../evil\n", "shot name"},
+    };
+    for (const auto& c : cases) {
+        headless::Options opt;
+        opt.keystext = c.script;
+        std::string err = headless::configure(opt);
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.script << " gave: " << err;
+    }
+}
+
+TEST(HeadlessScript, ShotsOfTheTextConsoleAlsoWriteItsText) {
+    TempDir dir;
+    headless::Options opt;
+    opt.shotsdir = dir.path();
+    withscript("1 shot console\n", [&] {
+        display::settext();
+        cputs("Привет"_cp);
+        dos::delay(1000);
+    }, opt);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/console.png"));
+    std::string text = readfile((dir.path() + "/console.txt").c_str());
+    EXPECT_EQ(text.substr(0, text.find('\n')), "Привет");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 25);
+}
