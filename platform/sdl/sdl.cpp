@@ -46,6 +46,7 @@ public:
     std::deque<Press> presses;
     bool hostpointer = true;
     int closes = 0;
+    bool failed = false;  // no display: the window cannot be opened
     std::vector<uint32_t> pixels = std::vector<uint32_t>(render::kWidth * render::kHeight);
     uint32_t lastpresent = 0;
     uint64_t started = SDL_GetTicks64();
@@ -75,10 +76,11 @@ public:
 
     bool openscreen() override {
         if (window) return true;
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+        if (failed) return false;
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return failed = true, false;
         window = SDL_CreateWindow("ЛАДОР КЕСТ", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window) return false;
+        if (!window) return failed = true, false;
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer) return false;
@@ -105,7 +107,12 @@ public:
     }
 
     void present() override {
-        if (!window) return;
+        // The console is always on the screen, as on the PC: the first thing shown
+        // opens the window.
+        if (!window && (failed || !openscreen())) {
+            failed = true;
+            return;
+        }
         pump(false);
         render::screen(pixels.data());
         if (display::mode() == display::Mode::text && console::cursortype != _NOCURSOR &&
@@ -142,6 +149,7 @@ public:
 
     uint16_t takekey() override {
         present();
+        if (!window) return 0x011B;  // no screen and so no keyboard: as if Esc were pressed
         while (ring.empty()) {
             waitevent(250);
             if (display::mode() == display::Mode::text) present();  // the cursor blinks
