@@ -1,14 +1,231 @@
-// the menu: not written yet; it says so and ends.
-#include "platform/conio.h"
-#include "platform/display.h"
+// The menu shell lador: the mode menu, the task list and text, the name window,
+// the hand-off files and the programs started from the menu.
+#include "menu/lador.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "kit/kit.h"
+#include "platform/cp866.h"
+#include "platform/dos.h"
+#include "platform/graphics.h"
+#include "platform/pcx.h"
 #include "platform/programs.h"
 
 namespace lador {
 
+Catalogue catalogue;
+TaskText tasktext;
+MenuState menu;
+
+void reset() {
+    catalogue = Catalogue{};
+    tasktext = TaskText{};
+    menu = MenuState{};
+}
+
+namespace {
+
+// The seven modes: the row text, the command line started, and whether the
+// started program runs on the text screen.
+struct Mode {
+    const char* text;
+    const char* command;
+    bool textscreen;
+};
+constexpr int kModes = 7;
+constexpr int kTripRow = 0, kExitRow = 6;
+const Mode kModeRows[kModes] = {
+    {" ВЫБОР ЗАДАНИЯ И НАЧАЛО ПОЕЗДКИ "_cp, "vodim.exe", false},
+    {" АНАЛИЗ  ПОСЛЕДНЕЙ ПОЕЗДКИ"_cp, "itogan", true},
+    {" ГРАФИКИ ПОСЛЕДНЕЙ ПОЕЗДКИ"_cp, "grafen", false},
+    {" РЕДАКТИРОВАНИЕ ПРОФИЛЯ"_cp, "base 1", true},
+    {" РЕДАКТИРОВАНИЕ СОСТАВОВ"_cp, "base 2", true},
+    {" СОЗДАНИЕ НОВОГО СОСТАВА"_cp, "base 4", true},
+    {" ВЫХОД"_cp, nullptr, false},
+};
+const char* const kModeRowTexts[kModes] = {kModeRows[0].text, kModeRows[1].text, kModeRows[2].text,
+                                           kModeRows[3].text, kModeRows[4].text, kModeRows[5].text,
+                                           kModeRows[6].text};
+
+const char* const kModeTitles[] = {"    РЕЖИМЫ  РАБОТЫ С ТРЕНАЖЕРОМ "_cp, " выбирайте режим и нажмите [ENTER]"_cp};
+const char* const kTaskListTitles[] = {" ЗАДАНИЯ НА ПОЕЗДКУ: "_cp, " (краткие названия)"_cp};
+const char* const kTaskTextHeading = "         ЗАДАНИЕ НА ПОЕЗДКУ: "_cp;
+const char* const kNameTitles[] = {" Наберите Вашу фамилию: "_cp, "  и нажите [ENTER]"_cp};
+const char* const kCaption = "ИЗОБРАЖЕНИЕ НА ЭКРАНЕ ТРЕНАЖЕРА ВО ВРЕМЯ ПОЕЗДКИ "_cp;
+
+// The four windows' fixed arguments of the list widget.
+struct Window {
+    int16_t x, y, width, rh, g, a, b, w, maxlen;
+};
+constexpr Window kModeWindow{15, 135, 230, 13, 5, 1, 11, 4, 80};
+constexpr Window kTaskListWindow{3, 135, 290, 13, 5, 1, 11, 4, 80};
+constexpr Window kTaskTextWindow{3, 135, 290, 13, 5, 1, 11, 4, 80};
+constexpr Window kNameWindow{15, 135, 230, 10, 5, 2, 12, 4, kNameMaxLength};
+constexpr int16_t kTaskListVisible = 10, kTaskTextVisible = 11;
+constexpr int16_t kSaveScreen = 1;
+constexpr int16_t kView = 0, kSelect = 1, kEdit = 2;
+
+int16_t show(const Window& W, const char* const* titles, const char* const* rows, int16_t ni, int16_t vis,
+             int16_t& first, int16_t& selected, int16_t mode) {
+    return listmenu(kit::ListCopy::menu, titles, 2, rows, ni, W.x, W.y, W.width, W.rh, W.g, W.a, W.b, W.w,
+                    kSaveScreen, vis, W.maxlen, first, selected, mode);
+}
+
+void taskfilename(char (&name)[16], int number) { std::snprintf(name, sizeof name, "trz.%03d", number); }
+
+// Brings a remembered list cursor inside a list of n rows with vis visible.
+void keepinside(int16_t& first, int16_t& selected, int16_t n, int16_t vis) {
+    selected = std::clamp<int16_t>(selected, 0, static_cast<int16_t>(n - 1));
+    first = std::clamp<int16_t>(first, static_cast<int16_t>(std::max(0, selected - vis + 1)),
+                                std::min<int16_t>(selected, static_cast<int16_t>(n - vis)));
+}
+
+}  // namespace
+
+void scantasks() {
+    catalogue.count = 0;
+    for (int i = 0; i < kTaskFiles && catalogue.count < kCatalogueRoom; ++i) {
+        char name[16];
+        taskfilename(name, i);
+        if (dos::access(name, 0) != 0) continue;
+        std::FILE* f = dos::fopen(name, "r");
+        if (!f) continue;  // there, but not readable: no task
+        TaskEntry& e = catalogue.entries[catalogue.count++];
+        if (!dos::fgets(e.short_name, sizeof e.short_name, f)) e.short_name[0] = 0;
+        dos::fclose(f);
+        e.number = static_cast<int16_t>(i);
+    }
+}
+
+int16_t choosetask() {
+    if (catalogue.count == 0) dos::exit(1);
+    const char* rows[kCatalogueRoom];
+    for (int i = 0; i < catalogue.count; ++i) rows[i] = catalogue.entries[i].short_name;
+    int16_t vis = std::min(catalogue.count, kTaskListVisible);
+    // The catalogue may have become shorter since the row was chosen last.
+    keepinside(menu.task_first, menu.task_selected, catalogue.count, vis);
+    int16_t row = show(kTaskListWindow, kTaskListTitles, rows, catalogue.count, vis, menu.task_first,
+                       menu.task_selected, kSelect);
+    if (row < 0) return -1;
+    return catalogue.entries[row].number;
+}
+
+int16_t showtask(int16_t number) {
+    tasktext = TaskText{};
+    char name[16];
+    taskfilename(name, number);
+    if (std::FILE* f = dos::fopen(name, "r")) {
+        if (!dos::fgets(tasktext.title, sizeof tasktext.title, f)) tasktext.title[0] = 0;
+        // Up to the "$" line, or to the end of a file that has none; at most the
+        // table's 60 lines.
+        while (tasktext.count < kTextLines) {
+            char* line = tasktext.lines[tasktext.count];
+            if (!dos::fgets(line, kTextLineChars + 1, f) || line[0] == '$') break;
+            ++tasktext.count;
+        }
+        dos::fclose(f);
+    }
+    // A text without lines still shows one (empty) row: the widget needs one.
+    const int16_t ni = std::max<int16_t>(tasktext.count, 1);
+    for (int i = tasktext.count; i < kTextLines; ++i) tasktext.lines[i][0] = 0;
+    const char* rows[kTextLines];
+    for (int i = 0; i < ni; ++i) rows[i] = tasktext.lines[i];
+    const char* titles[] = {kTaskTextHeading, tasktext.title};
+    int16_t first = 0, selected = 0;
+    int16_t r = show(kTaskTextWindow, titles, rows, ni, std::min(ni, kTaskTextVisible), first, selected, kView);
+    return r < 0 ? -1 : 0;
+}
+
+void askname() {
+    menu.mode_first = menu.mode_selected = 0;
+    std::memset(menu.name, 0, sizeof menu.name);
+    // The name entered last time, as name.mis keeps it: 27 characters padded
+    // with blanks, then zero bytes. Missing or unreadable: an empty field.
+    if (std::FILE* f = dos::fopen("name.mis", "r")) {
+        if (!dos::fgets(menu.name, kNameBytes, f)) menu.name[0] = 0;
+        dos::fclose(f);
+    }
+    menu.name[kNameBytes - 1] = 0;
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    const char* rows[] = {menu.name};
+    // The result is not needed: after Esc the name is empty and the trip starts.
+    show(kNameWindow, kNameTitles, rows, 1, 1, menu.mode_first, menu.mode_selected, kEdit);
+}
+
+bool writetasknumber(int16_t number) {
+    std::FILE* f = dos::fopen("nzad.mis", "w");
+    if (!f) return false;
+    std::fprintf(f, "%d", number);
+    return dos::fclose(f) == 0;
+}
+
+bool writename() {
+    // "%-29s" pads the name to 29 characters and ends it with a zero byte; the
+    // bytes 27 and 28 cleared leave at most 27 characters and three zero bytes.
+    char record[kNameBytes];
+    std::snprintf(record, sizeof record, "%-29s", menu.name);
+    record[kNameKept] = record[kNameKept + 1] = 0;
+    std::FILE* f = dos::fopen("name.mis", "wb");
+    if (!f) return false;
+    bool whole = std::fwrite(record, 1, sizeof record, f) == sizeof record;
+    return dos::fclose(f) == 0 && whole;
+}
+
+void drawscreen() {
+    setgraphmode(menu.graphmode);
+    cleardevice();
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    // A missing picture leaves its area empty.
+    pcx::showfile("lador.pcc", 300, 135, 0);
+    pcx::showfile("lador1.pcc", 0, 0, 0);
+    setcolor(BROWN);
+    outtextxy(310, 330, kCaption);
+}
+
+namespace {
+
+// Row 0: the task, its text, the name, the hand-off files, the trip. Esc at any
+// step goes back to the menu; the task number is written as soon as it is chosen.
+// A hand-off file that cannot be written would start the simulator on the last
+// trip's task or name: then no trip starts.
+void trip() {
+    int16_t number = choosetask();
+    if (number < 0) return;
+    if (!writetasknumber(number)) return;
+    if (showtask(number) < 0) return;
+    askname();
+    if (!writename()) return;
+    dos::system(kModeRows[kTripRow].command);
+}
+
+}  // namespace
+
+void runmode(int16_t row) {
+    if (row == kTripRow) return trip();
+    if (row == kExitRow) {
+        stopgraphics();
+        closegraph();
+        dos::exit(0);
+    }
+    if (row < 0 || row >= kModes) return;
+    if (kModeRows[row].textscreen) restorecrtmode();
+    dos::system(kModeRows[row].command);
+}
+
 int lador_main(int, char**) {
-    display::settext();
-    cputs("lador: not built yet.\r\n");
-    return 0;
+    reset();
+    startgraphics(kit::Program::lador);
+    menu.graphmode = getgraphmode();
+    menu.mode_first = menu.mode_selected = 0;
+    while (true) {
+        drawscreen();
+        scantasks();
+        int16_t row = show(kModeWindow, kModeTitles, kModeRowTexts, kModes, kModes, menu.mode_first,
+                           menu.mode_selected, kSelect);
+        if (row >= 0) runmode(row);
+    }
 }
 
 }  // namespace lador

@@ -24,6 +24,17 @@ bool read(const char* name, Picture& pic);
 // EGA palette in its header. False when the file cannot be written.
 bool write(const char* name, const Picture& pic);
 
+// What the program has handed to the toolkit (the work buffer, display type and
+// mode last accepted), for the tests of the start-up; reset() gives the start values.
+struct Toolkit {
+    void* buffer = nullptr;
+    unsigned buffersize = 0;
+    int display = 0;  // 0: none selected yet
+    int mode = 0;     // 0: none set yet
+};
+extern Toolkit toolkit;
+void reset();
+
 // The toolkit's calls. Results: 0 done, negative on failure.
 int setbuffer(void* buffer, unsigned size);
 int setdisplay(int type);  // 5: "EGA 640x350x16"

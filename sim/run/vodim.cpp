@@ -1,11 +1,257 @@
-// The simulator's entry (being assembled).
+// The simulator's entry: start-up in its fixed order, the main loop at its three
+// rates with the minute duty, the interlocks, the end-of-trip rules and exittrip.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "kit/kit.h"
+#include "platform/conio.h"
+#include "platform/cp866.h"
+#include "platform/dos.h"
+#include "platform/graphics.h"
 #include "platform/programs.h"
+#if __has_include("sim/cab/console.h")
+#include "sim/cab/console.h"
+#else
+namespace vodim {
+inline void drawconsole() {}
+inline void updateconsole() {}
+inline void drawforcepanel() {}
+inline void drawpressurepanel() {}
+inline void resetconsole() {}
+}  // namespace vodim
+#endif
+#include "sim/cab/controls.h"
+#include "sim/cab/messagebox.h"
+#include "sim/cab/mouse.h"
+#include "sim/cab/track.h"
+#include "sim/data/consist.h"
+#include "sim/data/profile.h"
+#include "sim/data/supply.h"
+#include "sim/data/task.h"
+#include "sim/physics/brakes.h"
+#include "sim/physics/catenary.h"
+#include "sim/physics/fixed.h"
+#include "sim/physics/leader.h"
+#include "sim/physics/loco.h"
+#include "sim/physics/train.h"
+#include "sim/record/record.h"
 #include "sim/run/run.h"
 
 namespace vodim {
 
-void exittrip() { throw 1; }
+namespace {
 
-int vodim_main(int, char**) { return 0; }
+constexpr double kStep = 0.1;        // s of simulated time per step
+constexpr double kBackingLimit = 50;  // m behind the farthest point
+constexpr int kPacingMs = 100;
+
+const char* const kDone = "       ПОЕЗДКА ОКОНЧЕНА "_cp;
+
+// Every record of the simulator back to its start values, so one process can run
+// the program many times.
+void resetall() {
+    run = RunState{};
+    resettask();
+    resetconsist();
+    resetprofile();
+    resetsupply();
+    resettrain();
+    resetbrakes();
+    resetloco();
+    resetcatenary();
+    resetleader();
+    resetcontrols();
+    resetmouse();
+    resettrack();
+    resetconsole();
+    resetrecord();
+}
+
+// Start-up step 1: the task number from the menu's hand-off file.
+int16_t readtasknumber() {
+    const char* bad = " Внутренняя ошибка : неверный номер задания."_cp;
+    std::FILE* f = dos::fopen("nzad.mis", "r");
+    if (!f) fatalerror(bad);
+    char line[9] = {};
+    if (!dos::fgets(line, sizeof line, f)) line[0] = 0;
+    dos::fclose(f);
+    // The C library's long conversion, of which the low 16 bits are kept.
+    long n = std::strtol(line, nullptr, 10);
+    int16_t number = static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned long>(n) & 0xFFFF));
+    if (number == 0) fatalerror(bad);
+    return number;
+}
+
+// Interlocks of one step; P and C are read afresh at each test.
+void interlocks() {
+    RunState& r = run;
+    ControlState& c = controls;
+    auto P = [] { return pipepressure(); };
+    auto C = [] { return lococylinderpressure(); };
+    if (P() < 2.7 || C() > 0.5) r.brake_command_pending = 0;
+    if (c.driver_valve == 6 || (c.driver_valve == 5 && P() > 2.7 && C() < 0.5)) {
+        r.brake_command_pending = 1;
+        r.traction_cut = 1;
+    }
+    if (r.brake_command_pending == 0 && c.main_handle == 1) r.traction_cut = 0;
+    if (c.brake_handle > 1 && c.main_switch && r.electric_brake_block == 0 && c.driver_valve > 2 && P() > 2.7)
+        setlococylinderpressure(0);
+    if (c.brake_handle > 1 && !c.main_switch) setlococylinderpressure(1.8);
+    if (C() > 1.3) {
+        r.loco_brake_latch = 1;
+        r.electric_brake_block = 1;
+    }
+    if (P() > 4.5 && C() < 0.5) r.loco_brake_latch = 0;
+    if (r.loco_brake_latch == 0 && c.brake_handle <= 1) r.electric_brake_block = 0;
+}
+
+// The load of one section, in extended precision, rounded to single.
+float sectionload() {
+    long double n = static_cast<long double>(task.sections);
+    long double M1 = static_cast<long double>(train.M[1]);
+    long double F = static_cast<long double>(run.locomotive_force);
+    long double F1 = static_cast<long double>(train.C[1]);
+    long double m95 = 95.0L * n;
+    return static_cast<float>(((M1 - m95) * F / 250000.0L + F1 * m95 / 250000.0L) / (M1 * n));
+}
+
+// Pacing: a step lasts about 100 ms of the wall clock. The DOS clock has whole
+// seconds, so the first step of each new second does not pause.
+void pacing() {
+    double t = static_cast<double>(dos::seconds());
+    double d = 1000 * t - 1000 * run.previous_second;
+    int16_t wait = d > 65534 ? static_cast<int16_t>(static_cast<uint16_t>(65534)) : trunc16(d);
+    run.previous_second = t;
+    if (static_cast<uint16_t>(wait) < kPacingMs) dos::delay(static_cast<unsigned>(kPacingMs - static_cast<uint16_t>(wait)));
+}
+
+void simulationstep() {
+    run.trip_time += kStep;
+    interlocks();
+    float a = sectionload();
+    double force = locostep(static_cast<int16_t>(task.sections), train.speed, static_cast<double>(a), train.head_grade,
+                            brakes.loco_shoe_force, static_cast<double>(task.adhesion), run.traction_cut,
+                            run.electric_brake_block);
+    run.locomotive_force = trunc32(force * 500000);
+    mousetrack(1);
+    trainstep();
+    mousetrack(1);
+    airbrakestep();
+    mousetrack(1);
+    pacing();
+    updateconsole();
+    if (run.mouse_present) mousetrack(1);
+}
+
+void pollduty() {
+    readcontrols();
+    mousetrack(1);
+    drawforcepanel();
+    mousetrack(1);
+    if (brakes.cars_braked || lococylinderpressure() > 0.03) drawpressurepanel();
+    mousetrack(1);
+    for (int k = 1; k <= consist.group_count - 1; ++k) run.force_accum[k] = add32(run.force_accum[k], div32(train.C[k], 5));
+}
+
+void endtrip(const char* first, const char* second) {
+    messagebox(first, second);
+    exittrip();
+}
+
+void largestforce() {
+    run.largest_force = 0;
+    run.largest_index = 1;
+    for (int k = 1; k <= consist.group_count - 1; ++k) {
+        if (abs32(run.force_accum[k]) > abs32(run.largest_force)) {
+            run.largest_force = run.force_accum[k];
+            run.largest_index = static_cast<int16_t>(k);
+        }
+        run.force_accum[k] = 0;
+    }
+}
+
+void recordinterval() {
+    leaderstep();
+    profileforces();
+    for (int p = 1; p <= 5; ++p) {
+        for (int s = 1; s <= 6; ++s) simulationstep();
+        pollduty();
+    }
+    energystep();
+    writerecord();
+    double head = train.path_coordinate;
+    if (static_cast<double>(run.farthest) < head)
+        run.farthest = static_cast<float>(head);
+    else if (head + kBackingLimit < static_cast<double>(run.farthest))
+        endtrip(" ВЫ ПРОЕХАЛИ НАЗАД БОЛЕЕ 50 МЕТРОВ "_cp, "        ПОЕЗДКА ОКОНЧЕНА "_cp);
+    double end = (static_cast<double>(task.end_km) * 1000 - static_cast<double>(profile.start_km) * 1000) *
+                 profile.direction;
+    if (end < head) endtrip("      ВЫ  ВЫПОЛНИЛИ  ЗАДАНИЕ       "_cp, kDone);
+    largestforce();
+    scrolltrack();
+}
+
+void minuteduty() {
+    drawpressurepanel();
+    if (freediskkb() < 25) endtrip(" НА ДИСКЕ НЕТ СВОБОДНОГО МЕСТА "_cp, kDone);
+}
+
+}  // namespace
+
+void exittrip() {
+    dos::nosound();
+    energystep();
+    // The profile's and the track display's tables are fixed arrays: nothing to release.
+    closerecord();
+    closegraph();
+    restorecrtmode();
+    dos::exit(1);
+}
+
+int vodim_main(int, char**) {
+    resetall();
+    run.task_number = readtasknumber();                              // 1
+    dos::remove("train.dat");                                        // 2
+    if (freediskkb() < 50)                                           // 3
+        fatalerror("Для работы ЛАДОР КЕСТ необходимо не менее 100 Кб свободной памяти на диске."_cp);
+    readtask(run.task_number);                                       // 4
+    readconsist();                                                   // 5
+    resetbrakes();                                                   // 6
+    startgraphics(kit::Program::vodim);                              // 7
+    readprofile();                                                   // 8
+    checktask();                                                     // 9
+    drawtrack();                                                     // 10
+    openrecord();                                                    // 11
+    drawconsole();
+    readsupply();                                                    // 12
+    catenarystart();                                                 // 13
+    setactivepage(0);                                                // 14
+    setvisualpage(0);
+    for (int k = 1; k <= consist.group_count - 1; ++k) run.force_accum[k] = 0;  // 15
+    run.largest_index = 1;
+    run.farthest = static_cast<float>(train.path_coordinate);
+    run.mouse_present = static_cast<int16_t>(mousestart() > 0);      // 16
+    run.trip_time = 0;                                               // 17
+    updateconsole();
+    taskinfo();                                                      // 18
+    run.previous_second = static_cast<double>(dos::seconds());       // 19
+
+    while (run.hours <= 24) {
+        while (run.minutes <= 59) {
+            while (run.seconds <= 59) {
+                recordinterval();
+                run.seconds = static_cast<int16_t>(run.seconds + 3);
+            }
+            run.seconds = static_cast<int16_t>(run.seconds - 60);
+            minuteduty();
+            run.minutes = static_cast<int16_t>(run.minutes + 1);
+        }
+        run.minutes = static_cast<int16_t>(run.minutes - 60);
+        run.hours = static_cast<int16_t>(run.hours + 1);
+    }
+    // The clock ran out after 25 hours: no trailer, graphics left as they are.
+    return 0;
+}
 
 }  // namespace vodim

@@ -1,0 +1,67 @@
+// The menu shell: the task catalogue, the task text, the name buffer, the two
+// menu cursor pairs and the kept graphics mode; the menu loop and its rows.
+#pragma once
+
+#include <cstdint>
+
+namespace lador {
+
+constexpr int kTaskFiles = 60;        // trz.000 .. trz.059 are scanned
+constexpr int kCatalogueRoom = 80;    // room in the catalogue table
+constexpr int kShortNameChars = 60;   // the short name: a line read of at most 60 characters
+constexpr int kTextLineChars = 55;    // a task text line: at most 55 characters
+constexpr int kTextLines = 60;        // the task text holds at most 60 lines
+constexpr int kNameBytes = 30;        // the name buffer; byte 29 always zero
+constexpr int kNameMaxLength = 28;    // characters the name field takes
+constexpr int kNameKept = 27;         // characters name.mis keeps
+
+struct TaskEntry {
+    int16_t number = 0;                       // NNN of trz.NNN, 0..59
+    char short_name[kShortNameChars + 1] = {};  // first line, its line end kept when shorter
+};
+
+struct Catalogue {
+    TaskEntry entries[kCatalogueRoom];
+    int16_t count = 0;
+};
+extern Catalogue catalogue;
+
+struct TaskText {
+    char title[kTextLineChars + 1] = {};               // the task file's first line
+    char lines[kTextLines][kTextLineChars + 1] = {};   // the lines before the "$" line
+    int16_t count = 0;
+};
+extern TaskText tasktext;
+
+struct MenuState {
+    char name[kNameBytes] = {};                  // the name as edited
+    int16_t mode_first = 0, mode_selected = 0;   // the mode menu's cursor state
+    int16_t task_first = 0, task_selected = 0;   // the task list's cursor state
+    int graphmode = 0;                           // read once after start-up
+};
+extern MenuState menu;
+
+// Start values of every record above (each run of the program starts from them).
+void reset();
+
+// Rebuilds the catalogue from the task files that exist.
+void scantasks();
+// The task list: the chosen task's number, or −1 on Esc. Ends the program with
+// exit code 1 when the catalogue is empty.
+int16_t choosetask();
+// Reads and shows the task's text: 0 when accepted with Enter, −1 on Esc.
+int16_t showtask(int16_t number);
+// The name window: name.mis read into the name buffer, then edited.
+void askname();
+// The hand-off files for the simulator; false when the file cannot be written.
+bool writetasknumber(int16_t number);
+bool writename();
+
+// The menu screen: the kept mode set again, the two pictures and the caption.
+void drawscreen();
+// The action of a mode menu row (0..6).
+void runmode(int16_t row);
+
+int lador_main(int argc, char** argv);
+
+}  // namespace lador

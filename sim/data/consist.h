@@ -1,0 +1,48 @@
+// The consist "trsost.NNN": the cars of the train, their brake data, the totals
+// shown before the trip, and the mass groups handed to the train model.
+#pragma once
+
+#include <cstdint>
+
+namespace vodim {
+
+constexpr int kConsistBytes = 1266;   // the reader takes exactly this many bytes
+constexpr int kConsistCountAt = 56;   // int16 number of cars
+constexpr int kCarRecordBytes = 8;    // car i's record begins at 58 + 8·i
+constexpr int kMaxCars = 150;         // the last record that fits in 1266 bytes
+constexpr int kMinCars = 8;           // fewer cars than make two mass groups
+constexpr int kCarTypes = 9;          // types 0..8
+constexpr int kLocoVehicles = 2;      // vehicles 1 and 2 carry the locomotive's brake data
+constexpr int kVehicleSlots = kMaxCars + kLocoVehicles + 1;  // vehicles 1..152, entry 0 unused
+constexpr int kSectionLength = 16;    // m per locomotive section
+constexpr int kSectionMass = 95;      // t per locomotive section
+
+struct CarType {
+    int16_t axles;
+    int16_t length;   // m
+    int16_t tare;     // t
+};
+extern const CarType kCarTypeTable[kCarTypes];
+
+struct ConsistData {
+    int16_t cars = 0;                      // N, number of cars (locomotive not included)
+    int32_t total_mass = 0;                // t, Σ load + tare over the cars
+    int16_t total_axles = 0;               // Σ axles over the cars
+    int16_t train_length = 0;              // m, sections × 16 plus the cars' lengths
+    int16_t group_count = 0;               // G = (N + 2) / 5, at most 19
+    // Per vehicle i = 1 .. N + 2 (vehicle i belongs to mass group (i + 4) / 5):
+    // vehicles 1 and 2 hold the locomotive's values, vehicle j + 2 is car j.
+    int16_t axles[kVehicleSlots] = {};
+    int16_t brake_in_use[kVehicleSlots] = {};   // 0: the vehicle's brake is cut out
+    int16_t shoe_type[kVehicleSlots] = {};      // 2: the first brake-shoe law, else the second
+    float max_cylinder[kVehicleSlots] = {};     // atm, by the distributor mode; 0 never brakes
+};
+extern ConsistData consist;
+
+// Back to the start values.
+void resetconsist();
+// Reads the consist named by the task, derives the totals, the per-vehicle brake
+// data and the group masses, and builds the train model's starting state.
+void readconsist();
+
+}  // namespace vodim

@@ -1,0 +1,34 @@
+// The leader train ahead and the block signals between it and our train: the
+// signal aspects, the stop at a signal passed at danger, the collision.
+#pragma once
+
+#include <cstdint>
+
+namespace vodim {
+
+// Signal aspects: the screen colour numbers, 99 for the two-colour indication.
+constexpr int16_t ASPECT_GREEN = 2, ASPECT_YELLOW = 14, ASPECT_REDYELLOW = 99, ASPECT_RED = 4;
+
+// The power-supply reader sets every field at start-up; the leader is
+// kLeaderLength (600 m) long.
+struct LeaderState {
+    float leader_head = 0;              // m, path coordinate of the leader's head
+    float leader_speed = 0;             // m/s, the task's km/h ÷ 3.6
+    int16_t leader_signal = 0;          // first signal not yet passed by the leader's rear
+    int16_t train_signal = 0;           // first signal not yet passed by our head
+    int16_t signal_aspect = 1;          // code of the next signal ahead (1 until set)
+};
+extern LeaderState leader;
+
+// Back to the start values (tests, and the program's start).
+void resetleader();
+
+// The aspect of a signal with d block sections to the leader's rear:
+// 0 red, 1 red and yellow, 2 yellow, any other green.
+int16_t aspectfor(int d);
+
+// Once per record interval: supply zones, the leader's move, the signal
+// indices and the aspect, the stop at danger; ends the trip at a collision.
+void leaderstep();
+
+}  // namespace vodim

@@ -1,0 +1,227 @@
+// The driver's controls: key sequences and the control state they leave, the
+// handles' interlocks and the mouse areas.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sim/cab/controls.h"
+#include "platform/dos.h"
+#include "sim/cab/mouse.h"
+#include "tests/platform/support.h"
+
+using namespace vodim;
+using testsupport::withscript;
+
+namespace {
+
+// Runs readcontrols once per key of the script (all due at once), plus extra
+// calls without a key.
+void drive(const std::vector<std::string>& keys, int extra = 0) {
+    std::string script;
+    for (const auto& k : keys) script += "0 " + k + "\n";
+    withscript(script, [&] {
+        for (std::size_t i = 0; i < keys.size(); ++i) readcontrols();
+        for (int i = 0; i < extra; ++i) readcontrols();
+    });
+}
+
+}  // namespace
+
+TEST(Controls, MainHandleCannotLeaveOneWithTheReverserNeutral) {
+    resetcontrols();
+    resetmouse();
+    drive({"F7"});
+    EXPECT_EQ(controls.main_handle, 1);
+    EXPECT_EQ(controls.controller_position, 0);
+}
+
+TEST(Controls, ControllerRunsUpHoldsAndRunsDown) {
+    resetcontrols();
+    resetmouse();
+    drive({"F10", "F7", "F7", "F7", "F7", "F7", "F7"});
+    EXPECT_EQ(controls.reverser, 2);
+    EXPECT_EQ(controls.main_handle, 7);
+    EXPECT_EQ(controls.controller_position, 2);  // 6 from 5 once, then 7 once
+    drive({}, 40);
+    EXPECT_EQ(controls.controller_position, 33);  // runs up to the top and stops
+    drive({"F8", "F8"});
+    EXPECT_EQ(controls.main_handle, 5);
+    int held = controls.controller_position;
+    drive({}, 3);
+    EXPECT_EQ(controls.controller_position, held);
+    drive({"F8"});  // 4: hold
+    drive({"F8"});  // 3 from 4: once down
+    EXPECT_EQ(controls.main_handle, 3);
+    EXPECT_EQ(controls.controller_position, held - 1);
+    drive({}, 2);
+    EXPECT_EQ(controls.controller_position, held - 1);
+    drive({"F8"});  // 2: runs down
+    drive({}, 40);
+    EXPECT_EQ(controls.controller_position, 0);
+}
+
+TEST(Controls, MainHandleZeroOpensTheSwitchAndSpringsBack) {
+    resetcontrols();
+    resetmouse();
+    drive({"F10", "Enter"});
+    ASSERT_EQ(controls.main_switch, 1);
+    drive({"F8"});
+    EXPECT_EQ(controls.main_handle, 0);
+    EXPECT_EQ(controls.main_switch, 0);
+    drive({}, 1);
+    EXPECT_EQ(controls.main_handle, 1);
+}
+
+TEST(Controls, MainSwitchRefusedUnlessAllIsAtRest) {
+    struct Case {
+        int16_t controller, brake, disabled;
+        int16_t want;
+    } cases[] = {{0, 0, 0, 1}, {1, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 1, 0}};
+    for (const auto& c : cases) {
+        resetcontrols();
+        resetmouse();
+        controls.controller_position = c.controller;
+        controls.brake_handle = c.brake;
+        controls.loco_disabled = c.disabled;
+        controls.main_handle = 4;  // hold: the controller does not move
+        controls.reverser = 2;
+        drive({"Enter"});
+        EXPECT_EQ(controls.main_switch, c.want) << c.controller << " " << c.brake << " " << c.disabled;
+    }
+}
+
+TEST(Controls, BrakeHandleAndItsSpeedSetting) {
+    resetcontrols();
+    resetmouse();
+    drive({"F4"});  // reverser neutral: no move
+    EXPECT_EQ(controls.brake_handle, 0);
+    drive({"F10"});
+    struct Case {
+        int presses;
+        int16_t position;
+        double speed;
+    } cases[] = {{1, 1, 110}, {1, 2, 0}, {1, 3, 110}, {1, 4, 105}, {6, 10, 75}, {20, 25, 0}};
+    for (const auto& c : cases) {
+        drive(std::vector<std::string>(c.presses, "F4"));
+        EXPECT_EQ(controls.brake_handle, c.position);
+        EXPECT_DOUBLE_EQ(controls.brake_speed_setting, c.speed);
+    }
+    // Reverser forward with field weakening refused while braking.
+    drive({"F10"});
+    EXPECT_EQ(controls.reverser, 2);
+    EXPECT_EQ(controls.field_stage, 0);
+    // Not at main handle 1: the brake handle does not move.
+    resetcontrols();
+    controls.reverser = 2;
+    controls.main_handle = 4;
+    drive({"F4"});
+    EXPECT_EQ(controls.brake_handle, 0);
+    for (int16_t r : {1, 3, 4, 5}) {
+        resetcontrols();
+        controls.reverser = r;
+        drive({"F4"});
+        EXPECT_EQ(controls.brake_handle, 0) << r;
+    }
+}
+
+TEST(Controls, ReverserNeutralRefusedUnderPower) {
+    resetcontrols();
+    resetmouse();
+    controls.reverser = 2;
+    controls.main_handle = 7;
+    drive({"F9"});
+    EXPECT_EQ(controls.reverser, 2);
+    resetcontrols();
+    drive({"F10", "F10", "F10", "F10", "F10"});
+    EXPECT_EQ(controls.reverser, 5);
+    EXPECT_EQ(controls.field_stage, 3);
+    drive({"F9", "F9", "F9", "F9", "F9"});
+    EXPECT_EQ(controls.reverser, 0);
+    EXPECT_EQ(controls.direction, -1);
+    EXPECT_EQ(controls.field_stage, 0);
+}
+
+TEST(Controls, Valves) {
+    struct Case {
+        int16_t start;
+        const char* key;
+        int16_t want;
+    } cases[] = {{1, "Ins", 1}, {6, "Del", 6}, {2, "Del", 3}, {5, "Ins", 4}, {6, "3", 3}, {1, "6", 6}};
+    for (const auto& c : cases) {
+        resetcontrols();
+        controls.driver_valve = c.start;
+        drive({c.key});
+        EXPECT_EQ(controls.driver_valve, c.want) << c.start << " " << c.key;
+    }
+    resetcontrols();
+    drive({"*", "*", "*", "*", "*"});
+    EXPECT_EQ(controls.direct_valve, 6);
+    drive({"/", "/", "/", "/", "/", "/", "/"});
+    EXPECT_EQ(controls.direct_valve, 1);
+}
+
+TEST(Controls, SandingAndSetterAndIgnoredKeys) {
+    resetcontrols();
+    drive({"Space", "F6", "F6", "F5", "x", "F2"});
+    EXPECT_EQ(controls.sanding, 1);
+    EXPECT_EQ(controls.brake_setter, 2);
+    ControlState before = controls;
+    drive({"q"});
+    EXPECT_EQ(controls.sanding, before.sanding);
+    EXPECT_EQ(controls.driver_valve, before.driver_valve);
+}
+
+TEST(Controls, OneKeyPerCall) {
+    resetcontrols();
+    withscript("0 1\n0 2\n0 3\n", [] {
+        readcontrols();
+        EXPECT_EQ(controls.driver_valve, 1);
+        readcontrols();
+        EXPECT_EQ(controls.driver_valve, 2);
+    });
+}
+
+TEST(Mouse, AreasStepTheControls) {
+    headless::Options opt;
+    opt.mouse = true;
+    resetcontrols();
+    resetmouse();
+    withscript("1 click right 400 300\n2 click left 400 300\n3 click right 250 300\n4 click right 530 310\n", [] {
+        mousestart();
+        controls.reverser = 2;
+        controls.main_handle = 3;
+        readcontrols();  // no press yet
+        EXPECT_EQ(controls.main_handle, 3);
+        dos::delay(1000);
+        readcontrols();  // a right press on the main handle: one position down
+        EXPECT_EQ(controls.main_handle, 2);
+        dos::delay(1000);
+        readcontrols();  // left: one up
+        EXPECT_EQ(controls.main_handle, 3);
+        controls.main_handle = 1;
+        dos::delay(1000);
+        readcontrols();  // right on the brake handle: one up
+        EXPECT_EQ(controls.brake_handle, 1);
+        dos::delay(1000);
+        controls.brake_handle = 0;
+        controls.controller_position = 0;
+        readcontrols();  // the main switch area
+        EXPECT_EQ(controls.main_switch, 1);
+    }, opt);
+}
+
+TEST(Mouse, PointerCannotRiseAboveTheLowerStripLeftOf550) {
+    headless::Options opt;
+    opt.mouse = true;
+    resetmouse();
+    withscript("0 mouse 300 220\n1 mouse 600 220\n", [] {
+        ASSERT_EQ(mousestart(), 2);
+        mousetrack(1);
+        EXPECT_EQ(mouse.y, 290);
+        dos::delay(1000);
+        mousetrack(1);
+        EXPECT_EQ(mouse.x, 600);
+        EXPECT_EQ(mouse.y, 220);
+    }, opt);
+}

@@ -1,0 +1,45 @@
+// A locomotive under a steady 25 kV: one zone between two substations far from
+// the head, no sag, no other load, and the handles set for driving forward.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "sim/cab/controls.h"
+#include "sim/data/supply.h"
+#include "sim/physics/catenary.h"
+#include "sim/physics/loco.h"
+#include "sim/physics/train.h"
+
+namespace loctest {
+
+class Cab : public ::testing::Test {
+protected:
+    void SetUp() override {
+        using namespace vodim;
+        resetloco();
+        resetcontrols();
+        resetcatenary();
+        resetsupply();
+        resettrain();
+        supply.substation[0] = -10000;
+        supply.substation[1] = 40000;
+        supply.substation_count = 2;
+        catenary.zone = 0;
+        catenary.no_load_voltage = 25000;
+        train.path_coordinate = 15000;   // 25 km into a 50-km zone: exactly U0
+        controls.main_switch = 1;
+        controls.reverser = 2;
+        controls.direction = 1;
+        controls.main_handle = 5;        // holding the controller where the test puts it
+    }
+    void TearDown() override {
+        vodim::resetsupply();
+        vodim::resettrain();
+    }
+    // One locomotive step with no train load, level track and no air brake.
+    double step(double v, double psit = 1.0, double a = 0, int16_t cut = 0) {
+        return vodim::locostep(2, v, a, 0, 0, psit, cut, 0);
+    }
+};
+
+}  // namespace loctest

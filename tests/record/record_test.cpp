@@ -1,0 +1,313 @@
+// The trip record "train.dat": the bytes of the header, a record and the
+// trailer for a known state, the file's sizes, the motor heating with its
+// burn-out and the energy meter.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "../platform/support.h"
+#include "platform/cp866.h"
+#include "platform/graphics.h"
+#include "kit/kit.h"
+#include "sim/cab/controls.h"
+#include "sim/data/consist.h"
+#include "sim/data/profile.h"
+#include "sim/data/task.h"
+#include "sim/physics/brakes.h"
+#include "sim/physics/catenary.h"
+#include "sim/physics/leader.h"
+#include "sim/physics/loco.h"
+#include "sim/physics/train.h"
+#include "sim/record/record.h"
+#include "sim/run/run.h"
+
+using namespace vodim;
+
+namespace {
+
+std::vector<unsigned char> readall(const char* name) {
+    std::ifstream f(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+template <typename T>
+T at(const std::vector<unsigned char>& b, std::size_t offset) {
+    T v{};
+    EXPECT_LE(offset + sizeof(T), b.size());
+    if (offset + sizeof(T) <= b.size()) std::memcpy(&v, b.data() + offset, sizeof(T));
+    return v;
+}
+
+// 29 bytes as the menu writes them: the name, spaces, and a zero byte after.
+const char kName[] = "Петров П.П.";
+
+class Record : public ::testing::Test {
+protected:
+    testsupport::TempDir dir;
+
+    void SetUp() override {
+        headless::Options opt;
+        opt.keystext = "";
+        headless::configure(opt);
+        backend::install(&headless::instance());
+        resetrecord();
+        resettrain();
+        resetbrakes();
+        resetloco();
+        resetleader();
+        resetcatenary();
+        resetconsist();
+        resetprofile();
+        resettask();
+        controls = ControlState{};
+        run = RunState{};
+
+        std::string name = cp866::fromutf8(kName);
+        name.resize(29, ' ');
+        name.push_back('\0');
+        std::ofstream("name.mis", std::ios::binary).write(name.data(), name.size());
+
+        run.task_number = 7;
+        consist.group_count = 10;
+        profile.start_km = 100;  // measured downwards: direction −1
+        profile.end_km = 40;
+        profile.direction = -1;
+        task.brake_test = 95000.5f;  // m from kilometre 0: 4 999.5 m along the trip
+        task.max_speed = 80.0f;
+        task.max_tension = 100;
+        task.max_compression = 150;
+    }
+    void TearDown() override {
+        resetrecord();
+        resetprofile();
+        resetconsist();
+        resettask();
+    }
+
+    // A known moment of a trip.
+    void knownstate() {
+        train.path_coordinate = 1234.5678;
+        train.speed = 12.5;
+        run.trip_time = 3.0000000000000013;
+        leader.signal_aspect = YELLOW;
+        loco.I[ADHERING] = 600;
+        loco.I[SLIPPING] = -700.7;
+        loco.slipping_axles = 1;
+        loco.catenary_voltage = 24500;
+        run.largest_index = 3;
+        run.largest_force = -5000000;
+        brakes.E = 5.123;
+        controls.controller_position = 17;
+        controls.field_stage = 2;
+        controls.brake_handle = 3;
+    }
+};
+
+TEST_F(Record, HeaderBytes) {
+    openrecord();
+    const auto b = readall("train.dat");
+    ASSERT_EQ(b.size(), 66u);
+    const std::string name = cp866::fromutf8(kName);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data()), name.size()), name);
+    for (std::size_t i = name.size(); i < 29; ++i) EXPECT_EQ(b[i], ' ') << i;
+    EXPECT_EQ(b[29], 0);
+    EXPECT_EQ(at<int16_t>(b, 30), 7);
+    EXPECT_EQ(at<uint32_t>(b, 32), 0x3F19999Au);   // 0.6 as float32
+    EXPECT_EQ(at<int16_t>(b, 36), 750);            // 10 groups × 75 m
+    EXPECT_EQ(at<int32_t>(b, 38), 100);
+    EXPECT_EQ(at<int32_t>(b, 42), 40);
+    // The headless calendar: 2027-01-04 08:00:00.00.
+    EXPECT_EQ(at<int16_t>(b, 46), 2027);
+    EXPECT_EQ(b[48], 4);   // day
+    EXPECT_EQ(b[49], 1);   // month
+    EXPECT_EQ(b[50], 0);   // minutes
+    EXPECT_EQ(b[51], 8);   // hours
+    EXPECT_EQ(b[52], 0);   // hundredths
+    EXPECT_EQ(b[53], 0);   // seconds
+    EXPECT_EQ(at<int32_t>(b, 54), 4999);           // (95 000.5 − 100 000) × −1, truncated
+    EXPECT_EQ(at<float>(b, 58), 80.0f);
+    EXPECT_EQ(at<int16_t>(b, 62), 100);
+    EXPECT_EQ(at<int16_t>(b, 64), 150);
+}
+
+TEST_F(Record, AMissingNameFileLeavesSpaces) {
+    std::remove("name.mis");
+    openrecord();
+    const auto b = readall("train.dat");
+    ASSERT_EQ(b.size(), 66u);
+    for (int i = 0; i < 29; ++i) EXPECT_EQ(b[i], ' ') << i;
+    EXPECT_EQ(b[29], 0);
+}
+
+TEST_F(Record, RecordBytesForAKnownState) {
+    openrecord();
+    knownstate();
+    writerecord();
+    const auto b = readall("train.dat");
+    ASSERT_EQ(b.size(), 66u + 42u);
+    const std::size_t r = 66;
+    EXPECT_EQ(at<float>(b, r + 0), 1234.5678f);
+    EXPECT_EQ(at<double>(b, r + 4), 3.0000000000000013);
+    EXPECT_EQ(at<float>(b, r + 12), 12.5f);
+    EXPECT_EQ(at<int16_t>(b, r + 16), 14);
+    // 600 A: steady rise 68.35 °C, so 15 · (1 − 3/1380) + 68.35 · 3/1380 = 15.12.
+    EXPECT_EQ(at<int16_t>(b, r + 18), 15);
+    EXPECT_EQ(at<int16_t>(b, r + 20), 15369);      // 5.123 atm × 3000
+    EXPECT_EQ(at<int16_t>(b, r + 22), 17);
+    EXPECT_EQ(at<int16_t>(b, r + 24), 2);
+    EXPECT_EQ(at<int16_t>(b, r + 26), 1);          // brake handle above 1
+    EXPECT_EQ(at<int16_t>(b, r + 28), 700);        // |trunc(−700.7)|
+    EXPECT_EQ(at<int16_t>(b, r + 30), 1);
+    EXPECT_EQ(at<int16_t>(b, r + 32), 11);         // 5 × 3 − 4
+    EXPECT_EQ(at<int32_t>(b, r + 34), -5000000);
+    EXPECT_EQ(at<float>(b, r + 38), 24.5f);
+    EXPECT_NEAR(triprecord.overheat[ADHERING], 15.11599, 1e-5);
+    EXPECT_NEAR(triprecord.overheat[SLIPPING], 15 * (1 - 3.0 / 1380), 1e-12);
+}
+
+TEST_F(Record, ElectricBrakingAndCurrentFields) {
+    openrecord();
+    controls.brake_handle = 1;      // not above 1: no electric braking
+    loco.I[SLIPPING] = 40000.9;     // low 16 bits of 40 000 are −25 536
+    // Such a current burns the slipping group's motors out at once: one box.
+    EXPECT_EQ(testsupport::withscript("0 Enter\n", [] {
+                  startgraphics(kit::Program::vodim);
+                  writerecord();
+              }),
+              0);
+    closegraph();
+    EXPECT_EQ(controls.loco_disabled, 1);
+    const auto b = readall("train.dat");
+    ASSERT_EQ(b.size(), 108u);
+    EXPECT_EQ(at<int16_t>(b, 66 + 26), 0);
+    EXPECT_EQ(at<int16_t>(b, 66 + 28), 25536);
+    EXPECT_EQ(at<int16_t>(b, 66 + 32), 1);  // no largest force yet: car 1
+    EXPECT_EQ(at<int32_t>(b, 66 + 34), 0);
+}
+
+TEST_F(Record, TrailerAndSizes) {
+    for (int n : {0, 1, 3}) {
+        resetrecord();
+        openrecord();
+        for (int i = 0; i < n; ++i) {
+            energystep();
+            writerecord();
+        }
+        closerecord();
+        const auto b = readall("train.dat");
+        ASSERT_EQ(b.size(), 66u + 42u * n + 24u) << n;
+        const std::size_t t = 66 + 42 * n;
+        EXPECT_EQ(at<int32_t>(b, t), 0);
+        EXPECT_EQ(b[t + 4], 0);   // minutes
+        EXPECT_EQ(b[t + 5], 8);   // hours
+        EXPECT_EQ(b[t + 6], 0);   // hundredths
+        EXPECT_EQ(b[t + 7], 0);   // seconds
+        // No current drawn: 5.5 kWh a minute for each interval and one more step.
+        EXPECT_NEAR(at<double>(b, t + 8), (n + 1) * 0.275, 1e-12) << n;
+        EXPECT_EQ(at<double>(b, t + 16), 0.0);
+        EXPECT_EQ(triprecord.file, nullptr);
+    }
+}
+
+// ---- Motor heating ---------------------------------------------------------------
+
+TEST_F(Record, WithoutCurrentTheOverheatOnlyDecays) {
+    loco.I[ADHERING] = 0.00005;  // below 0.0001: counts as none
+    loco.I[SLIPPING] = -50;      // negative: counts as none
+    EXPECT_NEAR(motorheat(), 15 * (1 - 3.0 / 1380), 1e-12);
+    EXPECT_EQ(static_cast<int16_t>(triprecord.overheat[ADHERING]), 14);
+    for (int i = 1; i < 460; ++i) motorheat();  // 1380 s in all
+    EXPECT_NEAR(triprecord.overheat[ADHERING], 15 / std::exp(1.0), 0.03);
+    EXPECT_EQ(triprecord.overheat[SLIPPING], triprecord.overheat[ADHERING]);
+    EXPECT_EQ(controls.loco_disabled, 0);
+}
+
+TEST_F(Record, SteadyOverheatOfTheMotorCurve) {
+    struct Case {
+        double I, steady;
+    };
+    // 0.0649 + 0.0656·I + 0.000146·I² − 1.82·10⁻⁷·I³ + 1.21·10⁻¹⁰·I⁴.
+    const Case cases[] = {{0, 0}, {100, 7.915}, {600, 68.3545}, {1000, 150.6649}};
+    for (const Case& c : cases) {
+        resetrecord();
+        triprecord.overheat[ADHERING] = 0;
+        loco.I[ADHERING] = c.I;
+        EXPECT_NEAR(motorheat(), c.steady * 3 / 1380, 1e-6) << c.I;
+    }
+}
+
+// At 120 °C of overheat a motor burns out: the main switch opens where it
+// stood, the locomotive is disabled, and a message box waits; the trip goes on.
+TEST_F(Record, BurnOutOpensTheMainSwitchAndDisablesTheLocomotive) {
+    const int stopped = testsupport::withscript("0 Enter\n0.1 Enter\n0.2 Enter\n", [] {
+        startgraphics(kit::Program::vodim);
+        controls.main_switch = 1;
+        controls.controller_position = 21;
+        controls.brake_speed_setting = 45;
+        triprecord.overheat[ADHERING] = 120.2;
+        triprecord.overheat[SLIPPING] = 15;
+        loco.I[ADHERING] = 1400;  // steady rise about 343 °C: heating on
+        motorheat();
+    });
+    EXPECT_EQ(stopped, 0);
+    EXPECT_EQ(controls.main_switch, 0);
+    EXPECT_EQ(controls.loco_disabled, 1);
+    EXPECT_EQ(controls.switch_off_position, 21);
+    EXPECT_EQ(controls.switch_off_brake_speed, 45);
+    EXPECT_GT(triprecord.overheat[ADHERING], 120);
+    closegraph();
+}
+
+// ---- Energy meter ---------------------------------------------------------------
+
+struct Energy {
+    const char* what;
+    int16_t brake_handle;
+    int16_t slipping;
+    double I0, I1, UL;
+    double current;      // A, handed to the catenary model
+    double energy;       // kWh after one step from 0
+};
+
+// n = 2 sections, K = 25. Auxiliary 5.5 · 3 / 60 = 0.275 kWh per interval.
+const Energy kEnergy[] = {
+    {"four adhering axles", 0, 0, 500, 0, 25000, 160, 25000 * 160 * 3 / 3600000.0 + 0.275},
+    {"one axle slipping", 0, 1, 500, 900, 25000, (3 * 500 + 900) * 2 / 25.0,
+     25000 * 192.0 * 3 / 3600000 + 0.275},
+    {"main switch open: no voltage", 0, 0, 500, 0, 0, 160, 0.275},
+    {"electric brake set up: no current", 1, 0, 500, 0, 25000, 0, 0.275},
+};
+
+class EnergyMeter : public Record, public ::testing::WithParamInterface<Energy> {};
+
+TEST_P(EnergyMeter, OneInterval) {
+    const Energy& c = GetParam();
+    controls.brake_handle = c.brake_handle;
+    loco.slipping_axles = c.slipping;
+    loco.I[ADHERING] = c.I0;
+    loco.I[SLIPPING] = c.I1;
+    loco.loco_voltage = c.UL;
+    loco.sections = 2;
+    loco.transformer_ratio = 25;
+    EXPECT_NEAR(energystep(), c.energy, 1e-12) << c.what;
+    EXPECT_NEAR(catenary.loco_current, c.current, 1e-12) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EnergyMeter, ::testing::ValuesIn(kEnergy));
+
+// Every part of the file is on disk as soon as it is written: a run cut short
+// keeps the header and the records so far.
+TEST_F(Record, WrittenPartsAreOnDiskAtOnce) {
+    openrecord();
+    EXPECT_EQ(readall("train.dat").size(), 66u);
+    writerecord();
+    writerecord();
+    EXPECT_EQ(readall("train.dat").size(), 66u + 84u);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// The simulator's start-up checks, its end conditions and the trip record they
+// leave, driven through the headless runner on the sample data.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "platform/headless/headless.h"
+#include "platform/programs.h"
+#include "sim/run/run.h"
+#include "tests/platform/support.h"
+
+using testsupport::TempDir;
+
+namespace {
+
+struct Trip {
+    int code;
+    std::string fatal;     // the fatal error's message, UTF-8
+    std::string record;    // train.dat's bytes
+};
+
+void copysamples() {
+    for (const auto& e : std::filesystem::directory_iterator(std::string(SOURCE_DIR) + "/data"))
+        if (e.is_regular_file()) std::filesystem::copy_file(e.path(), e.path().filename());
+}
+
+void writefile(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+
+std::string readfile(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Trip drive(const std::string& script, headless::Options opt = {}) {
+    headless::registerprogram("vodim", vodim::vodim_main);
+    opt.keystext = script;
+    EXPECT_EQ(headless::configure(opt), "");
+    std::string before = vodim::lastfatalmessage();
+    char name[] = "vodim";
+    char* argv[] = {name, nullptr};
+    Trip t;
+    t.code = headless::run("vodim", 1, argv);
+    t.fatal = t.code == 255 ? cp866::toutf8(vodim::lastfatalmessage()) : "";
+    t.record = readfile("train.dat");
+    return t;
+}
+
+// The number of whole records in a trip record, and whether its trailer is there.
+int records(const std::string& r) {
+    if (r.size() < 66) return -1;
+    return static_cast<int>((r.size() - 66) / 42);
+}
+bool hastrailer(const std::string& r) { return r.size() >= 90 && (r.size() - 66 - 24) % 42 == 0; }
+
+float recordfloat(const std::string& r, int record, int offset) {
+    float f;
+    std::memcpy(&f, r.data() + 66 + 42 * record + offset, 4);
+    return f;
+}
+
+// The driver's usual way to a moving train: charge the brakes, running position,
+// main switch, reverser forward, controller up.
+const char* kStart =
+    "0 Enter\n"
+    "1 1\n"
+    "60 2\n"
+    "70 Enter\n"
+    "71 F10\n"
+    "72 F7\n73 F7\n74 F7\n75 F7\n76 F7\n77 F7\n";
+
+}  // namespace
+
+TEST(StartUp, TaskNumberFile) {
+    struct Case {
+        const char* content;  // nullptr: no file
+        const char* message;
+    } cases[] = {
+        {nullptr, " Внутренняя ошибка : неверный номер задания."},
+        {"0", " Внутренняя ошибка : неверный номер задания."},
+        {"", " Внутренняя ошибка : неверный номер задания."},
+        {"abc", " Внутренняя ошибка : неверный номер задания."},
+        {"65536", " Внутренняя ошибка : неверный номер задания."},  // low 16 bits are 0
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        copysamples();
+        if (c.content) writefile("nzad.mis", c.content);
+        Trip t = drive("0 Enter\n");
+        EXPECT_EQ(t.code, 255) << (c.content ? c.content : "(none)");
+        EXPECT_EQ(t.fatal, c.message);
+    }
+}
+
+TEST(StartUp, NumberFollowedByTextRunsThatTask) {
+    TempDir dir;
+    copysamples();
+    writefile("nzad.mis", " 2xyz");
+    Trip t = drive("0 Esc\n1 Esc\n");  // Esc closes the information screen like Enter; the next ends the trip
+    EXPECT_EQ(t.code, 1);
+    ASSERT_GE(t.record.size(), 66u);
+    int16_t task;
+    std::memcpy(&task, t.record.data() + 30, 2);
+    EXPECT_EQ(task, 2);
+}
+
+TEST(StartUp, FreeSpace) {
+    struct Case {
+        int64_t kb;
+        int code;
+        const char* message;
+    } cases[] = {
+        {50, 3, ""},
+        {49, 255, "Для работы ЛАДОР КЕСТ необходимо не менее 100 Кб свободной памяти на диске."},
+        {-1, 255, "Ошибка при определении свободной памяти "},
+        {2147483647, 3, ""},  // more than 2 GB free must not wrap
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        copysamples();
+        writefile("nzad.mis", "1");
+        headless::Options opt;
+        opt.freekb = c.kb;
+        Trip t = drive(c.code == 255 ? "0 Enter\n" : "", opt);
+        EXPECT_EQ(t.code, c.code) << c.kb;
+        EXPECT_EQ(t.fatal, c.message) << c.kb;
+    }
+}
+
+TEST(Trip, EscEndsWithACompleteRecord) {
+    TempDir dir;
+    copysamples();
+    writefile("nzad.mis", "1");
+    Trip t = drive(std::string(kStart) + "150 Esc\n");
+    EXPECT_EQ(t.code, 1);
+    ASSERT_TRUE(hastrailer(t.record)) << t.record.size();
+    int n = records(t.record);
+    EXPECT_GT(n, 40);
+    // The train started and is moving forward at the end.
+    EXPECT_GT(recordfloat(t.record, n - 1, 0), recordfloat(t.record, 0, 0) + 50);
+    EXPECT_GT(recordfloat(t.record, n - 1, 12), 1.0f);
+}
+
+TEST(Trip, SameScriptSameBytes) {
+    std::string first, second;
+    for (std::string* out : {&first, &second}) {
+        TempDir dir;
+        copysamples();
+        writefile("nzad.mis", "1");
+        *out = drive(std::string(kStart) + "120 5\n200 Esc\n").record;
+    }
+    EXPECT_FALSE(first.empty());
+    EXPECT_TRUE(first == second);
+}
+
+TEST(Trip, NoDiskSpaceEndsAtTheNextMinute) {
+    TempDir dir;
+    copysamples();
+    writefile("nzad.mis", "1");
+    // 25 KB is enough, 24 ends the trip at the next full simulated minute, after
+    // the message box.
+    Trip t = drive("0 Enter\n10 free-kb 25\n70 free-kb 24\n80 Enter\n200 Enter\n");
+    EXPECT_EQ(t.code, 1);
+    ASSERT_TRUE(hastrailer(t.record));
+    EXPECT_EQ(records(t.record), 40);  // two simulated minutes of 20 records
+}
+
+TEST(Trip, FreeSpaceQueryFailingDuringTheTrip) {
+    TempDir dir;
+    copysamples();
+    writefile("nzad.mis", "1");
+    Trip t = drive("0 Enter\n30 free-kb fail\n100 Enter\n");
+    EXPECT_EQ(t.code, 255);
+    EXPECT_EQ(t.fatal, "Ошибка при определении свободной памяти ");
+    EXPECT_FALSE(hastrailer(t.record));
+}
+
+TEST(Trip, ClockRunsOutAfter25Hours) {
+    TempDir dir;
+    copysamples();
+    writefile("nzad.mis", "1");
+    Trip t = drive("0 Enter\n");
+    EXPECT_EQ(t.code, 0);
+    EXPECT_FALSE(hastrailer(t.record));
+    EXPECT_EQ(records(t.record), 25 * 60 * 20);
+}
