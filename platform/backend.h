@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 namespace backend {
@@ -13,6 +14,32 @@ namespace backend {
 struct MouseReading {
     int x = 0, y = 0;
     bool left = false, right = false;
+};
+
+// The presses and releases a backend has seen and the driver layer not yet.
+class MouseQueue {
+public:
+    void push(const MouseReading& at, int button, bool pressed) {
+        events_.push_back({at, button, pressed});
+        if (events_.size() > 64) events_.pop_front();
+    }
+    bool take(MouseReading& at, int& button, bool& pressed) {
+        if (events_.empty()) return false;
+        at = events_.front().at;
+        button = events_.front().button;
+        pressed = events_.front().pressed;
+        events_.pop_front();
+        return true;
+    }
+    void clear() { events_.clear(); }
+
+private:
+    struct Event {
+        MouseReading at;
+        int button;
+        bool pressed;
+    };
+    std::deque<Event> events_;
 };
 
 class Backend {

@@ -477,13 +477,15 @@ void drawtext(i64 x, i64 y, const char* text) {
     for (const char* c = text; *c; ++c) {
         const strokefont::Glyph& gl = strokefont::kGlyphs[static_cast<unsigned char>(*c)];
         i64 px = 0, py = 0;
+        bool placed = false;  // a draw before any move only places the pen
         for (unsigned k = 0; k < gl.count; ++k) {
             const strokefont::Stroke& st = strokefont::kStrokes[gl.first + k];
             const i64 u = roundpix(static_cast<double>(origin + st.x) * s.sx);
             const i64 v = roundpix(static_cast<double>(strokefont::kCapHeight - st.y) * s.sy);
             const i64 nx = vertical ? left + v : left + u;
             const i64 ny = vertical ? top - u : top + v;
-            if (st.draw) thinline(px, py, nx, ny, pen, r);
+            if (st.draw && placed) thinline(px, py, nx, ny, pen, r);
+            placed = true;
             px = nx;
             py = ny;
         }

@@ -49,12 +49,7 @@ public:
     std::deque<Event> keys, events;
     int64_t freekbnow = 1000000;
     backend::MouseReading pointer{320, 175, false, false};
-    struct Press {
-        backend::MouseReading at;
-        int button;
-        bool pressed;
-    };
-    std::deque<Press> presses;
+    backend::MouseQueue presses;
     std::FILE* printerout = nullptr;
     std::map<std::string, platform::ProgramMain> programs;
 
@@ -88,12 +83,7 @@ public:
     }
     bool mouseevent(backend::MouseReading& at, int& button, bool& pressed) override {
         advanceto(clock);
-        if (presses.empty()) return false;
-        at = presses.front().at;
-        button = presses.front().button;
-        pressed = presses.front().pressed;
-        presses.pop_front();
-        return true;
+        return presses.take(at, button, pressed);
     }
     void setmouse(int x, int y) override {
         pointer.x = x;
@@ -159,8 +149,8 @@ public:
             if (opt.mouse) {
                 pointer.x = e.x, pointer.y = e.y;
                 backend::MouseReading at{e.x, e.y, e.button == 0, e.button == 1};
-                presses.push_back({at, e.button, true});
-                presses.push_back({at, e.button, false});
+                presses.push(at, e.button, true);
+                presses.push(at, e.button, false);
             }
             break;
         case Kind::key: break;

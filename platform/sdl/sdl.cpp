@@ -38,12 +38,7 @@ public:
     int audiorate = 44100;
     std::deque<uint16_t> ring;  // the BIOS keyboard buffer
     backend::MouseReading pointer{320, 175, false, false};
-    struct Press {
-        backend::MouseReading at;
-        int button;
-        bool pressed;
-    };
-    std::deque<Press> presses;
+    backend::MouseQueue presses;
     bool hostpointer = true;
     int closes = 0;
     bool failed = false;  // no display: the window cannot be opened
@@ -166,12 +161,7 @@ public:
     }
     bool mouseevent(backend::MouseReading& at, int& button, bool& pressed) override {
         pump(false);
-        if (presses.empty()) return false;
-        at = presses.front().at;
-        button = presses.front().button;
-        pressed = presses.front().pressed;
-        presses.pop_front();
-        return true;
+        return presses.take(at, button, pressed);
     }
     void setmouse(int x, int y) override {
         pointer.x = x, pointer.y = y;
@@ -310,8 +300,7 @@ public:
             tologic(e.button.x, e.button.y, at.x, at.y);
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
             (button == 0 ? pointer.left : pointer.right) = down;
-            presses.push_back({at, button, down});
-            if (presses.size() > 64) presses.pop_front();
+            presses.push(at, button, down);
             break;
         }
         case SDL_WINDOWEVENT:

@@ -116,7 +116,9 @@ void scrolltrack();
 void trackpagebegin(bool scrolling);   // active page 1 (scrolling: visual page 0 too)
 void trackpagedone();                  // rows 0..149 to page 0, active page 0, train mark
 void trackpagekeep();                  // no scroll: active page 0
-void trackmovestrip(int16_t shift, int top_row);  // rows top..149 left by shift, right part cleared
+// Rows top_row..149 moved left by shift and the uncovered right part cleared; a
+// shift of 640 or more (a short train at speed) moves nothing and clears it all.
+void trackmovestrip(int16_t shift, int top_row);
 void trackprofilewindow(bool clear);   // viewport rows 0..94 clipped (cleared), colour 2
 void trackprofiledone();               // empty fill, viewport back to the whole screen
 void trackprofilemoveto(int32_t x, int32_t y);

@@ -3,6 +3,7 @@
 
 #include <cfloat>
 #include <cstdlib>
+#include <string>
 
 namespace vodim {
 
@@ -14,12 +15,8 @@ static bool isdigit866(char c) { return c >= '0' && c <= '9'; }
 double dosatof(const char* text) {
     // The longest prefix that is a number of the old grammar is copied out and
     // converted; what lies beyond it (a "nan", an "x" of a hex form) is never seen.
-    constexpr int kMaxNumber = 128;
-    char number[kMaxNumber + 1];
-    int n = 0;
-    auto take = [&](char c) {
-        if (n < kMaxNumber) number[n++] = c;
-    };
+    std::string number;
+    auto take = [&](char c) { number.push_back(c); };
     const char* p = text;
     while (isblank866(*p)) ++p;
     if (*p == '+' || *p == '-') take(*p++);
@@ -44,8 +41,7 @@ double dosatof(const char* text) {
             while (isdigit866(*p)) take(*p++);
         }
     }
-    number[n] = 0;
-    double v = std::strtod(number, nullptr);
+    const double v = std::strtod(number.c_str(), nullptr);
     // A number beyond the single-precision range takes its nearest end, so no
     // infinity ever reaches a check or a single-precision field.
     if (v > FLT_MAX) return FLT_MAX;

@@ -181,7 +181,7 @@ void writerecord() {
 }
 
 void closerecord() {
-    const double energy = energystep();
+    const double energy = triprecord.energy;
     dos::time t;
     dos::gettime(&t);
     Bytes<kTrailerBytes> e;

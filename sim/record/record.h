@@ -25,7 +25,9 @@ void resetrecord();
 void openrecord();
 // Appends one record of the interval just ended (runs motorheat).
 void writerecord();
-// One last energystep, then the trailer; closes the file.
+// The trailer, then closes the file. The energy total written is the meter's as
+// it stands: the exit routine makes the one last energystep just before, and
+// nothing steps the meter a second time.
 void closerecord();
 // Heating step of both axle groups' motors; the adhering group's overheat, °C.
 double motorheat();

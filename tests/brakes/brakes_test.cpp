@@ -169,7 +169,9 @@ TEST_P(DistributorState, Changes) {
     airbrakestep();
     EXPECT_EQ(brakes.state[2], c.state_after) << c.what;
     EXPECT_EQ(brakes.L[2], c.L_after) << c.what;
-    if (c.state == RELEASE && c.state_after == VENTING) EXPECT_FLOAT_EQ(brakes.Q[2], c.pipe);
+    if (c.state == RELEASE && c.state_after == VENTING) {
+        EXPECT_FLOAT_EQ(brakes.Q[2], c.pipe);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DistributorState, ::testing::ValuesIn(kDistributors),

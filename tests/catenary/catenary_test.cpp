@@ -36,8 +36,9 @@ protected:
     }
 };
 
-// Fed from both ends: U0 − Us in the middle, U0 − 4·Us·0.1·19.9 ÷ 400 at
-// 0.1 km... and 0 on the dead sections, their ends included.
+// Fed from both ends: U0 − Us in the middle, U0 + 4·Us·x² ÷ L² − 4·Us·x ÷ L
+// elsewhere (nearly U0 just off a substation), and 0 on the dead sections,
+// their ends included.
 TEST_F(Catenary, BothEndsParabolaAndDeadSections) {
     EXPECT_DOUBLE_EQ(at(10000), 22000);
     struct Case {

@@ -132,13 +132,13 @@ struct CarBytes {
     uint8_t type = 0, load = 0, brake = 1, shoe = 1, mode = 3;
 };
 struct ConsistFile {
-    int16_t count = -1;                 // the count field; -1 writes cars.size()
+    std::optional<int16_t> count;       // the count field; without it, cars.size()
     std::vector<CarBytes> cars;
     std::size_t size = 1266;            // bytes of the file
 
     Bytes bytes() const {
         Bytes b(56, 'h');
-        put16(b, count >= 0 ? count : static_cast<int16_t>(cars.size()));
+        put16(b, count.value_or(static_cast<int16_t>(cars.size())));
         b.resize(66, 0);
         for (const auto& c : cars) {
             const unsigned char r[8] = {0xEE, c.type, 0xEE, c.load, c.brake, c.shoe, 0xEE, c.mode};

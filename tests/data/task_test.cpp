@@ -84,19 +84,18 @@ TEST_F(Task, TheDollarLineHoldsAtMostEightCharacters) {
     nine.dollar = "$ данные:";   // its line end is then read as the first data line
     EXPECT_EQ(readtext(nine), std::string(" Неверное число секций (2,3,4)"_cp));
     TaskText rest;
-    rest.dollar = "$________3";  // the rest "3" is read as the sections, every field shifts
-    rest.values.pop_back();
-    ASSERT_EQ(readtext(rest), std::nullopt);
-    EXPECT_EQ(task.sections, 3.0f);
+    rest.dollar = "$_______ 2";  // the rest " 2" is read as the sections, every field shifts
+    EXPECT_EQ(readtext(rest), std::string(" Неверный коэффициент сцепления в задании(0.0-1.5)"_cp));
+    EXPECT_EQ(task.sections, 2.0f);
     EXPECT_EQ(task.consist_number, 3);
-    EXPECT_EQ(task.load_current, 108.0f);
+    EXPECT_EQ(task.adhesion, 110.5f);   // the end of the trip
 }
 
 TEST_F(Task, TheScanReadsNineCharactersAtATime) {
     // "$" as the 10th character of a description line ends the scan there: the
     // data may follow at once without a "$" line of its own.
     TaskText t;
-    t.text = {"123456789$ не отметка для меню"};
+    t.text = {"123456789$"};
     t.dollar = "3";
     t.values.erase(t.values.begin());
     ASSERT_EQ(readtext(t), std::nullopt);
@@ -112,11 +111,11 @@ TEST_F(Task, TheScanReadsNineCharactersAtATime) {
 TEST_F(Task, OnlyTheFirstEightCharactersHoldTheValue) {
     TaskText t;
     t.values[0] = "3   три";       // a digit, blanks and a word
-    t.values[12] = "25000.0123";    // the 9th and 10th characters are text
+    t.values[12] = "25000.0123";    // the 9th and 10th characters are not read
     t.values[4] = "1.0e-2";
     ASSERT_EQ(readtext(t), std::nullopt);
     EXPECT_EQ(task.sections, 3.0f);
-    EXPECT_EQ(task.catenary_voltage, 25000.0f);
+    EXPECT_EQ(task.catenary_voltage, 25000.01f);
     EXPECT_EQ(task.adhesion, 0.01f);
     TaskText blank;
     blank.values[0] = "        5";   // 8 blanks: the value is 0

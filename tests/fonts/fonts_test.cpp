@@ -73,15 +73,15 @@ TEST(StrokeFont, GlyphsStayInsideTheMetrics) {
 // well below it. This catches a capital mapped onto a small letter's code.
 TEST(StrokeFont, CapitalsAreTallAndSmallLettersShort) {
     const int cap = strokefont::kCapHeight;
-    for (const char* u : {"А", "Б", "В", "Г", "Д", "Е", "Ж", "З", "И", "К", "Л", "М", "Н", "О", "П", "Р", "С", "Т",
-                          "У", "Х", "Ц", "Ч", "Ш", "Щ", "Ъ", "Ы", "Ь", "Э", "Ю", "Я", "A", "H", "W"}) {
+    for (const char* u : {"А", "Б", "В", "Г", "Д", "Е", "Ж", "З", "И", "К", "Л", "М", "Н", "О", "П", "Р", "С",
+                          "Т", "У", "Х", "Ц", "Ч", "Ш", "Щ", "Ъ", "Ы", "Ь", "Э", "Ю", "Я", "A", "H", "W"}) {
         int c = static_cast<unsigned char>(cp866::fromutf8(u)[0]);
         Box b = boxof(c);
         EXPECT_GE(b.ymax, cap - 3) << u;
         EXPECT_LE(b.ymax, cap + 3) << u;
     }
-    for (const char* u : {"а", "в", "г", "д", "е", "ж", "з", "и", "к", "л", "м", "н", "о", "п", "р", "с", "т",
-                          "у", "х", "ц", "ч", "ш", "щ", "ъ", "ы", "ь", "э", "ю", "я", "a", "n", "x"}) {
+    for (const char* u : {"а", "в", "г", "д", "е", "ж", "з", "и", "к", "л", "м", "н", "о", "п", "р", "с",
+                          "т", "у", "х", "ц", "ч", "ш", "щ", "ъ", "ы", "ь", "э", "ю", "я", "a", "n", "x"}) {
         int c = static_cast<unsigned char>(cp866::fromutf8(u)[0]);
         EXPECT_LT(boxof(c).ymax, cap * 3 / 4) << u;
     }
@@ -154,7 +154,8 @@ std::string fontgencommand(const std::string& hershey, const std::string& psf, c
 
 TEST(Fontgen, IsDeterministicAndMatchesTheLinkedTables) {
     const std::string hershey = "/usr/share/hershey-fonts", psf = "/usr/share/console-cyrillic/866_8x14.psf";
-    const std::string a = std::string(BINARY_DIR) + "/fonts_test_a.cpp", b = std::string(BINARY_DIR) + "/fonts_test_b.cpp";
+    const std::string a = std::string(BINARY_DIR) + "/fonts_test_a.cpp",
+                      b = std::string(BINARY_DIR) + "/fonts_test_b.cpp";
     ASSERT_EQ(std::system(fontgencommand(hershey, psf, a).c_str()), 0);
     ASSERT_EQ(std::system(fontgencommand(hershey, psf, b).c_str()), 0);
     std::string ta = slurp(a);

@@ -288,6 +288,14 @@ TEST_F(Fills, FloodfillStaysInTheViewport) {
     EXPECT_EQ(count(RED), 100 * 60);
     EXPECT_EQ(inked().x1, 50);
     EXPECT_EQ(inked().y2, 119);
+    // Even without clipping.
+    cleardevice();
+    setviewport(300, 200, 399, 259, 0);
+    floodfill(10, 10, WHITE);
+    EXPECT_EQ(count(RED), 100 * 60);
+    EXPECT_EQ(inked().x1, 300);
+    EXPECT_EQ(inked().x2, 399);
+    EXPECT_EQ(inked().y1, 200);
 }
 
 TEST_F(Fills, FloodfillWithAPatternInTheBorderColourStillFillsEverything) {

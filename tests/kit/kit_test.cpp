@@ -43,6 +43,15 @@ public:
     double wallseconds() override { return 0; }
 };
 
+// The same keyboard, which lets the test look at the screen before each key.
+struct WatchingKeys : FakeKeys {
+    std::function<void()> look;
+    uint16_t takekey() override {
+        look();
+        return FakeKeys::takekey();
+    }
+};
+
 void graphicsup() {
     headless::configure({});
     backend::install(&headless::instance());
@@ -183,16 +192,8 @@ TEST(ListMenu, ArrowsFollowTheScroll) {
     auto uparrow = [&] { return arrowpixels(G.y0); };
     auto downarrow = [&] { return arrowpixels(G.yd); };
     std::vector<std::pair<bool, bool>> seen;
-    // Four rows, three visible: Down, then Up; the shot times let the test look
-    // between the keys (each key read is a chance to look).
-    FakeKeys keys;
-    struct Watch : FakeKeys {
-        std::function<void()> look;
-        uint16_t takekey() override {
-            look();
-            return FakeKeys::takekey();
-        }
-    } watch;
+    // Four rows, three visible: Down, then Up; the test looks before each key.
+    WatchingKeys watch;
     watch.keys = {0x5000, 0x4800, 0x1C0D};
     watch.look = [&] { seen.push_back({uparrow(), downarrow()}); };
     backend::install(&watch);
@@ -258,13 +259,7 @@ TEST(ListMenu, HelpWindowScrollsSixRowsAndItsThumbStartsAtNineFifteenths) {
     const char* titles[] = {"a", "b"};
     Geometry G = geometry(290, 5, 349, 2, 11, 4, 9);
     int thumbrow = -1;
-    struct Watch : FakeKeys {
-        std::function<void()> look;
-        uint16_t takekey() override {
-            look();
-            return FakeKeys::takekey();
-        }
-    } watch;
+    WatchingKeys watch;
     watch.look = [&] {
         if (thumbrow >= 0) return;
         for (int y = G.yt; y <= G.yd; ++y)

@@ -1,6 +1,8 @@
 // PCX pictures: round trips through the writer and reader, a hand-made 4-bit file,
 // showing at any x and clipped at the screen's edges, and files that are missing,
 // cut short or garbage.
+#include "platform/pcx.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/pcx.h"
 #include "platform/vram.h"
 
 namespace {
@@ -70,8 +71,9 @@ std::vector<uint8_t> header(int version, int bits, int planes, int xmin, int ymi
 
 struct Snapshot {
     std::vector<uint8_t> bytes;
-    Snapshot() : bytes(reinterpret_cast<const uint8_t*>(&vram::memory),
-                       reinterpret_cast<const uint8_t*>(&vram::memory) + sizeof vram::memory) {}
+    Snapshot()
+        : bytes(reinterpret_cast<const uint8_t*>(&vram::memory),
+                reinterpret_cast<const uint8_t*>(&vram::memory) + sizeof vram::memory) {}
     bool operator==(const Snapshot&) const = default;
 };
 
@@ -112,12 +114,12 @@ TEST(Pcx, WrittenHeaderIsFourPlanesWithTheStandardEgaPalette) {
     int bpl = f[66] | (f[67] << 8);
     EXPECT_EQ(bpl % 2, 0);
     EXPECT_GE(bpl, 2);
-    EXPECT_EQ(f[8] | (f[9] << 8), 12);  // xmax
+    EXPECT_EQ(f[8] | (f[9] << 8), 12);   // xmax
     EXPECT_EQ(f[10] | (f[11] << 8), 6);  // ymax
     // Entries 0, 6 (EGA 20, brown), 7, 8 (EGA 56), 14 and 15.
-    const uint8_t expect[][4] = {{0, 0x00, 0x00, 0x00},  {6, 0xAA, 0x55, 0x00},  {7, 0xAA, 0xAA, 0xAA},
-                                 {8, 0x55, 0x55, 0x55},  {14, 0xFF, 0xFF, 0x55}, {15, 0xFF, 0xFF, 0xFF},
-                                 {1, 0x00, 0x00, 0xAA},  {12, 0xFF, 0x55, 0x55}};
+    const uint8_t expect[][4] = {{0, 0x00, 0x00, 0x00}, {6, 0xAA, 0x55, 0x00},  {7, 0xAA, 0xAA, 0xAA},
+                                 {8, 0x55, 0x55, 0x55}, {14, 0xFF, 0xFF, 0x55}, {15, 0xFF, 0xFF, 0xFF},
+                                 {1, 0x00, 0x00, 0xAA}, {12, 0xFF, 0x55, 0x55}};
     for (auto& e : expect)
         for (int c = 0; c < 3; ++c) EXPECT_EQ(f[16 + 3 * e[0] + c], e[1 + c]) << int(e[0]) << " " << c;
     pcx::Picture q;
@@ -178,7 +180,8 @@ TEST(Pcx, ShowfilePlacesTheCornerAtAnyX) {
     paint(9);
     ASSERT_EQ(pcx::showfile(name.c_str(), 300, 20, 0), 0);
     for (int y = 0; y < 7; ++y)
-        for (int x = 0; x < 13; ++x) ASSERT_EQ(vram::getpixel(0, 300 + x, 20 + y), p.pixels[y * 13 + x]) << x << "," << y;
+        for (int x = 0; x < 13; ++x)
+            ASSERT_EQ(vram::getpixel(0, 300 + x, 20 + y), p.pixels[y * 13 + x]) << x << "," << y;
     // Around it and on page 1 nothing changed.
     for (int y = 19; y <= 27; ++y) {
         EXPECT_EQ(vram::getpixel(0, 299, y), 9);

@@ -199,3 +199,35 @@ TEST(HeadlessScript, ShotsOfTheTextConsoleAlsoWriteItsText) {
     EXPECT_EQ(text.substr(0, text.find('\n')), "Привет");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 25);
 }
+
+namespace {
+int childruns = 0;
+int child(int argc, char** argv) {
+    ++childruns;
+    EXPECT_EQ(argc, 2);
+    EXPECT_STREQ(argv[1], "2");
+    EXPECT_EQ(bioskey(0), 0x011B);  // the same script goes on in the started program
+    dos::exit(7);
+}
+int parent(int, char**) {
+    int code = dos::system("Base 2");
+    EXPECT_EQ(code, 7);
+    EXPECT_EQ(dos::system("rm -rf /"), -1);  // only the system's own programs start
+    EXPECT_EQ(headless::clockms(), 2000u);
+    bioskey(0);  // no key left: the whole run stops
+    return 0;
+}
+}  // namespace
+
+TEST(HeadlessRunner, StartedProgramsShareTheScriptAndStops) {
+    headless::registerprogram("base", child);
+    headless::registerprogram("lador", parent);
+    headless::Options opt;
+    opt.keystext = "2 Esc\n";
+    ASSERT_EQ(headless::configure(opt), "");
+    char name[] = "lador";
+    char* argv[] = {name, nullptr};
+    childruns = 0;
+    EXPECT_EQ(headless::run("lador", 1, argv), 3);
+    EXPECT_EQ(childruns, 1);
+}

@@ -198,6 +198,8 @@ TEST_F(Record, TrailerAndSizes) {
             energystep();
             writerecord();
         }
+        // The exit routine's one last meter step, then the trailer.
+        energystep();
         closerecord();
         const auto b = readall("train.dat");
         ASSERT_EQ(b.size(), 66u + 42u * n + 24u) << n;
@@ -207,7 +209,8 @@ TEST_F(Record, TrailerAndSizes) {
         EXPECT_EQ(b[t + 5], 8);   // hours
         EXPECT_EQ(b[t + 6], 0);   // hundredths
         EXPECT_EQ(b[t + 7], 0);   // seconds
-        // No current drawn: 5.5 kWh a minute for each interval and one more step.
+        // No current drawn: 5.5 kWh a minute for each interval and the one extra
+        // step at the end, never two.
         EXPECT_NEAR(at<double>(b, t + 8), (n + 1) * 0.275, 1e-12) << n;
         EXPECT_EQ(at<double>(b, t + 16), 0.0);
         EXPECT_EQ(triprecord.file, nullptr);

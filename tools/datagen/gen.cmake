@@ -11,3 +11,11 @@ add_custom_target(sampledata
   COMMAND datagen ${CMAKE_SOURCE_DIR}/tools/datagen ${CMAKE_SOURCE_DIR}/data
   DEPENDS datagen
   COMMENT "Making the sample data in data/ from tools/datagen")
+
+# The data tests run the generator: build it with them.
+function(datagen_for_tests)
+  if(TARGET test_data)
+    add_dependencies(test_data datagen)
+  endif()
+endfunction()
+cmake_language(DEFER CALL datagen_for_tests)

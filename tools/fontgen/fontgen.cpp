@@ -1,6 +1,8 @@
 // fontgen HERSHEY_DIR CONSOLE_PSF TABLE_DIR OUT.cpp: writes the tables that
 // platform/strokefont.h declares, the stroked font from the Hershey strokes and the
 // tables in TABLE_DIR, the console font from the PSF file.
+#include "fontgen.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,7 +10,6 @@
 #include <sstream>
 
 #include "../../platform/cp866.h"
-#include "fontgen.h"
 
 namespace fontgen {
 namespace {
@@ -95,8 +96,8 @@ std::string generate(const std::string& hersheydir, const std::string& psf, cons
         if (st.empty()) continue;
         out << "    // " << label(c, shapes[c].note) << "\n";
         for (std::size_t k = 0; k < st.size(); ++k) {
-            out << (k % 8 == 0 ? "    " : " ") << "{" << st[k].x << ", " << st[k].y << ", "
-                << (st[k].draw ? "D" : "M") << "},";
+            out << (k % 8 == 0 ? "    " : " ") << "{" << st[k].x << ", " << st[k].y << ", " << (st[k].draw ? "D" : "M")
+                << "},";
             if (k % 8 == 7 || k + 1 == st.size()) out << "\n";
         }
         total += static_cast<int>(st.size());

@@ -65,8 +65,7 @@ void checkletter(const Line& l, int c, const std::string& letter) {
     std::size_t i = 0;
     char32_t u = cp866::nextutf8(letter, i);
     if (i != letter.size()) fail(l, "the letter column holds more than one character: " + letter);
-    if (cp866::kGlyph[c] != u)
-        fail(l, "code " + w2hex(c) + " is not " + letter + " in code page 866");
+    if (cp866::kGlyph[c] != u) fail(l, "code " + w2hex(c) + " is not " + letter + " in code page 866");
 }
 
 Point point(const Line& l, const std::string& w) {
@@ -77,8 +76,8 @@ Point point(const Line& l, const std::string& w) {
 
 // Sixteen directions of a circle, cosines × 10000, so circles come out the same on
 // every machine.
-constexpr int kCos[16] = {10000, 9239, 7071, 3827, 0, -3827, -7071, -9239,
-                          -10000, -9239, -7071, -3827, 0, 3827, 7071, 9239};
+constexpr int kCos[16] = {10000,  9239,  7071,  3827,  0, -3827, -7071, -9239,
+                          -10000, -9239, -7071, -3827, 0, 3827,  7071,  9239};
 
 int roundedscale(int r, int c) { return (r * c + (r * c >= 0 ? 5000 : -5000)) / 10000; }
 
@@ -329,10 +328,10 @@ struct Builder {
         int mx = cellwidth / 2, my = (celltop + cellbottom) / 2;
         Shape s;
         s.left = 0, s.right = cellwidth;
-        // One arm: a = its weight, s = +1 pointing to growing coordinates, the other
+        // One arm: a = its weight, sign = +1 pointing to growing coordinates, the other
         // arm on its axis, the two arms across it (the one on the lower side first).
-        auto arms = [&](int a, int sign, int opposite, int acrosslow, int acrosshigh, int mid, int acrossmid,
-                        int edge, bool horizontal) {
+        auto arms = [&](int a, int sign, int opposite, int acrosslow, int acrosshigh, int mid, int acrossmid, int edge,
+                        bool horizontal) {
             if (a == 0) return;
             int across = std::max(acrosslow, acrosshigh);
             int pe = across == 2 ? d : 0;
@@ -363,10 +362,10 @@ struct Builder {
                     s.lines.push_back({{acrossmid + o, edge}, {acrossmid + o, stop}});
             }
         };
-        arms(arm[3], 1, arm[2], arm[1], arm[0], mx, my, cellwidth, true);    // right
-        arms(arm[2], -1, arm[3], arm[1], arm[0], mx, my, 0, true);           // left
-        arms(arm[0], 1, arm[1], arm[2], arm[3], my, mx, celltop, false);     // up
-        arms(arm[1], -1, arm[0], arm[2], arm[3], my, mx, cellbottom, false); // down
+        arms(arm[3], 1, arm[2], arm[1], arm[0], mx, my, cellwidth, true);     // right
+        arms(arm[2], -1, arm[3], arm[1], arm[0], mx, my, 0, true);            // left
+        arms(arm[0], 1, arm[1], arm[2], arm[3], my, mx, celltop, false);      // up
+        arms(arm[1], -1, arm[0], arm[2], arm[3], my, mx, cellbottom, false);  // down
         return s;
     }
 
@@ -430,9 +429,11 @@ std::array<Shape, 256> buildglyphs(const Sources& src, const std::string& tabled
     for (const auto* table : {&symbols, &cyrillic})
         for (const Line& l : *table) {
             if (l.words[0] != "simplify") continue;
-            if (l.words.size() != 4 || (l.words[1] != "lat" && l.words[1] != "cyr")) fail(l, "simplify lat|cyr NEAR SERIF");
+            if (l.words.size() != 4 || (l.words[1] != "lat" && l.words[1] != "cyr"))
+                fail(l, "simplify lat|cyr NEAR SERIF");
             int nearunits = number(l, l.words[2]), serif = number(l, l.words[3]);
-            for (auto& [pos, s] : l.words[1] == "lat" ? b.src.latin : b.src.cyrillic) s = simplify(s, nearunits, serif);
+            auto& set = l.words[1] == "lat" ? b.src.latin : b.src.cyrillic;
+            for (auto& [pos, s] : set) s = simplify(s, nearunits, serif);
         }
 
     // The symbols first, as the other lines use them.
@@ -476,15 +477,15 @@ std::array<Shape, 256> buildglyphs(const Sources& src, const std::string& tabled
             Shape s = b.compose(l, 3);
             if (w[2] == "-") s.note = w[3];
             b.define(l, c, s);
-        }
-        else if (w[0] == "box")
+        } else if (w[0] == "box") {
             b.define(l, c, b.box(l));
-        else if (w[0] == "shade")
+        } else if (w[0] == "shade") {
             b.define(l, c, b.shade(l));
-        else if (w[0] == "block")
+        } else if (w[0] == "block") {
             b.define(l, c, b.block(l));
-        else
+        } else {
             fail(l, "unknown table word " + w[0]);
+        }
     }
 
     // ASCII from the simplex roman set where the tables give no other glyph.
