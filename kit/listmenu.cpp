@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "kit/kit.h"
 #include "platform/graphics.h"
@@ -132,11 +133,13 @@ int16_t listmenu(kit::ListCopy copy, const char* const* titles, int16_t nt, cons
     W.yt = W.y0 + textheight("\x1e");
     W.L = W.yd - W.yt;
 
-    void* saved = nullptr;
+    // The screen under the window; freed however the call ends (a run stopped
+    // while the window waits unwinds through here).
+    std::unique_ptr<void, decltype(&std::free)> saved(nullptr, &std::free);
     if (save) {
-        saved = std::malloc(imagesize(x, y, W.x2, W.y2));
+        saved.reset(std::malloc(imagesize(x, y, W.x2, W.y2)));
         if (!saved) return 0;
-        getimage(x, y, W.x2, W.y2, saved);
+        getimage(x, y, W.x2, W.y2, saved.get());
     }
 
     fillrect(x, y, W.x2, W.y2, W.c.fill);
@@ -210,10 +213,7 @@ int16_t listmenu(kit::ListCopy copy, const char* const* titles, int16_t nt, cons
         }
     }
 
-    if (saved) {
-        putimage(x, y, saved, COPY_PUT);
-        std::free(saved);
-    }
+    if (saved) putimage(x, y, saved.get(), COPY_PUT);
     return result;
 }
 

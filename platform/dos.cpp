@@ -75,6 +75,7 @@ struct TextReader {
 ssize_t textread(void* cookie, char* buf, size_t size) {
     auto* t = static_cast<TextReader*>(cookie);
     size_t n = std::min(size, t->data.size() - t->pos);
+    if (n == 0) return 0;  // an empty file has no data to copy from
     std::memcpy(buf, t->data.data() + t->pos, n);
     t->pos += n;
     return static_cast<ssize_t>(n);

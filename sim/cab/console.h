@@ -4,6 +4,7 @@
 // (the console picture "pult.pcc" is made to fit them).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace vodim {
@@ -174,6 +175,17 @@ struct Dial {
     int16_t last_x = 0, last_y = 0;   // the needle's end as last drawn
 };
 
+constexpr std::array<double, kReadouts> startreadouts() {
+    std::array<double, kReadouts> a{};
+    for (int i = 0; i < kReadouts; ++i) a[i] = kReadoutPlaces[i].initial;
+    return a;
+}
+constexpr std::array<int16_t, kLamps> startlamps() {
+    std::array<int16_t, kLamps> a{};
+    for (int i = 0; i < kLamps; ++i) a[i] = kLampPlaces[i].initial;
+    return a;
+}
+
 struct ConsoleState {
     Dial dial[kDials];
     float aspect = 0;                 // x aspect ÷ y aspect of the screen
@@ -182,7 +194,7 @@ struct ConsoleState {
     int16_t pressure_x[kPressurePoints] = {}; // x_k of the pressure graph
     int16_t pressure_points = 0;
     // What each element shows now.
-    double shown[kReadouts] = {};     // readouts: the speeds as printed, the others exact
+    std::array<double, kReadouts> shown = startreadouts();  // the speeds as printed, the others exact
     int16_t text_width[kReadouts] = {};  // pixels of the text last printed
     double force_shown = -10000;      // tf
     int16_t force_width = 0;
@@ -191,7 +203,7 @@ struct ConsoleState {
     int32_t metre_shown = 0;
     int16_t metre_width = 0;
     int16_t seconds_shown = -32767;
-    int16_t lamp[kLamps] = {};
+    std::array<int16_t, kLamps> lamp = startlamps();  // 1 lit
     int16_t main_handle_shown = 0, reverser_shown = 4, setter_shown = 2, brake_handle_shown = 2;
     int16_t driver_valve_shown = 6, direct_valve_shown = 6;
     int16_t signal_shown = kSignalInitial;

@@ -1,6 +1,4 @@
-// The track display above the console: its pixel tables built from the profile,
-// the scroll and fit arithmetic, the next-item indices (the leader reads the
-// next signal's), and the drawing steps the strip is made of.
+// The track display: pixel tables, scroll and fit arithmetic, item indices, drawing steps.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,4 @@
-// The track display's arithmetic: the pixel tables from the profile, the
-// elevation fit, the scroll by whole byte columns, and the next-item indices;
-// the pictures themselves are drawn by the steps of trackdraw.cpp.
+// The track display's arithmetic: pixel tables, elevation fit, scrolling, item indices.
 #include <cmath>
 
 #include "sim/cab/track.h"

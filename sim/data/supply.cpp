@@ -2,7 +2,7 @@
 // load and leader brought to path coordinates with the first signal aspect.
 #include "sim/data/supply.h"
 
-#include <cstring>
+#include <cfloat>
 
 #include "platform/cp866.h"
 #include "platform/dos.h"
@@ -17,6 +17,18 @@
 namespace vodim {
 
 SupplyData supply;
+
+namespace {
+
+// A double in single precision; beyond its range the nearest end, so that a
+// kilometre of 1e38 in the file stays a number.
+float singleof(double v) {
+    if (v > FLT_MAX) return FLT_MAX;
+    if (v < -FLT_MAX) return -FLT_MAX;
+    return static_cast<float>(v);
+}
+
+}  // namespace
 
 void resetsupply() {
     if (supply.file) dos::fclose(supply.file);
@@ -55,7 +67,7 @@ void readsupply() {
         char line[kSupplyLineChars + 1];
         if (!dos::fgets(line, sizeof line, supply.file)) break;
         line[kSupplyValueChars] = 0;   // the rest of the line is the substation's name
-        supply.substation[i] = (dosatof(line) * 1000 - start) * dir;
+        supply.substation[i] = singleof((dosatof(line) * 1000 - start) * dir);
         supply.substation_count = static_cast<int16_t>(i + 1);
         if (i == 0 && supply.substation[i] > 0)
             fatalerror("Пеpвая подстанция должна быть до начала участка"_cp);

@@ -1,6 +1,4 @@
-// The catenary model: the feeding zone under the head, the zone flags, and the
-// voltage at the pantograph from the substations, the second load and the
-// locomotive's own current.
+// The catenary model: zone flags, feeding zone, and the voltage at the pantograph.
 #include "sim/physics/catenary.h"
 
 #include "sim/data/supply.h"

@@ -1,12 +1,11 @@
-// The catenary: the scenario's supply values, the feeding zone under the head,
-// and the voltage at the locomotive's pantograph (the substations themselves are
-// the power-supply reader's table, supply.substation).
+// The catenary: supply values, the feeding zone under the head, the pantograph voltage.
 #pragma once
 
 #include <cstdint>
 
 namespace vodim {
 
+// The substations are the power-supply reader's table (supply.substation).
 // Positions are path coordinates, m. readsupply writes the converted zone ends
 // and the load position; catenarystart (start-up, after readsupply) takes the
 // task's voltages and currents and the start zone; energystep writes Ip.

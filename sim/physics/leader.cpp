@@ -1,5 +1,4 @@
-// The leader train and the block signals: the leader's run, the signal indices
-// and aspects, the stop at a signal passed at danger, the collision.
+// The leader's run, the signal indices and aspects, the stop at danger, the collision.
 #include "sim/physics/leader.h"
 
 #include "platform/cp866.h"

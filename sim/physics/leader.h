@@ -1,5 +1,4 @@
-// The leader train ahead and the block signals between it and our train: the
-// signal aspects, the stop at a signal passed at danger, the collision.
+// The leader train and the block signals: aspects, the stop at danger, the collision.
 #pragma once
 
 #include <cstdint>

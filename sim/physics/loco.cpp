@@ -1,5 +1,4 @@
-// The locomotive step: the catenary voltage at the pantograph, the main switch's
-// protection, the traction motors of one section, its axle loads and wheel slip.
+// The locomotive step: pantograph voltage, protection, traction motors, axle loads, wheel slip.
 #include "sim/physics/loco.h"
 
 #include <cmath>
@@ -41,8 +40,8 @@ double fieldcoefficient() {
     return kFieldCoefficient[f < 0 ? 0 : f > 3 ? 3 : f];
 }
 
-// Algorithm 3a: the axles already slipping; ends the slip when the wheelsets
-// have come back to the train's speed.
+// The axles already slipping: their wheelsets under motor and rail, and the
+// slip's end once they have come back to the train's speed.
 void slipping() {
     LocoState& l = loco;
     const double v = l.speed;
@@ -66,7 +65,7 @@ void slipping() {
     l.w[ADHERING] = v;
 }
 
-// Algorithm 3b: the adhering axles, and the axles that begin to slip now.
+// The adhering axles, and the axles that begin to slip now.
 void adhering() {
     LocoState& l = loco;
     const double v = l.speed;

@@ -1,5 +1,4 @@
-// The locomotive: traction motors of one section, wheel slip and sanding, the
-// main switch's protection, and the regenerative brake that runs first in each step.
+// The locomotive: traction motors, wheel slip, main switch protection, regenerative brake.
 #pragma once
 
 #include <cstdint>

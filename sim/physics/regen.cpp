@@ -1,5 +1,4 @@
-// The regenerative brake: the motors as separately excited generators, the
-// preliminary force of brake handle position 2 and the speed holding above it.
+// The regenerative brake: preliminary force at position 2, speed holding above it.
 #include <cmath>
 
 #include "sim/cab/controls.h"

@@ -1,6 +1,5 @@
 // The task information screen shown before the trip starts.
 #include <cstdio>
-#include <cstdlib>
 
 #include "kit/kit.h"
 #include "platform/cp866.h"
@@ -13,11 +12,9 @@ namespace vodim {
 
 void taskinfo() {
     constexpr int kLines = 13, kWidth = 70;
+    char buffers[kLines][kWidth];  // one 70-byte buffer a line, for this call only
     char* line[kLines];
-    for (auto& l : line) {
-        l = static_cast<char*>(std::malloc(kWidth));
-        if (!l) fatalerror("Недостаточно памяти."_cp);
-    }
+    for (int i = 0; i < kLines; ++i) line[i] = buffers[i];
     std::snprintf(line[0], kWidth, "%s", "   Вам пpедлагается пpоехать по следующему"_cp);
     std::snprintf(line[1], kWidth, " заданию :                        (номеp %d)"_cp, run.task_number);
     line[2][0] = 0;
@@ -37,7 +34,6 @@ void taskinfo() {
     int16_t first = 0, selected = 0;
     listmenu(kit::ListCopy::simulator, titles, 2, line, kLines, 185, 30, 280, 11, 4, 3, 10, 5, 1, 13, 52, first,
              selected, 0);
-    for (auto& l : line) std::free(l);
     setfillstyle(SOLID_FILL, BLACK);
 }
 

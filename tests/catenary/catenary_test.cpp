@@ -1,6 +1,4 @@
-// The catenary voltage: the parabola of a zone fed from both ends or one, the
-// dead sections at the substations, the second load, the extra drop, the own
-// current, and the zone's advance.
+// The catenary voltage: zone parabolas, dead sections, loads, drops and the zone's advance.
 #include <gtest/gtest.h>
 
 #include "sim/data/supply.h"

@@ -77,6 +77,9 @@ TEST_F(SampleTask, EveryTaskPassesEveryCheck) {
         sections.insert(static_cast<int>(t.sections));
         EXPECT_GE(vodim::consist.cars, 40);
         EXPECT_LE(vodim::consist.cars, 100);
+        // Groups much lighter than 200 t make the draft gears' integration
+        // oscillate without bound on their steep lines.
+        for (int k = 1; k <= vodim::consist.group_count; ++k) EXPECT_GE(vodim::train.M[k], 200) << "group " << k;
         // The train starts behind the leader's rear, with a signal between them or not.
         EXPECT_GT(vodim::leader.leader_head - 600, vodim::train.path_coordinate);
         leader_close = leader_close || vodim::leader.leader_head - vodim::train.path_coordinate < 5000;

@@ -1,5 +1,7 @@
 // The power-supply reader: the task's positions to path coordinates, the first
 // signal indices and aspect, and the substations of "energ.dat".
+#include <cfloat>
+
 #include "tests/data/fixtures.h"
 
 namespace {
@@ -172,6 +174,9 @@ TEST_F(Supply, NotANumberCountsAsKilometreZero) {
     EXPECT_EQ(readwith("nan\r\n" + supplytext({131})), std::nullopt);
     EXPECT_EQ(supply.substation[0], -100000.0f);
     EXPECT_EQ(readwith(supplytext({99}) + "inf\r\n"), std::string(order));
+    // Kilometres beyond single precision stay the largest single number.
+    EXPECT_EQ(readwith(supplytext({99}) + "  1e38\r\n"), std::nullopt);
+    EXPECT_EQ(supply.substation[1], FLT_MAX);
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
-// The leader and the block signals: the aspects as the train closes up on a
-// standing leader, the stop at a signal passed at danger, the leader's run, the
-// wait for the track display, and the collision.
+// The leader and the block signals: aspects, the stop at danger, waiting, the collision.
 #include <gtest/gtest.h>
 
 #include "kit/kit.h"
+#include "platform/conio.h"
 #include "platform/dos.h"
 #include "sim/cab/controls.h"
 #include "sim/cab/track.h"
@@ -183,18 +182,10 @@ TEST_F(Leader, CollisionEndsTheTrip) {
         } catch (const dos::ProgramEnd& end) {
             code = end.code;
         }
+        EXPECT_EQ(kbhit(), 0);    // the box took the Enter: it waited for the driver
     });
     EXPECT_EQ(stop, 0);
     EXPECT_EQ(code, 1);
-    // Without a key the box keeps waiting: the runner stops the run there.
-    SetUp();
-    standing();
-    leader.leader_head = 2000;
-    EXPECT_EQ(testsupport::withscript("", [&] {
-                  startgraphics(kit::Program::vodim);
-                  at(1500);
-              }),
-              3);
 }
 
 // Short of the rear, nothing happens.

@@ -1,5 +1,4 @@
-// A locomotive under a steady 25 kV: one zone between two substations far from
-// the head, no sag, no other load, and the handles set for driving forward.
+// Test fixture: a locomotive under a steady 25 kV with the handles set for driving forward.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,5 +1,4 @@
-// Regenerative braking: the preliminary force of position 2, the speed holding
-// above it with its band, and the limits of force, armature current and excitation.
+// Regenerative braking: the preliminary ramp, speed holding, force, current and field limits.
 #include <gtest/gtest.h>
 
 #include <cmath>

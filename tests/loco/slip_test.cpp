@@ -1,5 +1,4 @@
-// Wheel slip: an axle that starts to slip, its wheelset running away, the slip's
-// end, the absence of adhesion, and the slip relay's lamp and auto-sanding.
+// Wheel slip: onset, the runaway wheelset, the slip's end, no adhesion, the slip relay.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,5 +1,4 @@
-// Traction: the motor current at standstill, the overcurrent and voltage-loss
-// protection, the cases without traction, and traction in reverse.
+// Traction: standstill current, overcurrent and voltage-loss protection, coasting, reverse.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -190,4 +191,58 @@ TEST(Trip, ClockRunsOutAfter25Hours) {
     EXPECT_EQ(t.code, 0);
     EXPECT_FALSE(hastrailer(t.record));
     EXPECT_EQ(records(t.record), 25 * 60 * 20);
+}
+
+namespace {
+
+// Changes one sample file in place: replaces the first occurrence of a text.
+void replaceinfile(const char* name, const std::string& from, const std::string& to) {
+    std::string s = readfile(name);
+    auto at = s.find(from);
+    ASSERT_NE(at, std::string::npos) << name << ": " << from;
+    s.replace(at, from.size(), to);
+    writefile(name, s);
+}
+
+}  // namespace
+
+TEST(StartUp, ReadersRefuseBadFilesWithTheirMessages) {
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        const char* message;
+    } cases[] = {
+        {"no consist", [] { std::filesystem::remove("trsost.002"); }, "Нет состава с номером указанным в задании."},
+        {"short consist", [] { std::filesystem::resize_file("trsost.002", 1265); },
+         " Состав с номером указанном в задании испорчен."},
+        {"no profile", [] { std::filesystem::remove("trprof.001"); }, " На жестком диске нет файла с профилем ! "},
+        {"short profile", [] { std::filesystem::resize_file("trprof.001", 100); },
+         "Профиль неверен : файл кончается раньше своих таблиц."},
+        {"no substations file", [] { std::filesystem::remove("energ.dat"); }, "Нет файла подстанций energ.dat."},
+        {"empty substations file", [] { writefile("energ.dat", ""); }, "В файле energ.dat нет ни одной подстанции."},
+        {"no task", [] { std::filesystem::remove("trz.001"); }, "Задание недоступно !"},
+        {"no data mark", [] { replaceinfile("trz.001", "\r\n$", "\r\nX"); },
+         "Ошибка в задании : нет знака $ перед данными"},
+        {"five sections", [] { replaceinfile("trz.001", "$\r\n2 ", "$\r\n5 "); }, " Неверное число секций (2,3,4)"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        copysamples();
+        writefile("nzad.mis", "1");
+        c.spoil();
+        Trip t = drive("0 Enter\n");
+        EXPECT_EQ(t.code, 255) << c.what;
+        EXPECT_EQ(t.fatal, c.message) << c.what;
+    }
+}
+
+TEST(StartUp, EverySampleTaskReachesTheInformationScreen) {
+    for (int task = 1; task <= 6; ++task) {
+        TempDir dir;
+        copysamples();
+        writefile("nzad.mis", std::to_string(task));
+        Trip t = drive("");  // the information screen waits for a key that never comes
+        EXPECT_EQ(t.code, 3) << task << ": " << t.fatal;
+        EXPECT_EQ(t.record.size(), 66u) << task;
+    }
 }

@@ -1,6 +1,4 @@
-// The track display's arithmetic: the pixel tables, the elevation and its fit,
-// the scroll by whole byte columns, the re-fit, and the next-item indices that
-// the leader depends on.
+// The track display's arithmetic: tables, elevation and fit, scrolling, re-fit, item indices.
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -197,9 +197,11 @@ std::string maketask(const fs::path& p) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string at = where(p, i);
         const std::string cp = tocp866(lines[i], at);
-        if (i == 0 && cp.size() > 55) throw Failure(at + ": the title has at most 55 characters");
+        // The menu shows the text in reads of 55 characters: a line of 55 or more
+        // would leave its rest (at least the line end) as a line of its own.
+        if (i == 0 && cp.size() > 54) throw Failure(at + ": the title has at most 54 characters");
         if (i > 0 && i < dollar) {
-            if (cp.size() > 55) throw Failure(at + ": a text line has at most 55 characters");
+            if (cp.size() > 54) throw Failure(at + ": a text line has at most 54 characters");
             if (cp.find('$') != std::string::npos) throw Failure(at + ": no \"$\" inside the text");
         }
         if (i == dollar && cp.size() > 8) throw Failure(at + ": the \"$\" line has at most 8 characters");

@@ -13,3 +13,11 @@ add_custom_command(
 add_custom_target(menupictures ALL DEPENDS ${MENUPICS_OUT})
 # Building the menu builds its pictures too.
 add_dependencies(lador menupictures)
+# The menu's tests look at the pictures: make them first (the test target is
+# defined after this file is read).
+function(menupics_testdeps)
+  if(TARGET test_menu)
+    add_dependencies(test_menu menupictures)
+  endif()
+endfunction()
+cmake_language(DEFER CALL menupics_testdeps)
