@@ -652,6 +652,24 @@ void setgraphmode(int mode) {
 
 bool ingraphicsmode() { return g.shown; }
 
+struct SavedGraphics {
+    State state;
+    uint8_t palette[16];
+};
+
+SavedGraphics* savegraphics() {
+    auto* s = new SavedGraphics{g, {}};
+    std::memcpy(s->palette, vram::palette, sizeof s->palette);
+    return s;
+}
+
+void restoregraphics(SavedGraphics* saved) {
+    if (!saved) return;
+    g = saved->state;
+    std::memcpy(vram::palette, saved->palette, sizeof saved->palette);
+    delete saved;
+}
+
 void resetgraphics() {
     g = State{};
     vram::resetpalette();

@@ -144,3 +144,11 @@ int textheight(const char* text);
 
 // Resets the library's whole state to the state before initgraph (tests).
 void resetgraphics();
+
+// Each program had its own copy of the library. When one program runs another in
+// this process (the headless runner), the caller's library state and palette are
+// kept aside meanwhile and put back afterwards; the screen stays as the other
+// program left it.
+struct SavedGraphics;
+SavedGraphics* savegraphics();
+void restoregraphics(SavedGraphics* saved);  // also frees it

@@ -8,11 +8,13 @@
 #include <deque>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <vector>
 
 #include "platform/cp866.h"
 #include "platform/display.h"
+#include "platform/graphics.h"
 #include "platform/dos.h"
 #include "platform/render.h"
 
@@ -102,6 +104,9 @@ public:
         std::vector<char*> argv;
         for (auto& w : words) argv.push_back(w.data());
         argv.push_back(nullptr);
+        // The started program has its own graphics library, as a separate program
+        // had; the caller's comes back when it ends.
+        std::unique_ptr<SavedGraphics, void (*)(SavedGraphics*)> mine(savegraphics(), restoregraphics);
         return platform::callprogram(it->second, static_cast<int>(words.size()), argv.data());
     }
 

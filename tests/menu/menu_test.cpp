@@ -365,7 +365,7 @@ TEST_F(Menu, ExitRowEndsWithCodeZeroOnTheTextScreen) {
 // Disabled until the runner gives each program it starts in-process a graphics
 // library state of its own, as separate processes have: the simulator's
 // closegraph now also closes the menu's library, so its setgraphmode is refused.
-TEST_F(Menu, DISABLED_MenuComesBackAfterASimulatorThatLeftGraphics) {
+TEST_F(Menu, MenuComesBackAfterASimulatorThatLeftGraphics) {
     // The simulator enters and leaves graphics itself; afterwards the menu sets
     // its kept mode again and draws its whole screen.
     writetask(1, "Первое");

@@ -434,6 +434,21 @@ void lamp(const pult::LampShape& s, int border, int glass, bool bezel) {
     fillellipse(s.cx, s.cy, s.rx, s.ry);
 }
 
+// The cab signal's lens is exactly the ellipse its two-colour halves fill, so
+// that no ring of an earlier colour is left around them; black all round it.
+void signallamp() {
+    const pult::LampShape& s = pult::kSignalShape;
+    lamp(s, BLACK, BLACK, true);
+    clearscratch();
+    setcolor(WHITE);
+    setfillstyle(SOLID_FILL, WHITE);
+    fillellipse(kSignalX, kSignalY, kSignalRadiusX, kSignalRadiusY);
+    setactivepage(kPage);
+    for (int y = s.cy - s.ry; y <= s.cy + s.ry; ++y)
+        for (int x = s.cx - s.rx; x <= s.cx + s.rx; ++x)
+            if (vram::getpixel(kScratch, x, y) != 0) putpixel(x, y, WHITE);
+}
+
 // ---- The graph panels -------------------------------------------------------------------
 
 void dottedrow(int x1, int x2, int y, int colour) {
@@ -540,7 +555,7 @@ void desk() {
     for (int i = 0; i < kDials; ++i) scale(i);
 
     // The cab signal and the lamp column with their names below them.
-    lamp(pult::kSignalShape, 0, 15, true);
+    signallamp();
     captionat(kSignalX, 181, "АЛСН"_cp);
     static const char* const kLampNames[4] = {"0", "ГВ"_cp, "ХП"_cp, "РБ"_cp};
     for (int k = 0; k < 4; ++k) {
