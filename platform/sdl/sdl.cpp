@@ -2,6 +2,7 @@
 // keyboard as BIOS codes (Cyrillic typing as code page 866), the mouse, the
 // speaker as a square wave, and the system's programs started beside this one.
 #include <SDL.h>
+#include <fcntl.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,7 +85,12 @@ public:
                                     render::kWidth, render::kHeight);
         if (!texture) return false;
         SDL_StartTextInput();
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        // Without a sound device the audio libraries complain on standard error;
+        // the tone then simply stays silent, so they are not let through.
+        int err = ::dup(2), null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) ::dup2(null, 2);
+        bool audioready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (audioready) {
             SDL_AudioSpec want{}, have{};
             want.freq = 44100;
             want.format = AUDIO_S16SYS;
@@ -98,6 +104,9 @@ public:
                 SDL_PauseAudioDevice(audio, 0);
             }
         }
+        if (err >= 0) ::dup2(err, 2);
+        if (err >= 0) ::close(err);
+        if (null >= 0) ::close(null);
         return true;
     }
 

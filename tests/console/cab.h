@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -74,6 +75,22 @@ inline int changedoutside(const Screen& a, const Screen& b, const Rect& r, int p
         for (int x = 0; x < vram::kWidth; ++x)
             if (!r.contains(x, y)) n += a.px(page, x, y) != b.px(page, x, y);
     return n;
+}
+
+// Where two screens differ inside r: the bounding box, as text for a failure.
+inline std::string wherediffer(const Screen& a, const Screen& b, const Rect& r, int page = 0) {
+    Rect box = {INT_MAX, INT_MAX, -1, -1};
+    for (int y = r.y1; y <= r.y2; ++y)
+        for (int x = r.x1; x <= r.x2; ++x)
+            if (a.px(page, x, y) != b.px(page, x, y)) {
+                box.x1 = std::min(box.x1, x);
+                box.y1 = std::min(box.y1, y);
+                box.x2 = std::max(box.x2, x);
+                box.y2 = std::max(box.y2, y);
+            }
+    if (box.x2 < 0) return "nowhere";
+    return std::to_string(box.x1) + "," + std::to_string(box.y1) + " .. " + std::to_string(box.x2) + "," +
+           std::to_string(box.y2);
 }
 
 inline int px(int x, int y, int page = 0) { return vram::getpixel(page, x, y); }

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The real programs in real windows under a virtual X server: the menu starts the
+# simulator in a window of its own (the menu's is hidden meanwhile), the trip ends
+# with Esc, the menu comes back and " ВЫХОД" ends it with exit code 0.
+set -u
+build=$1
+source=$2
+work=$(mktemp -d)
+cleanup() {
+  [ -n "${mpid:-}" ] && kill "$mpid" 2>/dev/null
+  [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "$*"; exit 1; }
+command -v Xvfb >/dev/null || fail "Xvfb is not installed"
+command -v xdotool >/dev/null || fail "xdotool is not installed"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xpid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+
+cp "$source"/data/* "$work/"
+cp "$build"/assets/*.pcc "$work/" 2>/dev/null
+cd "$work"
+
+# The one visible window of ours (the class is the program's name), and keys sent to it.
+visible() { { xdotool search --onlyvisible --class lador; xdotool search --onlyvisible --class vodim; } 2>/dev/null | head -n 1; }
+waitwindow() {
+  local w=""
+  for _ in $(seq 150); do
+    w=$(visible)
+    [ -n "$w" ] && [ "$w" != "${1:-}" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+keys() {
+  local w=$1; shift
+  for k in "$@"; do xdotool key --window "$w" "$k"; sleep 0.3; done
+}
+
+"$build/bin/lador" 2>"$work/lador.err" &
+mpid=$!
+menu=$(waitwindow) || fail "the menu's window did not appear"
+sleep 0.5
+keys "$menu" Return Return Return Return     # row 0, task 1, its text, the name
+sim=$(waitwindow "$menu") || fail "the simulator's window did not take the menu's place"
+sleep 0.5
+keys "$sim" Return                           # the task information
+sleep 1
+keys "$sim" Escape                           # ends the trip
+back=$(waitwindow "$sim") || fail "the menu did not come back"
+[ "$back" = "$menu" ] || fail "a different window came back"
+sleep 0.5
+keys "$menu" Down Down Down Down Down Down Return
+for _ in $(seq 100); do kill -0 "$mpid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$mpid" 2>/dev/null && fail "the menu did not end on ВЫХОД"
+wait "$mpid"; code=$?
+mpid=""
+[ "$code" -eq 0 ] || fail "the menu ended with $code"
+[ "$(cat nzad.mis)" = "1" ] || fail "nzad.mis holds '$(cat nzad.mis)'"
+size=$(stat -c %s train.dat 2>/dev/null || echo 0)
+[ $(( (size - 90) % 42 )) -eq 0 ] && [ "$size" -ge 90 ] || fail "train.dat of $size bytes has no trailer"
+echo "window session test passed"
