@@ -117,7 +117,6 @@ struct ValvePlace {
     int16_t hub_x, hub_y;
     int16_t rim_rx, rim_ry, boss_rx, boss_ry;   // the hub: dark grey rim, red boss
     int16_t first_col, last_col, first_row, last_row;   // byte columns and rows restored
-    int16_t initial;
 };
 constexpr ValvePlace kDriverValvePlace = {
     {{615, 299, 615, 305, 581, 304, 581, 297, 615, 299},
@@ -129,7 +128,6 @@ constexpr ValvePlace kDriverValvePlace = {
     {{565, 295}, {565, 310}, {565, 325}, {586, 325}, {605, 325}, {623, 325}},
     609, 302, 8, 7, 6, 5,
     70, 79, 288, 345,
-    6,
 };
 constexpr ValvePlace kDirectValvePlace = {
     {{613, 238, 613, 232, 580, 229, 580, 234, 613, 238},
@@ -141,7 +139,6 @@ constexpr ValvePlace kDirectValvePlace = {
     {{566, 226}, {566, 241}, {566, 257}, {588, 257}, {607, 257}, {627, 257}},
     609, 235, 7, 6, 5, 4,
     70, 79, 211, 270,
-    6,
 };
 constexpr int16_t kValveFieldBorder = 7;
 constexpr int16_t kValveFieldLit = 12;
@@ -204,8 +201,10 @@ struct ConsoleState {
     int16_t metre_width = 0;
     int16_t seconds_shown = -32767;
     std::array<int16_t, kLamps> lamp = startlamps();  // 1 lit
+    // The marks as the picture has them.
     int16_t main_handle_shown = 0, reverser_shown = 4, setter_shown = 2, brake_handle_shown = 2;
-    int16_t driver_valve_shown = 6, direct_valve_shown = 6;
+    // The picture has no valve handles: the first update draws both, wherever they stand.
+    int16_t driver_valve_shown = 0, direct_valve_shown = 0;
     int16_t signal_shown = kSignalInitial;
     int16_t tone = 0;                 // the speaker sounds (all four axles slip)
 };

@@ -121,6 +121,7 @@ TEST_F(Cab, AnUpdateWithNothingChangedDrawsNothing) {
 // Each readout is drawn again only when its value moved by more than its threshold.
 struct Step {
     const char* what;
+    Readout r;
     std::function<void(double)> set;
     double from, below, beyond;   // the values: first drawn, not drawn again, drawn again
     Rect where;                   // the readout's field
@@ -128,17 +129,17 @@ struct Step {
 
 TEST_F(Cab, ReadoutsRedrawOnlyBeyondTheirThresholds) {
     const Step steps[] = {
-        {"train speed", [](double v) { train.speed = v / 3.6; }, 20.04, 20.09, 20.16, {494, 280, 530, 288}},
-        {"wheel speed", [](double v) { loco.w[SLIPPING] = v / 3.6; }, 20.04, 20.09, 20.16, {579, 196, 608, 205}},
-        {"motor EMF", [](double v) { loco.E[SLIPPING] = v; }, 500, 507, 509, {256, 211, 286, 220}},
-        {"excitation", [](double v) { regen.J = v; }, 300, 309.5, 311, {321, 211, 344, 220}},
-        {"motor current", [](double v) { loco.I[SLIPPING] = v; }, 900, 909.5, 911, {383, 211, 406, 220}},
-        {"brake speed", [](double v) { controls.brake_speed_setting = v; }, 60, 60.3, 60.5, {504, 211, 526, 220}},
-        {"voltage", [](double v) { loco.loco_voltage = v; }, 25000, 25090, 25110, {259, 276, 280, 285}},
-        {"loco cylinder", [](double v) { brakes.PL = v; }, 1.0, 1.04, 1.06, {322, 275, 343, 283}},
-        {"brake pipe", [](double v) { brakes.p[NOW][0] = static_cast<float>(v); }, 5.0, 5.04, 5.06,
+        {"train speed", TRAIN_SPEED, [](double v) { train.speed = v / 3.6; }, 20.04, 20.09, 20.16, {494, 280, 530, 288}},
+        {"wheel speed", WHEEL_SPEED, [](double v) { loco.w[SLIPPING] = v / 3.6; }, 20.04, 20.09, 20.16, {579, 196, 608, 205}},
+        {"motor EMF", MOTOR_EMF, [](double v) { loco.E[SLIPPING] = v; }, 500, 507, 509, {256, 211, 286, 220}},
+        {"excitation", EXCITATION_CURRENT, [](double v) { regen.J = v; }, 300, 309.5, 311, {321, 211, 344, 220}},
+        {"motor current", MOTOR_CURRENT, [](double v) { loco.I[SLIPPING] = v; }, 900, 909.5, 911, {383, 211, 406, 220}},
+        {"brake speed", BRAKE_SPEED_SHOWN, [](double v) { controls.brake_speed_setting = v; }, 60, 60.3, 60.5, {504, 211, 526, 220}},
+        {"voltage", LOCO_VOLTAGE, [](double v) { loco.loco_voltage = v; }, 25000, 25090, 25110, {259, 276, 280, 285}},
+        {"loco cylinder", LOCO_CYLINDER, [](double v) { brakes.PL = v; }, 1.0, 1.04, 1.06, {322, 275, 343, 283}},
+        {"brake pipe", BRAKE_PIPE, [](double v) { brakes.p[NOW][0] = static_cast<float>(v); }, 5.0, 5.04, 5.06,
          {383, 275, 402, 283}},
-        {"equalizing reservoir", [](double v) { brakes.E = v; }, 5.0, 4.96, 4.94, {442, 275, 462, 283}},
+        {"equalizing reservoir", EQUALIZING_RESERVOIR, [](double v) { brakes.E = v; }, 5.0, 4.96, 4.94, {442, 275, 462, 283}},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -148,12 +149,15 @@ TEST_F(Cab, ReadoutsRedrawOnlyBeyondTheirThresholds) {
         drawconsole();
         updateconsole();
         const Screen first = Screen::now();
+        const double shown = console.shown[s.r];
         s.set(s.below);
         updateconsole();
         EXPECT_EQ(changedoutside(first, Screen::now(), {-1, -1, -1, -1}), 0) << "redrawn within the threshold";
+        EXPECT_EQ(console.shown[s.r], shown);
         s.set(s.beyond);
         updateconsole();
-        EXPECT_GT(changedinside(first, Screen::now(), s.where), 0) << "not redrawn beyond the threshold";
+        EXPECT_NE(console.shown[s.r], shown) << "not redrawn beyond the threshold";
+        EXPECT_EQ(changedoutside(first, Screen::now(), s.where), 0) << "drawn outside its field";
     }
 }
 

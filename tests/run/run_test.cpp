@@ -246,3 +246,47 @@ TEST(StartUp, EverySampleTaskReachesTheInformationScreen) {
         EXPECT_EQ(t.record.size(), 66u) << task;
     }
 }
+
+TEST(Trip, BackingMoreThan50MetresEndsTheTrip) {
+    TempDir dir;
+    copysamples();
+    writefile("nzad.mis", "1");
+    // Reverser back (F9 from neutral), power: the train backs away from the start.
+    Trip t = drive("0 Enter\n1 1\n60 2\n70 Enter\n71 F9\n72 F7\n73 F7\n74 F7\n75 F7\n76 F7\n77 F7\n1000 Enter\n");
+    EXPECT_EQ(t.code, 1);
+    ASSERT_TRUE(hastrailer(t.record));
+    int n = records(t.record);
+    float start = recordfloat(t.record, 0, 0), last = recordfloat(t.record, n - 1, 0);
+    EXPECT_LT(last, start - 50);        // the interval that saw it is recorded
+    EXPECT_GT(recordfloat(t.record, n - 2, 0), start - 50 - 30);  // and it ended at once
+}
+
+TEST(Trip, RunningIntoTheLeaderEndsTheTrip) {
+    TempDir dir;
+    copysamples();
+    writefile("nzad.mis", "1");
+    // The leader stands 1 km ahead: its rear is 400 m in front of the train.
+    replaceinfile("trz.001", "440.000 ", "414.000 ");
+    replaceinfile("trz.001", "60.0    ", "0.0     ");
+    Trip t = drive(std::string(kStart) + "1000 Enter\n");
+    EXPECT_EQ(t.code, 1);
+    ASSERT_TRUE(hastrailer(t.record));
+    float last = recordfloat(t.record, records(t.record) - 1, 0);
+    EXPECT_GT(last, 1000 + 400 - 30);
+    EXPECT_LT(last, 1000 + 400 + 30);
+}
+
+TEST(Trip, TaskDoneBeyondTheEndPoint) {
+    TempDir dir;
+    copysamples();
+    writefile("nzad.mis", "1");
+    Trip t = drive(std::string(kStart) + "2400 Enter\n");
+    EXPECT_EQ(t.code, 1);
+    ASSERT_TRUE(hastrailer(t.record));
+    float last = recordfloat(t.record, records(t.record) - 1, 0);
+    EXPECT_GT(last, (429.3f - 412.0f) * 1000);
+    // The brake pipe was charged: the equalizing reservoir near 5 atm at the end.
+    int16_t er;
+    std::memcpy(&er, t.record.data() + 66 + 42 * (records(t.record) - 1) + 20, 2);
+    EXPECT_NEAR(er / 3000.0, 5.0, 0.2);
+}

@@ -413,13 +413,25 @@ void restsign(int x, int top, bool stem, bool shortstem) {
     line(x - 2, top + 3, x + 2, top + 3);
 }
 
-void strip(const int16_t* xs, int count, int top, bool setter, bool brake) {
+// The mark of the position the console takes as drawn before its first update.
+void handlemark(int x, int top) {
+    setcolor(RED);
+    line(x - 2, top, x + 2, top);
+    line(x - 1, top + 1, x + 1, top + 1);
+    putpixel(x, top + 2, RED);
+    putpixel(x, top + 4, RED);
+    line(x - 1, top + 5, x + 1, top + 5);
+    line(x - 2, top + 6, x + 2, top + 6);
+}
+
+void strip(const int16_t* xs, int count, int top, bool setter, bool brake, int marked) {
     const int x1 = xs[0] < xs[count - 1] ? xs[0] : xs[count - 1];
     const int x2 = xs[0] < xs[count - 1] ? xs[count - 1] : xs[0];
     setfillstyle(SOLID_FILL, 7);
     bar(x1 - 3, top, x2 + 3, top + kMarkRows - 1);
     recess(x1 - 3, top, x2 + 3, top + kMarkRows - 1);
     for (int k = 0; k < count; ++k) restsign(xs[k], top, !brake || k <= kBrakeHandleStems, setter);
+    handlemark(xs[marked], top);
 }
 
 void lamp(const pult::LampShape& s, int border, int glass, bool bezel) {
@@ -559,7 +571,7 @@ void desk() {
     captionat(kSignalX, 181, "АЛСН"_cp);
     static const char* const kLampNames[4] = {"0", "ГВ"_cp, "ХП"_cp, "РБ"_cp};
     for (int k = 0; k < 4; ++k) {
-        lamp(pult::kLampShapes[k], kLampPlaces[k].border, kLampPlaces[k].dark, true);
+        lamp(pult::kLampShapes[k], kLampPlaces[k].border, kLampPlaces[k].initial ? kLampPlaces[k].lit : kLampPlaces[k].dark, true);
         captionat(kLampPlaces[k].x, kLampPlaces[k].y + 10, kLampNames[k]);
     }
 
@@ -572,10 +584,11 @@ void desk() {
     // The controller's handles.
     int16_t setter[12];
     for (int k = 0; k < 12; ++k) setter[k] = static_cast<int16_t>(kSetterX0 + kSetterStep * (k + 1));
-    strip(kBrakeHandleX, 26, kUpperMarkTop, false, true);
-    strip(kMainHandleX, 8, kUpperMarkTop, false, false);
-    strip(kReverserX, 6, kLowerMarkTop, false, false);
-    strip(setter, 12, kLowerMarkTop, true, false);
+    const ConsoleState start;
+    strip(kBrakeHandleX, 26, kUpperMarkTop, false, true, start.brake_handle_shown);
+    strip(kMainHandleX, 8, kUpperMarkTop, false, false, start.main_handle_shown);
+    strip(kReverserX, 6, kLowerMarkTop, false, false, start.reverser_shown);
+    strip(setter, 12, kLowerMarkTop, true, false, start.setter_shown - 1);
     captionat(260, 294, "ТОРМОЗНАЯ"_cp);
     static const char* const kBrakeNames[4] = {"0", "П"_cp, "ПТ"_cp, "Т"_cp};
     for (int k = 0; k < 4; ++k) captionat(kBrakeHandleX[k], 302, kBrakeNames[k], 7);
@@ -599,7 +612,9 @@ void desk() {
     raised(521, 304, 543, 320, 7);
     captionat(532, 312, "ГВ"_cp, 0, Size::large);
     raised(521, 326, 543, 342, 7);
-    lamp(pult::kLampShapes[SANDING_LAMP], kLampPlaces[SANDING_LAMP].border, kLampPlaces[SANDING_LAMP].dark, false);
+    // Each lamp shows what the console takes as drawn before its first update.
+    const LampPlace& sand = kLampPlaces[SANDING_LAMP];
+    lamp(pult::kLampShapes[SANDING_LAMP], sand.border, sand.initial ? sand.lit : sand.dark, false);
     captionat(498, 334, "ПЕСОК"_cp);
 
     // The two brake valves.
