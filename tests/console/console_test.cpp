@@ -14,6 +14,8 @@ namespace {
 // A standing train with charged brakes and the main switch on.
 void standing() {
     consist.group_count = 10;
+    profile.start_km = 412;
+    profile.direction = 1;
     train.path_coordinate = 1250;
     controls.main_switch = 1;
     controls.driver_valve = 2;
@@ -157,7 +159,14 @@ TEST_F(Cab, ReadoutsRedrawOnlyBeyondTheirThresholds) {
         s.set(s.beyond);
         updateconsole();
         EXPECT_NE(console.shown[s.r], shown) << "not redrawn beyond the threshold";
-        EXPECT_EQ(changedoutside(first, Screen::now(), s.where), 0) << "drawn outside its field";
+        // Only the field and the readout's dial change.
+        Rect allowed = s.where;
+        if (const int d = kReadoutPlaces[s.r].dial; d >= 0) {
+            const DialPlace& p = kDialPlaces[d];
+            allowed = {std::min(allowed.x1, p.cx - 30), std::min(allowed.y1, p.cy - 24), std::max(allowed.x2, p.cx + 30),
+                       std::max(allowed.y2, p.cy + 24)};
+        }
+        EXPECT_EQ(changedoutside(first, Screen::now(), allowed), 0) << "drawn outside its field";
     }
 }
 
@@ -521,7 +530,7 @@ TEST_F(CabWithMouse, PointerIsHiddenAroundTheDrawingUnderIt) {
         mousetrack(1);
         EXPECT_TRUE(mouse.drawn);
         mousehide();
-        EXPECT_EQ(changedinside(without, Screen::now(), kConsole), 0);
+        EXPECT_EQ(changedinside(without, Screen::now(), kConsole), 0) << wherediffer(without, Screen::now(), kConsole);
     }
 }
 
