@@ -98,7 +98,27 @@ ssize_t textwrite(void* cookie, const char* buf, size_t size) {
 int textwriteclose(void* cookie) { return std::fclose(static_cast<std::FILE*>(cookie)); }
 }  // namespace
 
-std::FILE* fopen(const char* name, const char* mode) {
+static std::vector<std::FILE*> opened;  // in the order they were opened
+
+static std::FILE* remember(std::FILE* f) {
+    if (f) opened.push_back(f);
+    return f;
+}
+
+std::size_t openfiles() { return opened.size(); }
+
+void closefilesfrom(std::size_t mark) {
+    while (opened.size() > mark) {
+        std::fclose(opened.back());
+        opened.pop_back();
+    }
+}
+
+static std::FILE* openfile(const char* name, const char* mode);
+
+std::FILE* fopen(const char* name, const char* mode) { return remember(openfile(name, mode)); }
+
+static std::FILE* openfile(const char* name, const char* mode) {
     std::string m = mode;
     bool binary = m.find('b') != std::string::npos;
     bool update = m.find('+') != std::string::npos;
@@ -132,7 +152,16 @@ std::FILE* fopen(const char* name, const char* mode) {
     return w;
 }
 
-int fclose(std::FILE* f) { return f ? std::fclose(f) : EOF; }
+int fclose(std::FILE* f) {
+    // A file not in the list was closed already, when the program that opened it
+    // ended: a record still holding it must not close it twice.
+    for (auto it = opened.begin(); it != opened.end(); ++it)
+        if (*it == f) {
+            opened.erase(it);
+            return std::fclose(f);
+        }
+    return EOF;
+}
 
 char* fgets(char* buf, int n, std::FILE* f) { return std::fgets(buf, n, f); }
 

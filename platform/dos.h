@@ -3,6 +3,7 @@
 // interpreter and the one way a program ends.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -16,6 +17,10 @@ namespace dos {
 // reading it, CR LF is one line end and the CR is no character of the line.
 std::FILE* fopen(const char* name, const char* mode);
 int fclose(std::FILE* f);
+// The files a program opened and has not closed; DOS closed them when the program
+// ended, and so does its entry (platform/entry.h) from the mark taken at its start.
+std::size_t openfiles();
+void closefilesfrom(std::size_t mark);
 // A line read of at most n − 1 characters, as DOS's text mode gave it.
 char* fgets(char* buf, int n, std::FILE* f);
 // Whether the file exists (mode 0), like the C library's access; 0 when it does.

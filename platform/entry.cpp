@@ -6,6 +6,11 @@
 namespace platform {
 
 int callprogram(ProgramMain main, int argc, char** argv) {
+    // Whatever way the program ends, the files it left open are closed.
+    struct Closer {
+        std::size_t mark = dos::openfiles();
+        ~Closer() { dos::closefilesfrom(mark); }
+    } closer;
     try {
         return main(argc, argv);
     } catch (const dos::ProgramEnd& end) {

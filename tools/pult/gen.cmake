@@ -12,12 +12,16 @@ add_custom_command(
   COMMENT "Drawing the console picture pult.pcc")
 add_custom_target(pult_picture ALL DEPENDS ${PULT_PICTURE})
 
-# The console's tests and benchmark read the picture: make it before them.
+# The console's tests and benchmark read the picture: make it before them, and
+# tell the benchmark where it is.
 function(pult_picture_first)
   foreach(t test_console test_pult bench_console)
     if(TARGET ${t})
       add_dependencies(${t} pult_picture)
     endif()
   endforeach()
+  if(TARGET bench_console)
+    target_compile_definitions(bench_console PRIVATE BINARY_DIR="${CMAKE_BINARY_DIR}")
+  endif()
 endfunction()
 cmake_language(DEFER CALL pult_picture_first)

@@ -2,7 +2,6 @@
 // platform's own graphics calls and writes it as a 640x200 PCX for rows 150..349.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -93,12 +92,6 @@ struct Mask {
     void set(int x, int y) {
         if (x >= 0 && y >= 0 && x < vram::kWidth && y < vram::kHeight) bits[y * vram::kWidth + x] = 1;
     }
-    bool near(int x, int y) const {
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (at(x + dx, y + dy)) return true;
-        return false;
-    }
 };
 
 void clearscratch() {
@@ -157,7 +150,7 @@ struct Scale {
 };
 
 const Scale kScales[kDials] = {
-    {10, 10, 30, 30, 1, false, "км/ч"_cp, nullptr, Size::digits, 15},
+    {10, 10, 30, 30, 1, false, "км/ч"_cp, nullptr, Size::digits, 75},
     {100, 500, 500, 500, 100, true, "x100", "ЭДС, В"_cp},
     {100, 500, 500, 500, 100, false, "x100", "ТОК ВОЗБ., А"_cp},
     {100, 500, 500, 500, 100, false, "x100", "ТОК ТЭД, А"_cp},
@@ -203,19 +196,12 @@ bool multiple(float v, float step) {
 // Whether a text at (tx, ty) fits on the face: no inked pixel under the
 // needle's reach, and a pixel of bare face around every inked pixel.
 bool fits(const Dial& d, const Mask& needle, int tx, int ty, const char* t, Size s) {
-    const bool dbg = std::getenv("PULTDEBUG") != nullptr;
     for (auto [px, py] : ink(tx, ty, t, s)) {
-        if (needle.at(px, py)) {
-            if (dbg) std::fprintf(stderr, "  needle at %d,%d\n", px, py);
-            return false;
-        }
+        if (needle.at(px, py)) return false;
         if (static_cast<int>(vram::getpixel(kPage, px, py)) != d.face) return false;
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                if (const int c = vram::getpixel(kPage, px + dx, py + dy); c != d.face && c != kTickInk) {
-                    if (dbg) std::fprintf(stderr, "  colour %d at %d,%d\n", vram::getpixel(kPage, px + dx, py + dy), px+dx, py+dy);
-                    return false;
-                }
+                if (const int c = vram::getpixel(kPage, px + dx, py + dy); c != d.face && c != kTickInk) return false;
     }
     return true;
 }
@@ -559,6 +545,10 @@ void desk() {
     line(0, kConsoleTop, 639, kConsoleTop);
     setcolor(pult::kDeskShade);
     line(deskleft, kConsoleTop + 1, deskleft, 349);
+    // The valves' and speedometer's column is a panel of its own.
+    line(549, kConsoleTop + 2, 549, 348);
+    setcolor(pult::kDeskLight);
+    line(550, kConsoleTop + 2, 550, 348);
 
     graphpanels();
     // The readout fields hang below the dial faces; the scales keep clear of them.
