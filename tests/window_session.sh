@@ -3,24 +3,9 @@
 # simulator in a window of its own (the menu's is hidden meanwhile), the trip ends
 # with Esc, the menu comes back and " ВЫХОД" ends it with exit code 0.
 set -u
-build=$1
-source=$2
-work=$(mktemp -d)
-cleanup() {
-  [ -n "${mpid:-}" ] && kill "$mpid" 2>/dev/null
-  [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "$*"; exit 1; }
-command -v Xvfb >/dev/null || fail "Xvfb is not installed"
-command -v xdotool >/dev/null || fail "xdotool is not installed"
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xpid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+source "$(dirname "$0")/xvfb/xserver.sh"
 
 cp "$source"/data/* "$work/"
 cp "$build"/assets/*.pcc "$work/" 2>/dev/null
@@ -43,7 +28,7 @@ keys() {
 }
 
 "$build/bin/lador" 2>"$work/lador.err" &
-mpid=$!
+ppid_=$!
 menu=$(waitwindow) || fail "the menu's window did not appear"
 sleep 0.5
 keys "$menu" Return Return Return Return     # row 0, task 1, its text, the name
@@ -56,10 +41,10 @@ back=$(waitwindow "$sim") || fail "the menu did not come back"
 [ "$back" = "$menu" ] || fail "a different window came back"
 sleep 0.5
 keys "$menu" Down Down Down Down Down Down Return
-for _ in $(seq 100); do kill -0 "$mpid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$mpid" 2>/dev/null && fail "the menu did not end on ВЫХОД"
-wait "$mpid"; code=$?
-mpid=""
+for _ in $(seq 100); do kill -0 "$ppid_" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$ppid_" 2>/dev/null && fail "the menu did not end on ВЫХОД"
+wait "$ppid_"; code=$?
+ppid_=""
 [ "$code" -eq 0 ] || fail "the menu ended with $code"
 [ "$(cat nzad.mis)" = "1" ] || fail "nzad.mis holds '$(cat nzad.mis)'"
 size=$(stat -c %s train.dat 2>/dev/null || echo 0)

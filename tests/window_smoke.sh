@@ -3,30 +3,15 @@
 # hand-off file opens its window, shows the fatal error, waits for a key, and
 # ends with exit code 255 when xdotool sends one. No sound device is needed.
 set -u
-build=$1
-work=$(mktemp -d)
-cleanup() {
-  [ -n "${vpid:-}" ] && kill "$vpid" 2>/dev/null
-  [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 1; }
-command -v xdotool >/dev/null || { echo "xdotool is not installed"; exit 1; }
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xpid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-unset SDL_AUDIODRIVER
+build=$(cd "$1" && pwd)
+source "$(dirname "$0")/xvfb/xserver.sh"
 
 cd "$work"
 "$build/bin/vodim" 2>"$work/vodim.err" &
-vpid=$!
+ppid_=$!
 wid=""
 for _ in $(seq 100); do
-  wid=$(xdotool search --onlyvisible --pid "$vpid" 2>/dev/null | head -n 1)
+  wid=$(xdotool search --onlyvisible --pid "$ppid_" 2>/dev/null | head -n 1)
   [ -n "$wid" ] && break
   sleep 0.1
 done
@@ -34,10 +19,10 @@ done
 sleep 0.5
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null || true
 xdotool key --window "$wid" Return
-for _ in $(seq 100); do kill -0 "$vpid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$vpid" 2>/dev/null; then echo "the window did not close on a key"; exit 1; fi
-wait "$vpid"; code=$?
-vpid=""
+for _ in $(seq 100); do kill -0 "$ppid_" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$ppid_" 2>/dev/null; then echo "the window did not close on a key"; exit 1; fi
+wait "$ppid_"; code=$?
+ppid_=""
 [ "$code" -eq 255 ] || { echo "exit code $code, expected 255"; cat "$work/vodim.err"; exit 1; }
 grep -q "неверный номер задания" "$work/vodim.err" || { echo "no message on standard error"; cat "$work/vodim.err"; exit 1; }
 echo "window smoke test passed"
