@@ -7,7 +7,7 @@ build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 source "$(dirname "$0")/xvfb/xserver.sh"
 
-cp "$source"/data/* "$work/"
+cp "$source"/data/* "$work/" 2>/dev/null  # the files; the tables folder is not needed
 cp "$build"/assets/*.pcc "$work/" 2>/dev/null
 cd "$work"
 

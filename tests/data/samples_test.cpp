@@ -38,7 +38,7 @@ TEST_F(Samples, TheGeneratorMakesDataAgainByteForByte) {
     const fs::path gen = fs::path(BINARY_DIR) / "tools" / "datagen";
     ASSERT_TRUE(fs::exists(gen)) << gen << " is not built";
     const std::string command =
-        "'" + gen.string() + "' '" + (fs::path(SOURCE_DIR) / "tools" / "datagen").string() + "' made";
+        "'" + gen.string() + "' '" + (fs::path(SOURCE_DIR) / "data" / "tables").string() + "' made";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const auto made = samplefiles("made");
     EXPECT_EQ(made, samplefiles(kData));

@@ -1,6 +1,6 @@
 // datagen SOURCE OUT: makes the sample data (the line trprof.001, the consists
 // trsost.NNN, the tasks trz.NNN and energ.dat) from the readable tables in
-// SOURCE (tools/datagen) into the folder OUT. The same tables give the same bytes.
+// SOURCE (data/tables) into the folder OUT. The same tables give the same bytes.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -260,7 +260,7 @@ std::string outname(const fs::path& p) { return p.stem().string(); }
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: datagen SOURCE OUT  (SOURCE: tools/datagen, OUT: the folder to fill)\n");
+        std::fprintf(stderr, "usage: datagen SOURCE OUT  (SOURCE: data/tables, OUT: the folder to fill)\n");
         return 2;
     }
     const fs::path src = argv[1], out = argv[2];

@@ -1,5 +1,5 @@
 # datagen SOURCE OUT: the sample data of data/ (line, consists, tasks, power
-# supply) from the readable tables in tools/datagen. The target sampledata
+# supply) from the readable tables in data/tables. The target sampledata
 # rewrites data/ from the tables; a test checks that data/ is what they give.
 add_executable(datagen
   ${CMAKE_SOURCE_DIR}/tools/datagen/datagen.cpp
@@ -8,9 +8,9 @@ add_executable(datagen
 target_include_directories(datagen PRIVATE ${CMAKE_SOURCE_DIR})
 set_target_properties(datagen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 add_custom_target(sampledata
-  COMMAND datagen ${CMAKE_SOURCE_DIR}/tools/datagen ${CMAKE_SOURCE_DIR}/data
+  COMMAND datagen ${CMAKE_SOURCE_DIR}/data/tables ${CMAKE_SOURCE_DIR}/data
   DEPENDS datagen
-  COMMENT "Making the sample data in data/ from tools/datagen")
+  COMMENT "Making the sample data in data/ from data/tables")
 
 # The data tests run the generator: build it with them.
 function(datagen_for_tests)
