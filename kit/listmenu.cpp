@@ -41,9 +41,15 @@ void fillrect(int x1, int y1, int x2, int y2, int colour) {
     bar(x1, y1, x2, y2);
 }
 
+// The selection box is an outline around the row; the row's text changes colour.
+void box(Window& W, int yrow, int colour) {
+    setcolor(colour);
+    rectangle(W.xt - W.w, yrow - W.a, W.xr + W.w, yrow + W.b);
+}
+
 void markrow(Window& W, int yrow, const char* row) {
     if (W.mode == 1) {
-        fillrect(W.xt - W.w, yrow - W.a, W.xr + W.w, yrow + W.b, W.c.box);
+        box(W, yrow, W.c.box);
         text(W.xt, yrow, W.c.marked, row);
     } else if (W.mode == 2 && W.copy == kit::ListCopy::menu) {
         // The edited row is the caller's writable buffer.
@@ -52,7 +58,7 @@ void markrow(Window& W, int yrow, const char* row) {
 }
 
 void unmarkrow(Window& W, int yrow, const char* row) {
-    fillrect(W.xt - W.w, yrow - W.a, W.xr + W.w, yrow + W.b, W.c.fill);
+    box(W, yrow, W.c.fill);
     text(W.xt, yrow, W.c.row, row);
 }
 

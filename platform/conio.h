@@ -40,6 +40,9 @@ void putcell(int col, int row, unsigned char ch, unsigned char attribute);
 // Keyboard, as the C library's console calls give it.
 int kbhit();
 int getch();
+// Forgets a scan code getch still holds (a program's start: DOS programs did not
+// share it).
+void resetgetch();
 
 // The console's cells, for the backends and tests: [row][col] = ch | attr << 8.
 namespace console {

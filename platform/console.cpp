@@ -183,6 +183,7 @@ int kbhit() { return bioskey(1) ? 1 : 0; }
 
 // getch gives the character, or 0 and then the scan code for keys without one.
 static int pendingscan = -1;
+void resetgetch() { pendingscan = -1; }
 int getch() {
     if (pendingscan >= 0) {
         int s = pendingscan;

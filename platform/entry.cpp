@@ -1,6 +1,7 @@
 // Running a program's main and catching the DOS-style program end.
 #include "platform/entry.h"
 
+#include "platform/conio.h"
 #include "platform/dos.h"
 
 namespace platform {
@@ -11,6 +12,7 @@ int callprogram(ProgramMain main, int argc, char** argv) {
         std::size_t mark = dos::openfiles();
         ~Closer() { dos::closefilesfrom(mark); }
     } closer;
+    resetgetch();
     try {
         return main(argc, argv);
     } catch (const dos::ProgramEnd& end) {

@@ -110,28 +110,35 @@ public:
         return platform::callprogram(it->second, static_cast<int>(words.size()), argv.data());
     }
 
+    // The printer file holds what this run printed: the first print of a run
+    // starts it afresh, the later ones (started programs included) add to it.
     void print(const char* bytes, std::size_t n) override {
         if (opt.printerfile.empty()) return;
-        if (!printerout) printerout = std::fopen(opt.printerfile.c_str(), "ab");
+        if (!printerout) printerout = std::fopen(opt.printerfile.c_str(), "wb");
         if (!printerout) return;
         std::fwrite(bytes, 1, n, printerout);
         std::fflush(printerout);
     }
 
+    // The calendar reads 2027-01-04 08:00:00.00 at clock 0 and runs with the
+    // clock, to the hundredth as DOS's did. The value lies in the middle of its
+    // hundredth, so that the DOS calls, which cut it to whole seconds and to
+    // hundredths, find exactly the clock's digits.
     double wallseconds() override {
-        // The calendar reads 2027-01-04 08:00:00.00 at clock 0.
         std::tm start{};
         start.tm_year = 2027 - 1900;
         start.tm_mon = 0;
         start.tm_mday = 4;
         start.tm_hour = 8;
-        return static_cast<double>(timegm(&start)) + static_cast<double>(clock / 1000);
+        const uint64_t hundredths = clock / 10;
+        return static_cast<double>(timegm(&start)) + static_cast<double>(hundredths / 100) +
+               static_cast<double>(hundredths % 100) / 100 + 0.005;
     }
 
     // Lets the clock run to t, acting on every event that falls due on the way;
     // stops the run at --until.
     void advanceto(uint64_t t) {
-        uint64_t limit = opt.until >= 0 ? static_cast<uint64_t>(std::llround(opt.until * 1000)) : UINT64_MAX;
+        uint64_t limit = untilms();
         uint64_t target = std::min(t, limit);
         while (!events.empty() && events.front().at <= target) {
             Event e = events.front();
@@ -140,7 +147,13 @@ public:
             act(e);
         }
         clock = std::max(clock, target);
-        if (t >= limit && opt.until >= 0) throw Stop{124};
+        if (t >= limit && limit != UINT64_MAX) throw Stop{124};
+    }
+
+    // --until in milliseconds; none, or one beyond any clock, is the largest.
+    uint64_t untilms() const {
+        if (!(opt.until >= 0) || opt.until * 1000 >= 1.8e19) return UINT64_MAX;
+        return static_cast<uint64_t>(std::llround(opt.until * 1000));
     }
 
     void act(const Event& e) {

@@ -31,6 +31,7 @@ constexpr unsigned kSlipTone = 9000;        // Hz, while all four axles slip
 constexpr double kVoltagePresent = 0.1;     // V: below it the dials show the switch-off values
 constexpr int32_t kForceUnitsPerTonne = 2500000;
 constexpr int16_t kCapRows = 6;             // rows of a text's capitals below its top, at 1:1
+constexpr double kAtmPerRow = 0.0714285746; // atm a row of the pressure graph: 14 rows an atmosphere
 
 // The train's mass groups as the graphs take them: 1..19.
 int16_t groups() { return static_cast<int16_t>(std::clamp<int>(consist.group_count, 1, kMaxGroups)); }
@@ -341,12 +342,11 @@ void drawpressurepanel() {
     const int units = std::min<int>(5 * groups() - 1, s.pressure_points - 1);
     if (units < 1) return;
     const viewporttype saved = graphbegin(kPressureTop, kPressureBottom);
-    const float atm = 0.0714285746;  // atm a row: 14 rows an atmosphere
-    int16_t y_prev = trunc16(kPressureZero - brakes.PL / atm);
+    int16_t y_prev = trunc16(kPressureZero - brakes.PL / kAtmPerRow);
     for (int i = 1; i <= units; ++i) {
         // Units 1 and 2 are the locomotive: its own cylinder pressure.
         const double p = i <= 2 ? brakes.PL : brakes.P[i];
-        const int16_t y = trunc16(kPressureZero - p / atm);
+        const int16_t y = trunc16(kPressureZero - p / kAtmPerRow);
         const int x0 = s.pressure_x[i - 1], x1 = s.pressure_x[i];
         for (int pass = 0; pass < 2; ++pass) {
             const int colour = pass == 0 ? BLUE : LIGHTMAGENTA;

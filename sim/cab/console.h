@@ -203,8 +203,9 @@ struct ConsoleState {
     std::array<int16_t, kLamps> lamp = startlamps();  // 1 lit
     // The marks as the picture has them.
     int16_t main_handle_shown = 0, reverser_shown = 4, setter_shown = 2, brake_handle_shown = 2;
-    // The picture has no valve handles: the first update draws both, wherever they stand.
-    int16_t driver_valve_shown = 0, direct_valve_shown = 0;
+    // The valve handles taken as drawn at position 6. The picture has no handles,
+    // and the start-up puts the valves at 5 and 2, so the first update draws both.
+    int16_t driver_valve_shown = 6, direct_valve_shown = 6;
     int16_t signal_shown = kSignalInitial;
     int16_t tone = 0;                 // the speaker sounds (all four axles slip)
 };

@@ -79,11 +79,12 @@ void position(int& x, int& y) {
 void resetmouse() { mouse = MouseState{}; }
 
 int mousestart() {
-    if (mouse.started) return mouse.present ? 2 : 0;
+    if (mouse.started) return mouse.buttons;
     mouse.started = 1;
     int buttons = mousedrv::reset();
     if (buttons == 0xFFFF) buttons = 2;
     mouse.present = buttons > 0 ? 1 : 0;
+    mouse.buttons = mouse.present ? buttons : 0;
     if (!mouse.present) return 0;
     mousedrv::hide();
     mousedrv::xrange(210, 620);

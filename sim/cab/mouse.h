@@ -9,6 +9,7 @@ namespace vodim {
 struct MouseState {
     int16_t present = 0;          // a mouse driver with buttons was found
     int16_t started = 0;          // the driver is reset only once per run
+    int buttons = 0;              // what the start-up found, given again on later calls
     int x = -1, y = -1;           // last drawn pointer position (block's top-left)
     bool drawn = false;           // the pointer is on the screen
     unsigned char saved[512] = {};  // background under the pointer

@@ -106,8 +106,9 @@ void readprofile() {
     const int Ngr = profile.grade_count;
     readint32(profile.grade_length, Ngr);
     readfloat32(profile.grade, Ngr);
-    int64_t sum = 0;
-    for (int i = 0; i < Ngr - 1; ++i) sum += profile.grade_length[i];
+    // A 32-bit sum: lengths that wrap it below the profile's length are refused.
+    int32_t sum = 0;
+    for (int i = 0; i < Ngr - 1; ++i) sum = add32(sum, profile.grade_length[i]);
     if (sum < profile.length) fatalerror("Профиль неверен : длина участка больше суммы длин уклонов"_cp);
     for (int i = 0; i < Ngr; ++i) {
         const float cell = profile.grade[i] * 2500;
@@ -118,12 +119,12 @@ void readprofile() {
     // The gradient table: one cell per 75 m, at most one element passed per cell
     // (so elements shorter than 75 m fall behind the line).
     int k = 0;
-    int64_t E = profile.grade_length[0];   // m, end of element k
+    int32_t E = profile.grade_length[0];   // m, end of element k (a 32-bit sum, wrapping)
     for (int j = 0; j < kGradeFilledCells; ++j) {
-        if (static_cast<int64_t>(kGradeCellLength) * j > E) {
+        if (kGradeCellLength * j > E) {
             k = k + 1;
             if (k == Ngr) break;
-            E += profile.grade_length[k];
+            E = add32(E, profile.grade_length[k]);
         }
         profile.grade_table[j] = trunc32(profile.grade[k] * 2500);
     }

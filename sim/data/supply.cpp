@@ -10,6 +10,7 @@
 #include "sim/data/profile.h"
 #include "sim/data/task.h"
 #include "sim/physics/catenary.h"
+#include "sim/physics/fixed.h"
 #include "sim/physics/leader.h"
 #include "sim/physics/train.h"
 #include "sim/run/run.h"
@@ -37,7 +38,7 @@ void resetsupply() {
 
 void readsupply() {
     resetsupply();
-    const int32_t start = profile.start_km * 1000;   // m, the profile's start post
+    const int32_t start = mul32(profile.start_km, 1000);   // m, the profile's start post
     const int16_t dir = profile.direction;
     const double head = train.path_coordinate;
 
@@ -76,10 +77,10 @@ void readsupply() {
         if (supply.substation[i] < head) supply.current = static_cast<int16_t>(i);
     }
     if (supply.substation_count == 0) fatalerror("В файле energ.dat нет ни одной подстанции."_cp);
-    // The profile's end in path coordinates; counted in 64 bits, as the two
-    // posts' metres may lie 2^32 apart.
-    const int64_t end = (static_cast<int64_t>(profile.end_km) * 1000 - start) * dir;
-    if (supply.substation[supply.substation_count - 1] < static_cast<float>(end))
+    // The profile's end in path coordinates, in 32-bit integers (wrapping, when
+    // the two posts' metres lie more than 2^31 apart).
+    const int32_t end = mul32(sub32(mul32(profile.end_km, 1000), start), dir);
+    if (supply.substation[supply.substation_count - 1] < end)
         fatalerror("Последняя подстанция должна быть после конца участка"_cp);
 }
 

@@ -66,7 +66,7 @@ void readtask(int16_t number) {
     // Only the first 8 characters of a data line hold its value.
     char value[kTaskDataLines][kTaskValueChars + 1];
     for (int i = 0; i < kTaskDataLines; ++i) {
-        char line[kTaskLineChars + 1];
+        char line[kTaskLineChars + 1] = {};
         if (!dos::fgets(line, sizeof line, task.file))
             fatalerror(" Ошибка в задании : не хватает строк с данными. "_cp);
         std::memcpy(value[i], line, kTaskValueChars);

@@ -118,8 +118,8 @@ double motorheat() {
         const double I = loco.I[g];
         double P = 0;
         if (!(I < 0.0001))
-            P = 0.0649 + 0.0656 * I + 0.000146 * (I * I) - 1.82e-7 * (I * I * I) +
-                1.21e-10 * (I * I * I * I);
+            // Powers as products, the whole polynomial from the left as it is written.
+            P = 0.0649 + 0.0656 * I + 0.000146 * I * I - 1.82e-7 * I * I * I + 1.21e-10 * I * I * I * I;
         // First-order lag with a 1380-s time constant over one 3-s interval.
         const double T = triprecord.overheat[g] * (1 - 3.0 / 1380) + P * 3 / 1380;
         if (T > kBurnout) {

@@ -38,6 +38,25 @@ int32_t freediskkb();
 // The task information screen before the trip; returns when it is closed.
 void taskinfo();
 
+// Pieces of the main loop, in the order one step, poll and interval use them.
+// The interlocks of one step (brake command, traction cut, loco brake latch,
+// electric brake block, the loco cylinder pressure they set).
+void interlocks();
+// The load of one locomotive section, kN, from the locomotive force of the last
+// step and coupling 1.
+float sectionload();
+// The pause that keeps a step near 100 ms of the wall clock.
+void pacing();
+// Each coupling's accumulator takes a fifth of its force at every control poll.
+void forcesampling();
+// At the end of a record interval: the farthest coordinate moves on, or the
+// train has backed away more than 50 m (true: the trip ends).
+bool backingcheck();
+// True when the head is beyond the task's end point.
+bool taskdone();
+// The largest of the interval's mean coupling forces; the accumulators start again.
+void largestforce();
+
 // The program's entry (no arguments are used).
 int vodim_main(int argc, char** argv);
 

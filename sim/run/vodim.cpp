@@ -43,7 +43,6 @@ namespace vodim {
 namespace {
 
 constexpr double kStep = 0.1;        // s of simulated time per step
-constexpr double kBackingLimit = 50;  // m behind the farthest point
 constexpr int kPacingMs = 100;
 
 const char* const kDone = "       ПОЕЗДКА ОКОНЧЕНА "_cp;
@@ -83,6 +82,8 @@ int16_t readtasknumber() {
     return number;
 }
 
+}  // namespace
+
 // Interlocks of one step; P and C are read afresh at each test.
 void interlocks() {
     RunState& r = run;
@@ -106,14 +107,15 @@ void interlocks() {
     if (r.loco_brake_latch == 0 && c.brake_handle <= 1) r.electric_brake_block = 0;
 }
 
-// The load of one section, in extended precision, rounded to single.
+// The load of one section, in extended precision, rounded to single: n the
+// sections, M1 the head group's mass (t), F the locomotive force of the last
+// step and F1 coupling 1 (force units, 250 000 a kN); 95 t a section.
 float sectionload() {
-    long double n = static_cast<long double>(task.sections);
-    long double M1 = static_cast<long double>(train.M[1]);
-    long double F = static_cast<long double>(run.locomotive_force);
-    long double F1 = static_cast<long double>(train.C[1]);
-    long double m95 = 95.0L * n;
-    return static_cast<float>(((M1 - m95) * F / 250000.0L + F1 * m95 / 250000.0L) / (M1 * n));
+    const long double n = static_cast<long double>(task.sections);
+    const long double M1 = static_cast<long double>(train.M[1]);
+    const long double F = static_cast<long double>(run.locomotive_force);
+    const long double F1 = static_cast<long double>(train.C[1]);
+    return static_cast<float>(((M1 - 95.0L * n) * F / 250000.0L + F1 * 95.0L * n / 250000.0L) / (M1 * n));
 }
 
 // Pacing: a step lasts about 100 ms of the wall clock. The DOS clock has whole
@@ -126,11 +128,50 @@ void pacing() {
     if (static_cast<uint16_t>(wait) < kPacingMs) dos::delay(static_cast<unsigned>(kPacingMs - static_cast<uint16_t>(wait)));
 }
 
+// Every coupling's accumulator takes its force ÷ 5 (32-bit, toward zero): over
+// an interval it holds the mean of the five polls.
+void forcesampling() {
+    for (int k = 1; k <= consist.group_count - 1; ++k)
+        run.force_accum[k] = add32(run.force_accum[k], div32(train.C[k], 5));
+}
+
+// The farthest coordinate is a float, the head's a double: the comparisons
+// widen the float.
+bool backingcheck() {
+    const double head = train.path_coordinate;
+    if (run.farthest < head)
+        run.farthest = static_cast<float>(head);
+    else if (head + 50 < run.farthest)
+        return true;
+    return false;
+}
+
+// The end point in path metres, worked as the kilometres are held: the end km
+// a float, so the product and the difference are floats; the profile's start
+// km an int32, its metres a wrapping 32-bit product.
+bool taskdone() {
+    return (task.end_km * 1000 - mul32(profile.start_km, 1000)) * profile.direction < train.path_coordinate;
+}
+
+void largestforce() {
+    run.largest_force = 0;
+    run.largest_index = 1;
+    for (int k = 1; k <= consist.group_count - 1; ++k) {
+        if (abs32(run.force_accum[k]) > abs32(run.largest_force)) {
+            run.largest_force = run.force_accum[k];
+            run.largest_index = static_cast<int16_t>(k);
+        }
+        run.force_accum[k] = 0;
+    }
+}
+
+namespace {
+
 void simulationstep() {
     run.trip_time += kStep;
     interlocks();
     float a = sectionload();
-    double force = locostep(static_cast<int16_t>(task.sections), train.speed, static_cast<double>(a), train.head_grade,
+    double force = locostep(trunc16(task.sections), train.speed, static_cast<double>(a), train.head_grade,
                             brakes.loco_shoe_force, static_cast<double>(task.adhesion), run.traction_cut,
                             run.electric_brake_block);
     run.locomotive_force = trunc32(force * 500000);
@@ -151,24 +192,12 @@ void pollduty() {
     mousetrack(1);
     if (brakes.cars_braked || lococylinderpressure() > 0.03) drawpressurepanel();
     mousetrack(1);
-    for (int k = 1; k <= consist.group_count - 1; ++k) run.force_accum[k] = add32(run.force_accum[k], div32(train.C[k], 5));
+    forcesampling();
 }
 
 void endtrip(const char* first, const char* second) {
     messagebox(first, second);
     exittrip();
-}
-
-void largestforce() {
-    run.largest_force = 0;
-    run.largest_index = 1;
-    for (int k = 1; k <= consist.group_count - 1; ++k) {
-        if (abs32(run.force_accum[k]) > abs32(run.largest_force)) {
-            run.largest_force = run.force_accum[k];
-            run.largest_index = static_cast<int16_t>(k);
-        }
-        run.force_accum[k] = 0;
-    }
 }
 
 void recordinterval() {
@@ -180,14 +209,8 @@ void recordinterval() {
     }
     energystep();
     writerecord();
-    double head = train.path_coordinate;
-    if (static_cast<double>(run.farthest) < head)
-        run.farthest = static_cast<float>(head);
-    else if (head + kBackingLimit < static_cast<double>(run.farthest))
-        endtrip(" ВЫ ПРОЕХАЛИ НАЗАД БОЛЕЕ 50 МЕТРОВ "_cp, "        ПОЕЗДКА ОКОНЧЕНА "_cp);
-    double end = (static_cast<double>(task.end_km) * 1000 - static_cast<double>(profile.start_km) * 1000) *
-                 profile.direction;
-    if (end < head) endtrip("      ВЫ  ВЫПОЛНИЛИ  ЗАДАНИЕ       "_cp, kDone);
+    if (backingcheck()) endtrip(" ВЫ ПРОЕХАЛИ НАЗАД БОЛЕЕ 50 МЕТРОВ "_cp, "        ПОЕЗДКА ОКОНЧЕНА "_cp);
+    if (taskdone()) endtrip("      ВЫ  ВЫПОЛНИЛИ  ЗАДАНИЕ       "_cp, kDone);
     largestforce();
     scrolltrack();
 }

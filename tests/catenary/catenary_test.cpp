@@ -137,6 +137,36 @@ TEST_F(Catenary, ZonesAdvanceOnePerInterval) {
     EXPECT_EQ(catenary.zone, 2);
 }
 
+// Passing substation 1 (20 km): 100 m before it and 100 m after it the voltage
+// is 0. The zone still is 0 until the next record interval, and the far end of
+// zone 0 stays dead beyond the substation as well; once the zone has advanced,
+// 20.2 km is 0.2 km into zone 1 (L = 25 km).
+TEST_F(Catenary, PassingASubstation) {
+    const struct {
+        double metres;
+        bool interval;   // a record interval begins here (supplyzones)
+        int16_t zone;
+        bool dead;
+    } steps[] = {
+        {19899, true, 0, false}, {19900, false, 0, true}, {20000, false, 0, true}, {20100, false, 0, true},
+        {20200, false, 0, true}, {20000, true, 0, true},  {20100, false, 0, true}, {20100, true, 1, true},
+        {20101, false, 1, false}, {20200, false, 1, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.metres);
+        train.path_coordinate = s.metres;
+        if (s.interval) supplyzones();
+        EXPECT_EQ(catenary.zone, s.zone);
+        const double U = catenaryvoltage();
+        if (s.dead)
+            EXPECT_EQ(U, 0);
+        else
+            EXPECT_GT(U, 24900);
+    }
+    const double x = 0.2;
+    EXPECT_NEAR(at(20200), 25000 + 4 * 3000 * x * x / 625 - 4 * 3000 * x / 25, 1e-6);   // 24 904.8
+}
+
 // Beyond the last substation there is no zone: the index stays in the table
 // and the pantograph sees 0 V.
 TEST_F(Catenary, BeyondTheLastSubstation) {

@@ -361,16 +361,18 @@ TEST_F(Cab, TwoColourCabSignal) {
 // A valve handle moved anywhere and back leaves exactly the picture it had:
 // its area comes back from page 1 and nothing outside it is touched.
 TEST_F(Cab, ValveHandlesRestoreExactlyFromPage1) {
+    // Each valve starts where the simulator's start-up puts it.
     struct Valve {
         const char* what;
         int16_t* position;
+        int16_t home;
         const ValvePlace& place;
-    } valves[] = {{"driver's valve", &controls.driver_valve, kDriverValvePlace},
-                  {"direct-acting valve", &controls.direct_valve, kDirectValvePlace}};
+    } valves[] = {{"driver's valve", &controls.driver_valve, 5, kDriverValvePlace},
+                  {"direct-acting valve", &controls.direct_valve, 2, kDirectValvePlace}};
     for (const Valve& v : valves) {
         resetall();
         standing();
-        *v.position = 6;
+        *v.position = v.home;
         drawconsole();
         updateconsole();
         const Screen start = Screen::now();
@@ -392,9 +394,45 @@ TEST_F(Cab, ValveHandlesRestoreExactlyFromPage1) {
                         EXPECT_LT(std::abs(y - v.place.field[p - 1][1]), 16) << x << "," << y;
                     }
             EXPECT_GT(lit, 40);
-            *v.position = 6;
+            *v.position = v.home;
             updateconsole();
             EXPECT_EQ(changedoutside(start, Screen::now(), {-1, -1, -1, -1}), 0);
+        }
+    }
+}
+
+// Before the first update both handles count as drawn at position 6: a valve
+// standing there is left as the picture has it, any other position is drawn.
+TEST_F(Cab, ValveHandlesCountAsDrawnAtSixBeforeTheFirstUpdate) {
+    struct Case {
+        const char* what;
+        int16_t driver, direct;
+        bool driver_drawn, direct_drawn;
+    } cases[] = {
+        {"the start-up's positions", 5, 2, true, true},
+        {"both at 6", 6, 6, false, false},
+        {"driver's valve at 6", 6, 1, false, true},
+        {"direct-acting valve at 6", 4, 6, true, false},
+    };
+    const ValvePlace* places[] = {&kDriverValvePlace, &kDirectValvePlace};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetall();
+        standing();
+        controls.driver_valve = c.driver;
+        controls.direct_valve = c.direct;
+        drawconsole();
+        const Screen picture = Screen::now();
+        updateconsole();
+        const bool drawn[] = {c.driver_drawn, c.direct_drawn};
+        for (int v = 0; v < 2; ++v) {
+            const ValvePlace& p = *places[v];
+            const Rect area = {p.first_col * 8, p.first_row, p.last_col * 8 + 7, p.last_row};
+            const int changed = changedinside(picture, Screen::now(), area);
+            if (drawn[v])
+                EXPECT_GT(changed, 100) << "valve " << v;
+            else
+                EXPECT_EQ(changed, 0) << "valve " << v;
         }
     }
 }
@@ -647,6 +685,34 @@ TEST_F(Cab, PressureGraphSteps) {
     EXPECT_EQ(px((x[1] + x[2]) / 2, 302), LIGHTMAGENTA);
     EXPECT_EQ(px((x[3] + x[4]) / 2, 316), LIGHTMAGENTA);
     EXPECT_EQ(px((x[7] + x[8]) / 2, 316), LIGHTMAGENTA);
+}
+
+// Each pressure on its row, 14 rows an atmosphere above row 330, for the
+// locomotive (units 1 and 2) and for a car alike. One fourteenth of an
+// atmosphere in single precision lies a hair above a row's worth, so it is
+// drawn on the second row up.
+TEST_F(Cab, PressureRowsFourteenToTheAtmosphere) {
+    struct Case {
+        float atm;
+        int row;
+    } cases[] = {{0, 330}, {0.5f, 323}, {1.0f, 316}, {2.5f, 295}, {4.0f, 274}, {0.0714285746f, 328}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.atm);
+        resetall();
+        consist.group_count = 2;
+        drawconsole();
+        brakes.PL = c.atm;
+        for (int i = 3; i <= 9; ++i) brakes.P[i] = c.atm;
+        drawpressurepanel();
+        const int16_t* x = console.pressure_x;
+        // The middle of the locomotive's first step and of the fifth unit's.
+        for (int mid : {(x[0] + x[1]) / 2, (x[4] + x[5]) / 2}) {
+            std::vector<int> rows;
+            for (int y = kPressureTop; y <= kPressureBottom; ++y)
+                if (px(mid, y) == LIGHTMAGENTA) rows.push_back(y);
+            EXPECT_EQ(rows, std::vector<int>{c.row}) << "at x " << mid;
+        }
+    }
 }
 
 }  // namespace

@@ -143,6 +143,91 @@ TEST_F(Strip, TrainBandAndMark) {
     EXPECT_EQ(px(180, top - 3, 0), YELLOW);
 }
 
+// Gradients under 3 ‰ are drawn level but labelled with their values: the label
+// gives the gradients before and after the break point, centred on it at the
+// top of the window; 3 ‰ and more are drawn sloping.
+TEST_F(Strip, GradientLabelsAndLevelDrawing) {
+    struct Case {
+        float before, after;
+        const char* label;
+        bool level;
+    } cases[] = {
+        {0, 2.5f, "+0.0+2.5", true},
+        {-2.9f, 2.9f, "-2.9+2.9", true},
+        {0, 3.0f, "+0.0+3.0", false},
+        {1.5f, -6.3f, "+1.5-6.3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        resetall();
+        // 10 m a pixel, the head at column 180 with L = 0: the break point at column 300.
+        line(1800, {{3000, c.before}, {3000, c.after}, {30000, 0}});
+        train.path_coordinate = 1800;
+        drawtrack();
+        // The label: the same pixels as the text drawn alone at its place.
+        std::vector<int> label;
+        for (int y = 0; y <= 12; ++y)
+            for (int x = 200; x <= 400; ++x) label.push_back(px(x, y, 1) == YELLOW);
+        setactivepage(1);
+        setviewport(0, 0, 639, 94, 1);
+        setfillstyle(SOLID_FILL, BLACK);
+        bar(0, 0, 639, 20);
+        settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+        setcolor(YELLOW);
+        outtextxy(300 - textwidth(c.label) / 2, -1, c.label);
+        setviewport(0, 0, 639, 349, 0);
+        setactivepage(0);
+        size_t n = 0;
+        int inked = 0;
+        for (int y = 0; y <= 12; ++y)
+            for (int x = 200; x <= 400; ++x) {
+                const int want = px(x, y, 1) == YELLOW;
+                inked += want;
+                ASSERT_EQ(label[n++], want) << x << "," << y;
+            }
+        EXPECT_GT(inked, 20);
+        // The profile line right of the break point: on the same row as before it
+        // when drawn level, rising (a smaller row) when not.
+        auto lineat = [](int x) {
+            for (int y = 21; y <= 94; ++y)
+                if (px(x, y, 1) == GREEN) return y;
+            return -1;
+        };
+        if (c.level)
+            EXPECT_EQ(lineat(290), lineat(380));
+        else
+            EXPECT_NE(lineat(290), lineat(380));
+    }
+}
+
+// A station that lies within 100 pixels of the right edge waits until the strip
+// has moved far enough; its name is then drawn centred on its place.
+TEST_F(Strip, StationEntersCentredOnceWithinItsMargin) {
+    stationat[0] = 5900;  // x 590: R − 49 when drawn, L = 0
+    std::snprintf(stationname[0], kStationNameBytes, "%s", "Каменногорск"_cp);
+    stations = 1;
+    line(1800, {{100000, 0}});
+    train.path_coordinate = 1800;
+    drawtrack();
+    EXPECT_EQ(count(LIGHTCYAN, 0, 125, 639, 149), 0);
+    double at = 1800;
+    while (track.R - 100 < 590) {
+        go(at += 80);
+        if (track.R - 100 < 590) {
+            EXPECT_EQ(count(LIGHTCYAN, 0, 125, 639, 149), 0) << "R " << track.R;
+        }
+    }
+    const Rect name = boxof(LIGHTCYAN, 0, 125, 639, 149);
+    const int place = 590 - track.L;
+    EXPECT_LE(std::abs((name.x1 + name.x2 + 1) / 2 - place), 2) << name.x1 << ".." << name.x2 << " around " << place;
+    EXPECT_GE(name.y1, 130);
+    // And it moves with the strip from then on.
+    go(at += 80);
+    const Rect moved = boxof(LIGHTCYAN, 0, 125, 639, 149);
+    EXPECT_EQ(moved.x1, name.x1 - track.shift);
+    EXPECT_EQ(moved.x2, name.x2 - track.shift);
+}
+
 // Beyond the last break point the tables end: the line goes on level to the edge.
 TEST_F(Strip, BeyondTheLastBreakPointTheLineRunsLevel) {
     line(1800, {{1500, 0}, {1500, 10}});

@@ -2,11 +2,15 @@
 // handles' interlocks and the mouse areas.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "sim/cab/controls.h"
+#include "kit/kit.h"
 #include "platform/dos.h"
+#include "platform/graphics.h"
+#include "platform/vram.h"
+#include "sim/cab/controls.h"
 #include "sim/cab/mouse.h"
 #include "tests/platform/support.h"
 
@@ -223,5 +227,104 @@ TEST(Mouse, PointerCannotRiseAboveTheLowerStripLeftOf550) {
         mousetrack(1);
         EXPECT_EQ(mouse.x, 600);
         EXPECT_EQ(mouse.y, 220);
+    }, opt);
+}
+
+TEST(Mouse, EveryAreaAndBothButtons) {
+    struct Case {
+        const char* what;
+        const char* clicks;  // script lines, all before the poll
+        std::function<void()> setup;
+        std::function<bool()> check;
+    } cases[] = {
+        {"main switch, left", "1 click left 530 310\n", [] {}, [] { return controls.main_switch == 1; }},
+        {"main switch, its corner", "1 click right 521 304\n", [] {}, [] { return controls.main_switch == 1; }},
+        {"just left of the main switch", "1 click right 520 304\n", [] {}, [] { return controls.main_switch == 0; }},
+        {"sanding", "1 click right 530 330\n", [] {}, [] { return controls.sanding == 1; }},
+        {"reverser, right: forward", "1 click right 400 330\n", [] {}, [] { return controls.reverser == 2; }},
+        {"reverser, left: back", "1 click left 400 330\n", [] {}, [] { return controls.reverser == 0; }},
+        {"main handle, left: up", "1 click left 400 300\n", [] { controls.reverser = 2, controls.main_handle = 3; },
+         [] { return controls.main_handle == 4; }},
+        {"brake force setter, right", "1 click right 250 330\n", [] {}, [] { return controls.brake_setter == 2; }},
+        {"brake force setter, left at 1", "1 click left 250 330\n", [] {}, [] { return controls.brake_setter == 1; }},
+        {"brake handle, left at 0", "1 click left 250 300\n", [] { controls.reverser = 2; },
+         [] { return controls.brake_handle == 0; }},
+        {"driver's valve, right", "1 click right 600 300\n", [] {}, [] { return controls.driver_valve == 6; }},
+        {"driver's valve, left", "1 click left 600 300\n", [] {}, [] { return controls.driver_valve == 4; }},
+        {"direct valve, right", "1 click right 600 240\n", [] {}, [] { return controls.direct_valve == 3; }},
+        {"direct valve, left", "1 click left 600 240\n", [] {}, [] { return controls.direct_valve == 1; }},
+        // The driver's ranges hold the press: x 700 is x 620, inside the valve;
+        // x 100 is x 210, left of the brake handle's area (214..).
+        {"beyond the right range", "1 click right 700 300\n", [] {}, [] { return controls.driver_valve == 6; }},
+        {"beyond the left range", "1 click right 100 300\n", [] { controls.reverser = 2; },
+         [] { return controls.brake_handle == 0; }},
+        {"on no control", "1 click right 450 230\n", [] {},
+         [] { return controls.main_switch == 0 && controls.driver_valve == 5 && controls.direct_valve == 2; }},
+        {"two presses of one button are one step", "1 click right 600 240\n1 click right 600 240\n", [] {},
+         [] { return controls.direct_valve == 3; }},
+    };
+    headless::Options opt;
+    opt.mouse = true;
+    for (const auto& c : cases) {
+        resetcontrols();
+        resetmouse();
+        bool ok = false;
+        withscript(c.clicks, [&] {
+            mousestart();
+            c.setup();
+            dos::delay(1000);
+            readcontrols();
+            ok = c.check();
+        }, opt);
+        EXPECT_TRUE(ok) << c.what;
+    }
+}
+
+TEST(Mouse, BothButtonsPressedGiveTheRightNowAndTheLeftNext) {
+    headless::Options opt;
+    opt.mouse = true;
+    resetcontrols();
+    resetmouse();
+    withscript("1 click left 600 300\n1 click right 600 240\n", [] {
+        mousestart();
+        dos::delay(1000);
+        readcontrols();
+        EXPECT_EQ(controls.direct_valve, 3);
+        EXPECT_EQ(controls.driver_valve, 5);
+        readcontrols();
+        EXPECT_EQ(controls.driver_valve, 4);
+        readcontrols();
+        EXPECT_EQ(controls.driver_valve, 4);
+    }, opt);
+}
+
+TEST(Mouse, PointerHeldByTheRangesAndRestoredWhereItWas) {
+    headless::Options opt;
+    opt.mouse = true;
+    resetmouse();
+    withscript("1 mouse 700 400\n2 mouse 300 250\n", [] {
+        startgraphics(kit::Program::vodim);
+        for (int y = 0; y < 350; ++y)
+            for (int x = 0; x < 640; ++x) vram::putpixel(0, x, y, (x / 3 + y) % 16);
+        const auto before = testsupport::pagepixels(0);
+        ASSERT_EQ(mousestart(), 2);
+        ASSERT_EQ(mousestart(), 2);  // started once: the same answer, no second reset
+        // The driver starts at the screen's centre, held by the ranges and by the
+        // lower strip: (320, 290); the arrow's tip is one pixel right of it.
+        EXPECT_EQ(mouse.x, 320);
+        EXPECT_EQ(mouse.y, 290);
+        EXPECT_EQ(vram::getpixel(0, 321, 290), BLACK);
+        EXPECT_EQ(vram::getpixel(0, 322, 292), MAGENTA);
+        dos::delay(1000);
+        mousetrack(1);
+        EXPECT_EQ(mouse.x, 620);  // the lower right corner of the ranges
+        EXPECT_EQ(mouse.y, 335);
+        // The first position's background is back, pixel for pixel.
+        for (int y = 290; y < 306; ++y)
+            for (int x = 320; x < 336; ++x) EXPECT_EQ(vram::getpixel(0, x, y), before[y * 640 + x]) << x << "," << y;
+        dos::delay(1000);
+        mousetrack(1);
+        EXPECT_EQ(mouse.x, 300);
+        EXPECT_EQ(mouse.y, 290);
     }, opt);
 }

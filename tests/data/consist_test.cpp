@@ -43,6 +43,12 @@ TEST_F(Consist, MissingOrShortFiles) {
     EXPECT_EQ(readfile(c), std::nullopt);
 }
 
+TEST_F(Consist, AWriteProtectedFileIsReportedAsMissing) {
+    ASSERT_EQ(readfile(numbered(10)), std::nullopt);
+    if (!writeprotect("trsost.004")) GTEST_SKIP() << "no way to write-protect a file here";
+    EXPECT_EQ(fatalof([] { vodim::readconsist(); }), std::string("Нет состава с номером указанным в задании."_cp));
+}
+
 TEST_F(Consist, TrainsOutsideTheModelAreRefusedAsSpoilt) {
     const struct {
         const char* what;
@@ -85,11 +91,20 @@ TEST_F(Consist, TotalsAddEachCarsOwnTypeValues) {
     EXPECT_EQ(consist.group_count, 2);
 }
 
-TEST_F(Consist, TheTotalMassOfAHeavyLongTrainIsNotWrapped) {
-    ConsistFile c;
-    for (int i = 0; i < 150; ++i) c.cars.push_back({3, 255, 1, 1, 3});   // 310 t each
-    ASSERT_EQ(readfile(c), std::nullopt);
-    EXPECT_EQ(consist.total_mass, 150 * 310);   // 46 500 t: beyond 16 bits
+TEST_F(Consist, TheTotalMassIsKeptIn16Bits) {
+    // 105 cars of 310 t: 32 550 t still fits; 106 cars, 32 860 t, wraps to
+    // 32 860 − 65 536 = −32 676; 150 cars, 46 500 t, give −19 036.
+    const struct {
+        int cars;
+        int16_t total;
+    } cases[] = {{105, 32550}, {106, -32676}, {150, -19036}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.cars);
+        ConsistFile c;
+        for (int i = 0; i < k.cars; ++i) c.cars.push_back({3, 255, 1, 1, 3});   // 310 t each
+        ASSERT_EQ(readfile(c), std::nullopt);
+        EXPECT_EQ(consist.total_mass, k.total);
+    }
 }
 
 TEST_F(Consist, BrakeDataPerVehicle) {

@@ -2,7 +2,11 @@
 // tasks, consists, profiles and the power supply, and the fatal-message catcher.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -71,6 +75,7 @@ protected:
     }
     void TearDown() override {
         resetall();   // closes the files the readers keep open
+        for (const auto& name : protected_) immutable(name, false);
         std::filesystem::current_path(old_);
         std::filesystem::remove_all(dir_);
     }
@@ -82,7 +87,39 @@ protected:
     }
     static void put(const std::string& name, const Bytes& bytes) { put(name, std::string(bytes.begin(), bytes.end())); }
 
+    // Makes the file impossible to open for writing: read-only, and where the
+    // tests run with the rights to write anyway, immutable. False when neither
+    // holds it.
+    bool writeprotect(const std::string& name) {
+        ::chmod(name.c_str(), 0444);
+        if (!writable(name)) return true;
+        if (!immutable(name, true)) return false;
+        protected_.push_back(std::filesystem::absolute(name).string());
+        return !writable(name);
+    }
+
     std::filesystem::path dir_, old_;
+
+private:
+    static bool writable(const std::string& name) {
+        const int fd = ::open(name.c_str(), O_RDWR);
+        if (fd < 0) return false;
+        ::close(fd);
+        return true;
+    }
+    static bool immutable(const std::string& name, bool on) {
+        const int fd = ::open(name.c_str(), O_RDONLY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return ok;
+    }
+    std::vector<std::string> protected_;
 };
 
 // ---- Little-endian builders --------------------------------------------------------

@@ -52,6 +52,13 @@ TEST_F(Profile, MissingFile) {
     EXPECT_EQ(fatalof([] { vodim::readprofile(); }), std::string(" На жестком диске нет файла с профилем ! "_cp));
 }
 
+TEST_F(Profile, AWriteProtectedFileIsReportedAsMissing) {
+    ASSERT_EQ(readfile(ProfileFile{}), std::nullopt);
+    vodim::resetprofile();   // closes the file
+    if (!writeprotect("trprof.001")) GTEST_SKIP() << "no way to write-protect a file here";
+    EXPECT_EQ(fatalof([] { vodim::readprofile(); }), std::string(" На жестком диске нет файла с профилем ! "_cp));
+}
+
 TEST_F(Profile, LengthAndDirection) {
     const struct {
         int32_t start, end;
@@ -98,9 +105,31 @@ TEST_F(Profile, AllElementsButTheLastMustReachTheEnd) {
     EXPECT_EQ(readfile(p), std::string("Профиль неверен : длина участка больше суммы длин уклонов"_cp));
     p.grades = {};
     EXPECT_EQ(readfile(p), std::string("Профиль неверен : длина участка больше суммы длин уклонов"_cp));
-    // Lengths whose 32-bit sum would wrap below the length are no way round it.
+    // The sum is a 32-bit one: 2 147 483 647 + 2 147 483 647 + 2 wraps to 0,
+    // below the 30 000 m; 40 000 more make it 40 000 − 2 = 39 998, enough.
     p.grades = {{2147483647, 0}, {2147483647, 0}, {2, 0}, {5, 0}};
+    EXPECT_EQ(readfile(p), std::string("Профиль неверен : длина участка больше суммы длин уклонов"_cp));
+    p.grades = {{2147483647, 0}, {2147483647, 0}, {40000, 0}, {5, 0}};
     EXPECT_EQ(readfile(p), std::nullopt);
+}
+
+TEST_F(Profile, TheEndOfAnElementIsA32BitSumThatWraps) {
+    // Elements of 100, 2^31 − 1, 100, 2^31 − 1, 30 000 and 1 m (all but the
+    // last sum to 30 198 after wrapping). The walk's element end wraps as well:
+    //   cell 2 (150 m > 100):  element 1, end 100 + 2 147 483 647 = −2 147 483 549
+    //   cell 3 (225 m > end):  element 2, end −2 147 483 449
+    //   cell 4 (300 m > end):  element 3, end 198
+    //   cell 5 (375 m > 198):  element 4, end 30 198, held up to cell 402
+    //   cell 403 (30 225 m):   element 5; cell 404 runs out of elements.
+    ProfileFile p;
+    p.grades = {{100, 1}, {2147483647, 2}, {100, 3}, {2147483647, 4}, {30000, 5}, {1, 6}};
+    ASSERT_EQ(readfile(p), std::nullopt);
+    const struct {
+        int cell;
+        int32_t value;
+    } cases[] = {{0, 2500},    {1, 2500},     {2, 5000},     {3, 7500}, {4, 10000},
+                 {5, 12500},   {402, 12500},  {403, 15000},  {404, 0}};
+    for (const auto& c : cases) EXPECT_EQ(profile.grade_table[c.cell], c.value) << "cell " << c.cell;
 }
 
 TEST_F(Profile, GradientTableCells) {

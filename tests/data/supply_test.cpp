@@ -138,6 +138,19 @@ TEST_F(Supply, TheSubstationsMustSurroundTheProfile) {
     }
 }
 
+TEST_F(Supply, TheProfileEndIsCountedIn32Bits) {
+    // Posts at km −2 147 483 and 2 147 483: the end's path coordinate,
+    // 2 147 483 000 − (−2 147 483 000) = 4 294 966 000, wraps to −1296, so a
+    // last substation at path 3000 m already lies beyond it.
+    arrange(-2147483, 2147483);
+    EXPECT_EQ(readwith(supplytext({-2147483.5, -2147480})), std::nullopt);
+    EXPECT_EQ(supply.substation[0], -500.0f);
+    EXPECT_EQ(supply.substation[1], 3000.0f);
+    // Posts 30 km apart: the end is 30 000 m, and 29 990 m is short of it.
+    arrange(-2147483, -2147453);
+    EXPECT_EQ(readwith(supplytext({-2147483.5, -2147453.01})), std::string(last));
+}
+
 TEST_F(Supply, MissingOrEmptyFile) {
     EXPECT_EQ(fatalof([] { vodim::readsupply(); }), std::string("Нет файла подстанций energ.dat."_cp));
     EXPECT_EQ(readwith(""), std::string("В файле energ.dat нет ни одной подстанции."_cp));
@@ -167,6 +180,16 @@ TEST_F(Supply, TheKilometreStandsInTheFirst11Characters) {
     EXPECT_EQ(supply.substation[2], 31000.0f);
     EXPECT_EQ(supply.substation[3], 32000.0f);
     EXPECT_EQ(supply.current, 1);
+}
+
+TEST_F(Supply, ALineReadTakes74CharactersWithTheLineEnd) {
+    // A 73-character line and its line end are one read. With 74 characters the
+    // line end is left over as an empty line: kilometre 0, far before the
+    // substation read before it.
+    const std::string first = "     99.000";
+    EXPECT_EQ(readwith(first + std::string(62, ' ') + "\n    131.000\n"), std::nullopt);
+    EXPECT_EQ(supply.substation_count, 2);
+    EXPECT_EQ(readwith(first + std::string(63, ' ') + "\n    131.000\n"), std::string(order));
 }
 
 TEST_F(Supply, NotANumberCountsAsKilometreZero) {

@@ -101,6 +101,15 @@ TEST_F(Task, TheScanReadsNineCharactersAtATime) {
     ASSERT_EQ(readtext(t), std::nullopt);
     EXPECT_EQ(task.sections, 3.0f);
     EXPECT_EQ(task.load_current, 250.0f);
+    // So does a "$" as the 19th or the 28th character: each begins a piece.
+    for (const char* line : {"123456789012345678$", "123456789012345678901234567$"}) {
+        SCOPED_TRACE(line);
+        TaskText later = t;
+        later.text = {line};
+        ASSERT_EQ(readtext(later), std::nullopt);
+        EXPECT_EQ(task.sections, 3.0f);
+        EXPECT_EQ(task.load_current, 250.0f);
+    }
     // As the 9th character it is inside a piece and does not count.
     TaskText ninth;
     ninth.text = {"12345678$"};
@@ -128,6 +137,20 @@ TEST_F(Task, ALineLongerThan79CharactersShiftsTheFollowingFields) {
     ASSERT_EQ(readtext(t), std::nullopt);
     EXPECT_EQ(task.load_position, 108.0f);
     EXPECT_EQ(task.load_current, 55.0f);   // the real 21st line is not read
+}
+
+TEST_F(Task, ALineReadTakesAt79CharactersWithTheLineEnd) {
+    // 78 characters and the line end are one read; with 79 characters the line
+    // end is left over and read as the next data line, an empty one: the load
+    // current is 0 and the real 21st line is never read.
+    for (const auto& [length, current] : {std::pair{78, 250.0f}, std::pair{79, 0.0f}}) {
+        SCOPED_TRACE(length);
+        TaskText t;
+        t.values[19] = "108.000" + std::string(length - 7 - 7, ' ');   // the builder adds "поле 20"
+        ASSERT_EQ(readtext(t), std::nullopt);
+        EXPECT_EQ(task.load_position, 108.0f);
+        EXPECT_EQ(task.load_current, current);
+    }
 }
 
 TEST_F(Task, IntegersKeepTheirLow16Bits) {

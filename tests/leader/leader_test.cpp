@@ -188,6 +188,16 @@ TEST_F(Leader, CollisionEndsTheTrip) {
     EXPECT_EQ(code, 1);
 }
 
+// The collision is tested after this interval's move: a rear that stood 20 m
+// behind our head but moves 30 m ahead is no collision.
+TEST_F(Leader, TheCollisionTestUsesTheMovedLeader) {
+    standing();
+    leader.leader_head = 2000;   // rear at 1400
+    leader.leader_speed = 10;    // 30 m per interval: rear at 1430
+    EXPECT_NO_THROW(at(1420));
+    EXPECT_FLOAT_EQ(leader.leader_head, 2030);
+}
+
 // Short of the rear, nothing happens.
 TEST_F(Leader, NoCollisionShortOfTheRear) {
     standing();

@@ -163,4 +163,23 @@ TEST_F(Regen, ConditionsThatForbidBraking) {
     }
 }
 
+// A dead section (no catenary voltage, the main switch still on) ends electric
+// braking at once: force, excitation, currents and EMFs are 0 in that step.
+TEST_F(Regen, NoVoltageEndsBraking) {
+    handle(2);
+    forces(20, 3);
+    ASSERT_DOUBLE_EQ(regen.electric_brake_force, 60);
+    train.path_coordinate = 39950;          // 50 m before substation 1
+    step(20);
+    EXPECT_EQ(loco.loco_voltage, 0);
+    EXPECT_EQ(controls.main_switch, 1);
+    EXPECT_EQ(regen.electric_brake_force, 0);
+    EXPECT_EQ(regen.J, 0);
+    EXPECT_EQ(loco.I[ADHERING], 0);
+    EXPECT_EQ(loco.I[SLIPPING], 0);
+    EXPECT_EQ(loco.E[SLIPPING], 0);
+    // Only the locomotive's air brake would be left: no force per axle.
+    EXPECT_EQ(loco.T[ADHERING], 0);
+}
+
 }  // namespace

@@ -123,6 +123,31 @@ TEST(SlipRelay, LightsAtTheFourthStepAndBlinks) {
     }
 }
 
+// With little adhesion (ψ = 0.3·0.36 = 0.108) a standing start at position 6
+// slips all four axles at once: the rail force an axle must pass, 77.2 kN, asks
+// for 715 kN of load. From then on the adhering group only mirrors the slipping
+// one: current, force and EMF are copied, the EMF difference is 0 and the slip
+// lamp and the auto-sanding stay off while the wheelsets spin up, though the
+// motors' EMF is far above 2 V.
+TEST_F(Slip, FourAxlesSlippingKeepTheLampDark) {
+    controls.controller_position = 6;
+    for (int s = 0; s < 12; ++s) {
+        step(0, 0.3);
+        SCOPED_TRACE(s + 1);
+        ASSERT_EQ(loco.slipping_axles, 4);
+        EXPECT_EQ(loco.I[ADHERING], loco.I[SLIPPING]);
+        EXPECT_EQ(loco.T[ADHERING], loco.T[SLIPPING]);
+        EXPECT_EQ(loco.E[ADHERING], loco.E[SLIPPING]);
+        EXPECT_EQ(sliprelay(), 0);
+        EXPECT_EQ(loco.auto_sanding, 0);
+        EXPECT_EQ(loco.sand_factor, 1);
+    }
+    EXPECT_GT(loco.w[SLIPPING], 0.5);
+    EXPECT_GT(loco.E[SLIPPING], 2);
+    // Four slipping axles pass only the slip adhesion's share of their mean load.
+    EXPECT_EQ(loco.section_force, 4 * loco.mean_slip_load * loco.slip_adhesion);
+}
+
 // Auto-sanding switches the sand factor while the lamp is lit.
 TEST_F(Slip, AutoSandingRaisesTheAdhesion) {
     loco.auto_sanding = 1;

@@ -164,4 +164,99 @@ TEST_F(Traction, BrakeAtStandstillActsForward) {
     EXPECT_EQ(loco.T[ADHERING], -3.0);
 }
 
+// The running resistance takes |v|² as a product in the written order,
+// 0.004536·|v|·|v|, like every power in the physics; grouping the square first,
+// 0.004536·(|v|·|v|), parts from it in the last bit at these speeds. At 19 m/s
+// coasting, and at 18 m/s under an electric brake's current (the motors carry
+// current though Ud = 0, so the lower curve applies).
+TEST_F(Traction, RunningResistanceTakesTheSquareInTheWrittenOrder) {
+    // Coasting, controller at 0: 0.01·(0.0396·19 + 2.4 + 0.004536·19·19)·85 = 4.07141 kN.
+    controls.controller_position = 0;
+    step(19);
+    EXPECT_EQ(loco.I[ADHERING], 0);
+    EXPECT_EQ(loco.section_resistance, 0.01 * (0.0396 * 19 + 2.4 + 0.004536 * 19 * 19) * 85);
+    EXPECT_NE(loco.section_resistance, 0.01 * (0.0396 * 19 + 2.4 + 0.004536 * 361) * 85);
+    EXPECT_NEAR(loco.section_resistance, 4.07141, 1e-5);
+
+    // Brake handle at 2 with the main handle at 1: 20 kN of regenerative force,
+    // I = √(20·18 ÷ (0.0084·1.023)) = 204.68 A, so the under-current curve
+    // 0.01·(0.036·18 + 1.9 + 0.003888·18·18)·85 = 3.236555 kN.
+    SetUp();
+    controls.main_handle = 1;
+    controls.brake_handle = 2;
+    step(18);
+    EXPECT_EQ(loco.rectified_voltage, 0);
+    EXPECT_NEAR(loco.I[ADHERING], 204.6792, 1e-4);
+    EXPECT_EQ(loco.section_resistance, 0.01 * (0.036 * 18 + 1.9 + 0.003888 * 18 * 18) * 85);
+    EXPECT_NE(loco.section_resistance, 0.01 * (0.036 * 18 + 1.9 + 0.003888 * 324) * 85);
+    EXPECT_NEAR(loco.section_resistance, 3.236555, 1e-6);
+}
+
+// The motor's flux Φ = k0 + k1·β·I + k2·β²·I² on the curve piece the first
+// estimate chose, the powers taken as products in the written order
+// (k2·β·β·I·I); then E = direction·Φ·w and T = direction·0.00095·Φ·I exactly.
+// In these cases grouping the squares first, k2·(β·β)·(I·I), would move T or E
+// by a unit in the last place.
+TEST_F(Traction, MotorFluxTakesThePowersInTheWrittenOrder) {
+    struct Case {
+        int16_t field_stage, position;
+        double v;       // m/s, also the wheel speed (no slip yet)
+        int piece;      // curve piece chosen by β·I of the first estimate
+        double I;       // A, worked out by hand
+    } cases[] = {
+        // Standing, β = 0.52: I = 192.85 ÷ (0.52·0.0079 + 0.023 + 0.13) = 1227.4996 A.
+        {2, 5, 0.0, 1, 1227.4995544466226},
+        // Position 10, 2 m/s: Ud = 365.0375 V, the quadratic's root 1349.76 A.
+        {0, 10, 2.0, 1, 1349.7621083412273},
+        // Position 10, 10 m/s: the first estimate 284.3 A stays on the first piece.
+        {0, 10, 10.0, 0, 245.60653704898763},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        controls.field_stage = c.field_stage;
+        controls.controller_position = c.position;
+        step(c.v, 1.5);
+        SCOPED_TRACE(c.position);
+        SCOPED_TRACE(c.v);
+        const double beta = kFieldCoefficient[c.field_stage];
+        const double* k = kCurve[c.piece];
+        const double I = loco.I[ADHERING];
+        EXPECT_NEAR(I, c.I, 1e-9);
+        const double Phi = k[0] + k[1] * beta * I + k[2] * beta * beta * I * I;
+        EXPECT_EQ(loco.E[ADHERING], 1 * Phi * c.v);
+        EXPECT_EQ(loco.T[ADHERING], 1 * 0.00095 * Phi * I);
+        EXPECT_EQ(controls.main_switch, 1);
+    }
+}
+
+// The protection of the motor circuit, worked at position 33 (Ud = 0.95·1218 =
+// 1157.1 V, Rs_c = 0.180584 Ω):
+// - at 2 m/s the quadratic has no root (Δ = −0.0508): the switch trips and the
+//   current keeps the first estimate 1157.1 ÷ (2·0.117·0.96 + 0.180584);
+// - standing, the first estimate 1157.1 ÷ 0.180584 = 6407.5 A lies so far out on
+//   the curve that Φ would be negative (−252): it is held at 0, so the motor
+//   gives neither force nor EMF, and the current trips the switch.
+TEST_F(Traction, MotorCircuitProtection) {
+    struct Case {
+        double v, I, Phi;
+    } cases[] = {
+        {2.0, 2855.4577221487375, 57.83652988954144},
+        {0.0, 6407.544411465025, 0.0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        controls.controller_position = 33;
+        controls.brake_speed_setting = 40;
+        step(c.v);
+        SCOPED_TRACE(c.v);
+        EXPECT_NEAR(loco.rectified_voltage, 1157.1, 1e-9);
+        EXPECT_NEAR(loco.I[ADHERING], c.I, 1e-9);
+        EXPECT_NEAR(loco.E[ADHERING], c.Phi * c.v, 1e-9);
+        EXPECT_NEAR(loco.T[ADHERING], 0.00095 * c.Phi * c.I, 1e-9);
+        EXPECT_EQ(controls.main_switch, 0);
+        EXPECT_EQ(controls.switch_off_position, 33);
+        EXPECT_EQ(controls.switch_off_brake_speed, 40);
+    }
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 // stop at a change of sign), the predictor–corrector step and the profile forces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "sim/data/consist.h"
 #include "sim/data/profile.h"
 #include "sim/physics/brakes.h"
@@ -169,6 +172,30 @@ TEST_F(Chain, PredictorCorrectorFromRest) {
     EXPECT_DOUBLE_EQ(train.path_coordinate, 0.0004 + 59000 * 2e-7 * 0.1);
 }
 
+// The head rolls back at 2 mm/s while the locomotive pulls 16 kN forward: the
+// predictor carries its speed through zero, so the group is stopped there and
+// the corrector starts it from rest with the pull alone.
+TEST_F(Chain, RollingBackUnderAForwardPullStopsAtZeroWithinTheStep) {
+    build({200, 300});
+    for (int level = PREV; level <= PREV2; ++level) {
+        train.S[level][1] = -10000;
+        train.D[level][1] = 20000;
+    }
+    train.S[NOW][1] = -10000;
+    run.locomotive_force = 4000000;
+    trainstep();
+    // Predictor: S1 = −10 000 + 3·20 000 − 20 000 = 30 000, against −10 000
+    // before: all levels cleared, at rest E = 4 000 000 and D1 = 20 000.
+    // Corrector: S1 = 0 + 0 + 20 000; slow forward, D1 = 3 900 000 / 200.
+    EXPECT_EQ(train.S[PREV][1], 20000);
+    EXPECT_EQ(train.S[PREV2][1], 0);
+    EXPECT_EQ(train.D[PREV][1], 19500);
+    EXPECT_EQ(train.D[PREV2][1], 0);
+    EXPECT_DOUBLE_EQ(train.speed, 0.004);
+    EXPECT_DOUBLE_EQ(train.path_coordinate, 0.0004);
+    EXPECT_EQ(train.S[PREV][2], 0);
+}
+
 // The starting gears are at the compressed end: the head runs 0.25 m before the
 // first gear carries any tension and the second group moves.
 TEST_F(Chain, TheHeadTakesUpTheSlackFirst) {
@@ -212,6 +239,40 @@ TEST_F(Chain, PulledThenCoastingComesToRest) {
     const double at = train.path_coordinate;
     for (int i = 0; i < 100; ++i) trainstep();
     EXPECT_EQ(train.path_coordinate, at);
+}
+
+// The predictor–corrector at 0.1 s and the steep lines of the gear (1200 tf/m,
+// with their viscous term taken from the last known rate) hold together only
+// for heavy groups: for two equal groups the scheme is stable above about
+// 164 t each (ω·Δt ≈ 1.2), so a pair of 300-t groups settles with the gear
+// carrying half the pull, while a pair of 110-t groups (five empty cars) keeps
+// chattering between the gear's lines, never settling.
+TEST_F(Chain, TheStepHoldsHeavyGroupsAndLetsLightOnesChatter) {
+    struct Case {
+        int32_t mass;
+        bool settles;
+    };
+    const int32_t pull = 12500000;  // 50 kN
+    for (const Case& c : {Case{300, true}, Case{110, false}}) {
+        resettrain();
+        build({c.mass, c.mass});
+        run.locomotive_force = pull;
+        int32_t lo = INT32_MAX, hi = INT32_MIN;
+        for (int i = 0; i < 600; ++i) {
+            if (i % 30 == 0) profileforces();
+            trainstep();
+            if (i >= 500) {
+                lo = std::min(lo, train.C[1]);
+                hi = std::max(hi, train.C[1]);
+            }
+        }
+        if (c.settles) {
+            EXPECT_NEAR(lo, pull / 2, 1000) << c.mass;
+            EXPECT_NEAR(hi, pull / 2, 1000) << c.mass;
+        } else {
+            EXPECT_GT(hi - lo, pull / 2) << c.mass;
+        }
+    }
 }
 
 TEST_F(Chain, BuildingPutsEveryGearAtTheCompressedEnd) {

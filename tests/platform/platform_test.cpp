@@ -2,9 +2,13 @@
 // key script, the code page 866 texts.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/conio.h"
@@ -12,6 +16,7 @@
 #include "platform/display.h"
 #include "platform/dos.h"
 #include "platform/headless/headless.h"
+#include "platform/mouse.h"
 #include "tests/platform/support.h"
 
 using testsupport::TempDir;
@@ -230,4 +235,139 @@ TEST(HeadlessRunner, StartedProgramsShareTheScriptAndStops) {
     childruns = 0;
     EXPECT_EQ(headless::run("lador", 1, argv), 3);
     EXPECT_EQ(childruns, 1);
+}
+
+TEST(HeadlessScript, TheCalendarRunsWithTheClockToTheHundredth) {
+    struct Case {
+        unsigned pause;  // ms, one after the other
+        int min, sec, hund;
+    } cases[] = {{1234, 0, 1, 23}, {766, 0, 2, 0}, {9, 0, 2, 0}, {1, 0, 2, 1}, {57980, 0, 59, 99}, {10, 1, 0, 0}};
+    withscript("", [&] {
+        long long elapsed = 0;
+        for (const auto& c : cases) {
+            dos::delay(c.pause);
+            elapsed += c.pause;
+            dos::time t;
+            dos::gettime(&t);
+            EXPECT_EQ(t.ti_hour, 8) << elapsed;
+            EXPECT_EQ(t.ti_min, c.min) << elapsed;
+            EXPECT_EQ(t.ti_sec, c.sec) << elapsed;
+            EXPECT_EQ(t.ti_hund, c.hund) << elapsed;
+            EXPECT_EQ(dos::seconds() - 1799049600L, elapsed / 1000) << elapsed;  // whole seconds
+        }
+    });
+}
+
+TEST(HeadlessScript, ThePrinterFileHoldsWhatThisRunPrinted) {
+    TempDir dir;
+    writefile("printed.txt", "an older run's report\n");
+    headless::Options opt;
+    opt.printerfile = "printed.txt";
+    withscript("", [] {
+        dos::printer("\x8e\xe2\xe7\xa5\xe2\n");  // "Отчет" in code page 866
+        dos::printer("2\n");
+    }, opt);
+    EXPECT_EQ(readfile("printed.txt"), "\x8e\xe2\xe7\xa5\xe2\n2\n");
+    withscript("", [] { dos::printer("next\n"); }, opt);
+    EXPECT_EQ(readfile("printed.txt"), "next\n");
+    // A run that prints nothing leaves the file alone.
+    withscript("", [] {}, opt);
+    EXPECT_EQ(readfile("printed.txt"), "next\n");
+}
+
+TEST(HeadlessScript, AnUntilBeyondAnyClockNeverStops) {
+    for (double until : {1e30, std::numeric_limits<double>::infinity()}) {
+        headless::Options opt;
+        opt.until = until;
+        int code = withscript("", [] { dos::delay(5000); }, opt);
+        EXPECT_EQ(code, 0) << until;
+        EXPECT_EQ(headless::clockms(), 5000u) << until;
+    }
+}
+
+TEST(HeadlessScript, MousePositionsHeldByTheDriversRanges) {
+    headless::Options opt;
+    opt.mouse = true;
+    withscript("1 mouse 0 0\n2 click right 1000 1000\n3 click left 400 300\n", [] {
+        ASSERT_EQ(mousedrv::reset(), 2);
+        mousedrv::xrange(210, 620);
+        mousedrv::yrange(215, 335);
+        int x, y, buttons;
+        dos::delay(1000);
+        mousedrv::getposition(&x, &y, &buttons);
+        EXPECT_EQ(x, 210);
+        EXPECT_EQ(y, 215);
+        dos::delay(1000);
+        // The click moved the pointer there first, then pressed and released.
+        EXPECT_EQ(mousedrv::presses(mousedrv::RIGHT, &x, &y), 1);
+        EXPECT_EQ(x, 620);
+        EXPECT_EQ(y, 335);
+        mousedrv::getposition(&x, &y, &buttons);
+        EXPECT_EQ(x, 620);
+        EXPECT_EQ(y, 335);
+        EXPECT_EQ(buttons, 0);
+        EXPECT_EQ(mousedrv::presses(mousedrv::LEFT, &x, &y), 0);  // not due yet
+        dos::delay(1000);
+        EXPECT_EQ(mousedrv::presses(mousedrv::LEFT, &x, &y), 1);
+        EXPECT_EQ(x, 400);
+        EXPECT_EQ(y, 300);
+    }, opt);
+    // Without --mouse there is no mouse, and the lines are ignored.
+    withscript("1 click right 400 300\n", [] {
+        EXPECT_EQ(mousedrv::reset(), 0);
+        dos::delay(2000);
+        int x = -1, y = -1;
+        EXPECT_EQ(mousedrv::presses(mousedrv::RIGHT, &x, &y), 0);
+    });
+}
+
+namespace {
+int sleeper(int, char**) {
+    dos::delay(5000);
+    ADD_FAILURE() << "the run should have stopped at 2 s";
+    return 0;
+}
+bool parentwenton = false;
+int starter(int, char**) {
+    dos::system("itogan");
+    parentwenton = true;
+    return 0;
+}
+}  // namespace
+
+TEST(HeadlessRunner, UntilInsideAStartedProgramEndsTheWholeRun) {
+    headless::registerprogram("itogan", sleeper);
+    headless::registerprogram("lador", starter);
+    headless::Options opt;
+    opt.until = 2;
+    ASSERT_EQ(headless::configure(opt), "");
+    char name[] = "lador";
+    char* argv[] = {name, nullptr};
+    parentwenton = false;
+    EXPECT_EQ(headless::run("lador", 1, argv), 124);
+    EXPECT_FALSE(parentwenton);
+    EXPECT_EQ(headless::clockms(), 2000u);
+}
+
+TEST(HeadlessRunner, TheCommandLineContract) {
+    // vodim without its hand-off file: the fatal error on the text console, one
+    // UTF-8 line on standard error, a key, exit code 255; the shots' folder is
+    // made, and the final shot has its text.
+    TempDir dir;
+    writefile("keys.txt", "# the key the fatal error waits for\n0.5 Enter\n");
+    const std::string command = std::string(BINARY_DIR) +
+                                "/bin/headless vodim --keys keys.txt --shots out/shots --free-kb 70 2>err.txt";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 255);
+    EXPECT_EQ(readfile("err.txt"), " Внутренняя ошибка : неверный номер задания.\n");
+    EXPECT_TRUE(std::filesystem::exists("out/shots/final.png"));
+    const std::string text = readfile("out/shots/final.txt");
+    EXPECT_EQ(text.substr(0, text.find('\n')), "ЛАДОР КЕСТ - ТРЕНАЖЕР ДЛЯ ОБУЧЕНИЯ МАШИНИСТОВ");
+    EXPECT_NE(text.find("\n Внутренняя ошибка : неверный номер задания.\n"), std::string::npos);
+    // Without a key for it the run stops with 3.
+    writefile("keys.txt", "");
+    status = std::system((std::string(BINARY_DIR) + "/bin/headless vodim --keys keys.txt 2>/dev/null").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
 }

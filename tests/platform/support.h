@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
+#include "platform/vram.h"
 
 namespace testsupport {
 
@@ -48,5 +51,48 @@ inline int withscript(const std::string& script, const std::function<void()>& f,
     }
     return 0;
 }
+
+// A keyboard that hands out exactly the BIOS words it holds, one per read, and
+// lets the test look at the screen before each read. No clock and no mouse; a
+// read with no word left stops like the runner (code 3).
+class WatchedKeys : public backend::Backend {
+public:
+    std::deque<uint16_t> keys;
+    std::function<void()> look;
+    bool openscreen() override { return true; }
+    void present() override {}
+    uint64_t clockms() override { return 0; }
+    void pause(unsigned) override {}
+    bool keywaiting() override { return !keys.empty(); }
+    uint16_t takekey() override {
+        if (look) look();
+        if (keys.empty()) throw headless::Stop{3};
+        uint16_t k = keys.front();
+        keys.pop_front();
+        return k;
+    }
+    bool mousepresent() override { return false; }
+    backend::MouseReading mouse() override { return {}; }
+    bool mouseevent(backend::MouseReading&, int&, bool&) override { return false; }
+    void setmouse(int, int) override {}
+    void showhostpointer(bool) override {}
+    void tone(unsigned) override {}
+    int64_t freekb() override { return 1000000; }
+    int runprogram(const std::string&, const std::string&) override { return -1; }
+    void print(const char*, std::size_t) override {}
+    double wallseconds() override { return 0; }
+};
+
+// A page as its 640 × 350 colour numbers, to compare whole screens.
+inline std::vector<uint8_t> pagepixels(int page) {
+    std::vector<uint8_t> px(640 * 350);
+    for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 640; ++x) px[y * 640 + x] = static_cast<uint8_t>(vram::getpixel(page, x, y));
+    return px;
+}
+
+// BIOS words of the keys the tests press.
+constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kUp = 0x4800, kDown = 0x5000, kF1 = 0x3B00, kF7 = 0x4100,
+                   kSpace = 0x3920;
 
 }  // namespace testsupport

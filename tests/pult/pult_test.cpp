@@ -99,6 +99,37 @@ TEST_F(Picture, ValveFieldsAreClosed) {
         }
 }
 
+// Each position's numeral stands wholly inside its field, clear of the frame
+// by a black row and column, so that it reads whole and the fill from the
+// field's fill point lights every part of the field around it.
+TEST_F(Picture, ValveNumeralsStandClearInsideTheirFields) {
+    struct Valve {
+        const ValvePlace& place;
+        const pult::Box* fields;
+    } valves[] = {{kDriverValvePlace, pult::kDriverFields}, {kDirectValvePlace, pult::kDirectFields}};
+    for (const Valve& v : valves)
+        for (int p = 0; p < 6; ++p) {
+            SCOPED_TRACE(std::to_string(v.place.hub_y) + " position " + std::to_string(p + 1));
+            const pult::Box& f = v.fields[p];
+            int ink = 0;
+            for (int y = f.y1 + 1; y <= f.y2 - 1; ++y)
+                for (int x = f.x1 + 1; x <= f.x2 - 1; ++x) {
+                    const bool ring = x == f.x1 + 1 || x == f.x2 - 1 || y == f.y1 + 1 || y == f.y2 - 1;
+                    if (ring)
+                        EXPECT_EQ(at(x, y), BLACK) << "the numeral touches its frame at " << x << "," << y;
+                    else
+                        ink += at(x, y) == kValveFieldBorder;
+                }
+            EXPECT_GE(ink, 5 * (p % 3 + 1));
+            setfillstyle(SOLID_FILL, LIGHTMAGENTA);
+            floodfill(v.place.field[p][0], v.place.field[p][1], kValveFieldBorder);
+            for (int y = f.y1 + 1; y <= f.y2 - 1; ++y)
+                for (int x = f.x1 + 1; x <= f.x2 - 1; ++x)
+                    EXPECT_NE(vram::getpixel(0, x, y), BLACK) << "left dark at " << x << "," << y;
+            pcx::showfile("pult.pcc", 0, kConsoleTop, 0);
+        }
+}
+
 // Under each readout's bar the picture is the bar's own colour, so that erasing
 // a readout never paints over anything else.
 TEST_F(Picture, ReadoutFieldsLieUnderTheirBars) {

@@ -244,6 +244,33 @@ TEST_F(Record, SteadyOverheatOfTheMotorCurve) {
     }
 }
 
+// The polynomial is evaluated from the left as written, each power a product
+// (0.000146·I·I, not 0.000146·(I·I)): the two orders part in the last bit of
+// the carried overheat. Worked in double precision, from 15 °C and 199.11 A:
+//   from the left      15.005800399417398
+//   powers grouped     15.0058003994174
+// and likewise at 1234.5 A the steady rise itself parts in its last bit.
+TEST_F(Record, TheMotorCurveIsEvaluatedFromTheLeft) {
+    struct Case {
+        double I, overheat;
+    };
+    const Case cases[] = {
+        {199.11, 15.005800399417398},
+        {220.6, 15.010812991412015},
+        {223.73000000000002, 15.011553509962088},
+    };
+    for (const Case& c : cases) {
+        resetrecord();
+        loco.I[ADHERING] = c.I;
+        loco.I[SLIPPING] = 0;
+        EXPECT_EQ(motorheat(), c.overheat) << c.I;
+    }
+    resetrecord();
+    triprecord.overheat[ADHERING] = 0;
+    loco.I[ADHERING] = 1234.5;
+    EXPECT_EQ(motorheat(), 242.17017125375264 * 3 / 1380);  // the steady rise, from the left
+}
+
 // At 120 °C of overheat a motor burns out: the main switch opens where it
 // stood, the locomotive is disabled, and a message box waits; the trip goes on.
 TEST_F(Record, BurnOutOpensTheMainSwitchAndDisablesTheLocomotive) {

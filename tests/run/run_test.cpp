@@ -290,3 +290,23 @@ TEST(Trip, TaskDoneBeyondTheEndPoint) {
     std::memcpy(&er, t.record.data() + 66 + 42 * (records(t.record) - 1) + 20, 2);
     EXPECT_NEAR(er / 3000.0, 5.0, 0.2);
 }
+
+TEST(StartUp, TheMenusHandOffFiles) {
+    TempDir dir;
+    copysamples();
+    std::filesystem::copy_file("trz.001", "trz.007");
+    writefile("nzad.mis", "7");  // the single byte 0x37, no line end
+    // A six-letter name: the letters, 21 blanks and three zero bytes.
+    const std::string name = cp866::fromutf8("Иванов") + std::string(21, ' ') + std::string(3, '\0');
+    ASSERT_EQ(name.size(), 30u);
+    writefile("name.mis", name);
+    Trip t = drive("0 Enter\n1 Esc\n");
+    EXPECT_EQ(t.code, 1);
+    ASSERT_GE(t.record.size(), 66u);
+    EXPECT_EQ(t.record.substr(0, 30), name);
+    int16_t task;
+    std::memcpy(&task, t.record.data() + 30, 2);
+    EXPECT_EQ(task, 7);
+    EXPECT_EQ(readfile("nzad.mis"), "7");  // the simulator leaves both files as they were
+    EXPECT_EQ(readfile("name.mis"), name);
+}

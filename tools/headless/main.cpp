@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,11 @@ int main(int argc, char** argv) {
     if (program.empty()) return usage("no program named");
     if (program != "vodim" && program != "lador" && program != "grafen" && program != "itogan" && program != "base")
         return usage(("unknown program " + program).c_str());
+    // The shots' folder is made when it is not there yet.
+    if (!opt.shotsdir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(opt.shotsdir, ec);
+    }
     std::string err = headless::configure(opt);
     if (!err.empty()) return usage(err.c_str());
     args.push_back(nullptr);

@@ -18,6 +18,10 @@ constexpr int kDeskShade = 0;     // bevels in the shade
 constexpr int kCaption = 15;      // captions on the desk
 constexpr int kScreen = 0;        // the graph screens
 
+// The valves' and speedometer's column: a panel of its own from x 551 to the
+// screen's right edge.
+constexpr int kValveColumnLeft = 551;
+
 // Dial faces: ellipses of the screen's aspect around the dial centres.
 constexpr int kFaceRadius[vodim::kDials] = {33, 29, 29, 29, 29, 29, 29, 29, 29, 29};
 constexpr int kSpeedPlateBottom = 207;   // the speedometer's plate below its half face

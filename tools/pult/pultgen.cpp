@@ -2,6 +2,7 @@
 // platform's own graphics calls and writes it as a 640x200 PCX for rows 150..349.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -519,16 +520,33 @@ void valve(const ValvePlace& v, const Box* fields, const char* caption, int capt
         bar(f.x1, f.y1, f.x2, f.y2);
         setcolor(kValveFieldBorder);
         rectangle(f.x1, f.y1, f.x2, f.y2);
-        // The numeral, kept off the fill point.
-        const int w = width(kNumerals[p], Size::large);
-        int tx = (f.x1 + f.x2 + 1) / 2 - w / 2;
-        const int ty = f.y2 - 8;
+        // The numeral as near the field's middle as it goes, wholly inside the
+        // field with a black row and column all round it (so that the fill
+        // reaches every part of the field), and off the fill point.
         const int fx = v.field[p][0], fy = v.field[p][1];
-        if (fy >= ty - 1 && fx >= tx - 1 && fx <= tx + w) tx = fx + 2;
-        text(tx, ty, kNumerals[p], kValveFieldBorder, Size::large);
-        if (static_cast<int>(vram::getpixel(kPage, fx, fy)) == kValveFieldBorder) fail("a valve fill point lies on its label", p);
+        const int w = width(kNumerals[p], Size::large);
+        const int tx0 = (f.x1 + f.x2 + 1) / 2 - w / 2, ty0 = f.y2 - 8;
+        auto fitsfield = [&](int tx, int ty) {
+            for (auto [px, py] : ink(tx, ty, kNumerals[p], Size::large)) {
+                if (px < f.x1 + 2 || px > f.x2 - 2 || py < f.y1 + 2 || py > f.y2 - 2) return false;
+                if (std::abs(px - fx) + std::abs(py - fy) <= 1) return false;
+            }
+            return true;
+        };
+        bool placed = false;
+        for (int d = 0; d <= 6 && !placed; ++d)
+            for (int dy = -d; dy <= d && !placed; ++dy)
+                for (int dx : {d - std::abs(dy), -(d - std::abs(dy))})
+                    if (!placed && fitsfield(tx0 + dx, ty0 + dy)) {
+                        text(tx0 + dx, ty0 + dy, kNumerals[p], kValveFieldBorder, Size::large);
+                        placed = true;
+                    }
+        if (!placed) fail("no room for a valve numeral in its field", p);
     }
-    text(600 - width(caption, Size::caption) / 2, caption_y, caption, pult::kCaption, Size::caption);
+    // The caption centred over the valves' column, clear of the screen's edge.
+    const int middle = (pult::kValveColumnLeft + 639) / 2, cw = width(caption, Size::caption);
+    if (middle - cw / 2 + cw > 638) fail("a valve caption runs off the screen", caption_y);
+    text(middle - cw / 2, caption_y, caption, pult::kCaption, Size::caption);
 }
 
 // ---- The desk ------------------------------------------------------------------------------
@@ -546,9 +564,9 @@ void desk() {
     setcolor(pult::kDeskShade);
     line(deskleft, kConsoleTop + 1, deskleft, 349);
     // The valves' and speedometer's column is a panel of its own.
-    line(549, kConsoleTop + 2, 549, 348);
+    line(pult::kValveColumnLeft - 2, kConsoleTop + 2, pult::kValveColumnLeft - 2, 348);
     setcolor(pult::kDeskLight);
-    line(550, kConsoleTop + 2, 550, 348);
+    line(pult::kValveColumnLeft - 1, kConsoleTop + 2, pult::kValveColumnLeft - 1, 348);
 
     graphpanels();
     // The readout fields hang below the dial faces; the scales keep clear of them.
