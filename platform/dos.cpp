@@ -120,6 +120,14 @@ std::FILE* fopen(const char* name, const char* mode) { return remember(openfile(
 
 static std::FILE* openfile(const char* name, const char* mode) {
     std::string m = mode;
+    {
+        // A folder is no file: DOS would not open it.
+        struct stat st;
+        if (::stat(resolve(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            return nullptr;
+        }
+    }
     bool binary = m.find('b') != std::string::npos;
     bool update = m.find('+') != std::string::npos;
     std::string host = resolve(name);

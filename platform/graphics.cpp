@@ -428,14 +428,19 @@ struct TextScale {
     double sx, sy;  // pixels per font unit along and across the text
 };
 
+// The Hershey letters are wide: drawn 0.85 as wide as high they set a line of 55
+// characters, the longest the programs' windows take, within the windows.
+constexpr double kNarrow = 0.85;
+
 TextScale textscale() {
     const double s4 = 6.0 / strokefont::kCapHeight;  // size 4: capitals 6 pixels high
+    const double n4 = s4 * kNarrow;
     if (g.charsize == USER_CHAR_SIZE)
-        return {s4 * g.usermx / g.userdx, s4 * g.usermy / g.userdy};
+        return {n4 * g.usermx / g.userdx, s4 * g.usermy / g.userdy};
     // The default font scaled its 8x8 cells by whole numbers; size 1 matches them.
-    if (g.font == DEFAULT_FONT) return {s4 * g.charsize, s4 * g.charsize};
+    if (g.font == DEFAULT_FONT) return {n4 * g.charsize, s4 * g.charsize};
     const Ratio k = kCharSizes[g.charsize];
-    return {s4 * k.mul / k.div, s4 * k.mul / k.div};
+    return {n4 * k.mul / k.div, s4 * k.mul / k.div};
 }
 
 i64 advanceunits(const char* text) {

@@ -94,7 +94,7 @@ void readconsist() {
         consist.brake_in_use[v] = r[kCarBrake];
         consist.axles[v] = t.axles;
         consist.train_length = add16(consist.train_length, t.length);
-        consist.total_mass = add16(consist.total_mass, static_cast<int16_t>(carmass(i)));
+        consist.total_mass += carmass(i);  // at most 150 × 310 t: no overflow
         consist.total_axles = add16(consist.total_axles, t.axles);
         if (i > 5 * G - 2) R = R + carmass(i);
     }

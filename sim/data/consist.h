@@ -26,7 +26,7 @@ extern const CarType kCarTypeTable[kCarTypes];
 
 struct ConsistData {
     int16_t cars = 0;                      // N, number of cars (locomotive not included)
-    int16_t total_mass = 0;                // t, Σ load + tare over the cars, kept in 16 bits (wraps)
+    int32_t total_mass = 0;                // t, Σ load + tare over the cars; 32 bits: 150 heavy cars pass 32 767 t
     int16_t total_axles = 0;               // Σ axles over the cars
     int16_t train_length = 0;              // m, sections × 16 plus the cars' lengths
     int16_t group_count = 0;               // G = (N + 2) / 5, at most 19

@@ -10,17 +10,7 @@
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/programs.h"
-#if __has_include("sim/cab/console.h")
 #include "sim/cab/console.h"
-#else
-namespace vodim {
-inline void drawconsole() {}
-inline void updateconsole() {}
-inline void drawforcepanel() {}
-inline void drawpressurepanel() {}
-inline void resetconsole() {}
-}  // namespace vodim
-#endif
 #include "sim/cab/controls.h"
 #include "sim/cab/messagebox.h"
 #include "sim/cab/mouse.h"

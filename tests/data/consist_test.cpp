@@ -91,13 +91,13 @@ TEST_F(Consist, TotalsAddEachCarsOwnTypeValues) {
     EXPECT_EQ(consist.group_count, 2);
 }
 
-TEST_F(Consist, TheTotalMassIsKeptIn16Bits) {
-    // 105 cars of 310 t: 32 550 t still fits; 106 cars, 32 860 t, wraps to
-    // 32 860 − 65 536 = −32 676; 150 cars, 46 500 t, give −19 036.
+TEST_F(Consist, TheTotalMassDoesNotWrap) {
+    // 105 cars of 310 t make 32 550 t; 106 cars, 32 860 t, and 150 cars, 46 500 t,
+    // would wrap in 16 bits to a negative mass on the task information screen.
     const struct {
         int cars;
-        int16_t total;
-    } cases[] = {{105, 32550}, {106, -32676}, {150, -19036}};
+        int32_t total;
+    } cases[] = {{105, 32550}, {106, 32860}, {150, 46500}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.cars);
         ConsistFile c;

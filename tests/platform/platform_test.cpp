@@ -371,3 +371,11 @@ TEST(HeadlessRunner, TheCommandLineContract) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3);
 }
+
+TEST(DosFiles, AFolderIsNoFile) {
+    TempDir dir;
+    std::filesystem::create_directory("trz.001");
+    EXPECT_EQ(dos::fopen("trz.001", "r"), nullptr);
+    EXPECT_EQ(dos::fopen("TRZ.001", "rb"), nullptr);
+    EXPECT_EQ(dos::fopen("trz.001", "r+b"), nullptr);
+}
