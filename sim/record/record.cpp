@@ -70,9 +70,10 @@ void resetrecord() {
 }
 
 void openrecord() {
-    // A missing or short "name.mis" leaves spaces in the name.
+    // A missing or short "name.mis" leaves zero bytes for what it lacks, so the
+    // field is still a terminated text.
     char name[kNameBytes];
-    std::memset(name, ' ', sizeof name);
+    std::memset(name, 0, sizeof name);
     if (std::FILE* f = dos::fopen("name.mis", "r+b")) {
         std::size_t got = std::fread(name, 1, kNameBytes - 1, f);
         (void)got;

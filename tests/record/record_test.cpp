@@ -135,13 +135,23 @@ TEST_F(Record, HeaderBytes) {
     EXPECT_EQ(at<int16_t>(b, 64), 150);
 }
 
-TEST_F(Record, AMissingNameFileLeavesSpaces) {
+TEST_F(Record, AMissingOrShortNameFileLeavesZeroBytes) {
     std::remove("name.mis");
     openrecord();
-    const auto b = readall("train.dat");
+    auto b = readall("train.dat");
     ASSERT_EQ(b.size(), 66u);
-    for (int i = 0; i < 29; ++i) EXPECT_EQ(b[i], ' ') << i;
-    EXPECT_EQ(b[29], 0);
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(b[i], 0) << i;
+    closerecord();
+    {
+        std::FILE* f = std::fopen("name.mis", "wb");
+        std::fputs("Петров", f);  // twelve bytes of UTF-8 stand for any short file
+        std::fclose(f);
+    }
+    resetrecord();
+    openrecord();
+    b = readall("train.dat");
+    for (int i = 12; i < 30; ++i) EXPECT_EQ(b[i], 0) << i;
+    EXPECT_NE(b[0], 0);
 }
 
 TEST_F(Record, RecordBytesForAKnownState) {
