@@ -17,40 +17,7 @@ using testsupport::withscript;
 
 namespace {
 
-// A keyboard that gives exactly the BIOS words it is handed.
-class FakeKeys : public backend::Backend {
-public:
-    std::deque<uint16_t> keys;
-    bool openscreen() override { return true; }
-    void present() override {}
-    uint64_t clockms() override { return 0; }
-    void pause(unsigned) override {}
-    bool keywaiting() override { return !keys.empty(); }
-    uint16_t takekey() override {
-        uint16_t k = keys.front();
-        keys.pop_front();
-        return k;
-    }
-    bool mousepresent() override { return false; }
-    backend::MouseReading mouse() override { return {}; }
-    bool mouseevent(backend::MouseReading&, int&, bool&) override { return false; }
-    void setmouse(int, int) override {}
-    void showhostpointer(bool) override {}
-    void tone(unsigned) override {}
-    int64_t freekb() override { return 0; }
-    int runprogram(const std::string&, const std::string&) override { return -1; }
-    void print(const char*, std::size_t) override {}
-    double wallseconds() override { return 0; }
-};
-
-// The same keyboard, which lets the test look at the screen before each key.
-struct WatchingKeys : FakeKeys {
-    std::function<void()> look;
-    uint16_t takekey() override {
-        look();
-        return FakeKeys::takekey();
-    }
-};
+using FakeKeys = testsupport::WatchedKeys;
 
 void graphicsup() {
     headless::configure({});
@@ -58,13 +25,7 @@ void graphicsup() {
     startgraphics(kit::Program::grafen);
 }
 
-// A page as pixels, to compare whole screens.
-std::vector<uint8_t> page(int p) {
-    std::vector<uint8_t> px(640 * 350);
-    for (int y = 0; y < 350; ++y)
-        for (int x = 0; x < 640; ++x) px[y * 640 + x] = static_cast<uint8_t>(vram::getpixel(p, x, y));
-    return px;
-}
+std::vector<uint8_t> page(int p) { return testsupport::pagepixels(p); }
 
 // Something to look at on page 0: diagonal stripes of every colour.
 void pattern(int p) {
@@ -193,7 +154,7 @@ TEST(ListMenu, ArrowsFollowTheScroll) {
     auto downarrow = [&] { return arrowpixels(G.yd); };
     std::vector<std::pair<bool, bool>> seen;
     // Four rows, three visible: Down, then Up; the test looks before each key.
-    WatchingKeys watch;
+    FakeKeys watch;
     watch.keys = {0x5000, 0x4800, 0x1C0D};
     watch.look = [&] { seen.push_back({uparrow(), downarrow()}); };
     backend::install(&watch);
@@ -259,7 +220,7 @@ TEST(ListMenu, HelpWindowScrollsSixRowsAndItsThumbStartsAtNineFifteenths) {
     const char* titles[] = {"a", "b"};
     Geometry G = geometry(290, 5, 349, 2, 11, 4, 9);
     int thumbrow = -1;
-    WatchingKeys watch;
+    FakeKeys watch;
     watch.look = [&] {
         if (thumbrow >= 0) return;
         for (int y = G.yt; y <= G.yd; ++y)
