@@ -18,8 +18,11 @@ done
 [ -n "$wid" ] || { echo "no window appeared"; exit 1; }
 sleep 0.5
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null || true
-xdotool key --window "$wid" Return
-for _ in $(seq 100); do kill -0 "$ppid_" 2>/dev/null || break; sleep 0.1; done
+# A key sent before the window takes input is lost: send it again until it ends.
+for _ in $(seq 20); do
+  xdotool key --window "$wid" Return 2>/dev/null
+  for _ in $(seq 5); do kill -0 "$ppid_" 2>/dev/null || break 2; sleep 0.1; done
+done
 if kill -0 "$ppid_" 2>/dev/null; then echo "the window did not close on a key"; exit 1; fi
 wait "$ppid_"; code=$?
 ppid_=""
