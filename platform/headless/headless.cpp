@@ -125,13 +125,17 @@ public:
     // hundredth, so that the DOS calls, which cut it to whole seconds and to
     // hundredths, find exactly the clock's digits.
     double wallseconds() override {
-        std::tm start{};
-        start.tm_year = 2027 - 1900;
-        start.tm_mon = 0;
-        start.tm_mday = 4;
-        start.tm_hour = 8;
+        // The pacing asks every step: the start is worked out once.
+        static const double start = [] {
+            std::tm t{};
+            t.tm_year = 2027 - 1900;
+            t.tm_mon = 0;
+            t.tm_mday = 4;
+            t.tm_hour = 8;
+            return static_cast<double>(timegm(&t));
+        }();
         const uint64_t hundredths = clock / 10;
-        return static_cast<double>(timegm(&start)) + static_cast<double>(hundredths / 100) +
+        return start + static_cast<double>(hundredths / 100) +
                static_cast<double>(hundredths % 100) / 100 + 0.005;
     }
 

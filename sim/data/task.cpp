@@ -97,26 +97,25 @@ void readtask(int16_t number) {
     task.load_position = static_cast<float>(real(LOAD_POSITION));
     task.load_current = static_cast<float>(real(LOAD_CURRENT));
 
-    if (task.sections < 2 || task.sections > 4)
-        fatalerror(" Неверное число секций (2,3,4)"_cp);
-    if (task.adhesion < 0 || task.adhesion > 1.5)
-        fatalerror(" Неверный коэффициент сцепления в задании(0.0-1.5)"_cp);
-    if (task.leader_speed < 0 || task.leader_speed > 120)
-        fatalerror(" Неверная скорость лидера в задании(0.0-120.0)"_cp);
-    if (task.max_tension < 0 || task.max_tension > 200)
-        fatalerror(" Неверное значение макс. растягивающей силы(0-200)"_cp);
-    if (task.max_compression < 0 || task.max_compression > 200)
-        fatalerror(" Неверное значение макс. сжимающей силы(0-200)"_cp);
-    if (task.charging_pressure < 5.0 || task.charging_pressure > 5.5)
-        fatalerror(" Неверное значение зарядного давления(5.0-5.5)"_cp);
-    if (task.max_speed < 10 || task.max_speed > 130)
-        fatalerror(" Неверное значение макс. допустимой скорости(10-130)"_cp);
-    if (task.catenary_voltage < 20000 || task.catenary_voltage > 30000)
-        fatalerror(" Неверное напряжение контактной сети в задании(20000-30000)"_cp);
-    if (task.voltage_sag < 0 || task.voltage_sag > 5000)
-        fatalerror(" Неверная пpосадка напряжения контактной сети в задании (<5000)"_cp);
-    if (task.voltage_drop < 0 || task.voltage_drop > 15000)
-        fatalerror(" Неверное значение падения напряжения контактной сети в задании(0-15000)"_cp);
+    // The range checks in their order; the first value outside its range is
+    // reported. Every value compares exactly as a double.
+    const struct {
+        double value, lo, hi;
+        const char* message;
+    } ranges[] = {
+        {task.sections, 2, 4, " Неверное число секций (2,3,4)"_cp},
+        {task.adhesion, 0, 1.5, " Неверный коэффициент сцепления в задании(0.0-1.5)"_cp},
+        {task.leader_speed, 0, 120, " Неверная скорость лидера в задании(0.0-120.0)"_cp},
+        {static_cast<double>(task.max_tension), 0, 200, " Неверное значение макс. растягивающей силы(0-200)"_cp},
+        {static_cast<double>(task.max_compression), 0, 200, " Неверное значение макс. сжимающей силы(0-200)"_cp},
+        {task.charging_pressure, 5.0, 5.5, " Неверное значение зарядного давления(5.0-5.5)"_cp},
+        {task.max_speed, 10, 130, " Неверное значение макс. допустимой скорости(10-130)"_cp},
+        {task.catenary_voltage, 20000, 30000, " Неверное напряжение контактной сети в задании(20000-30000)"_cp},
+        {task.voltage_sag, 0, 5000, " Неверная пpосадка напряжения контактной сети в задании (<5000)"_cp},
+        {task.voltage_drop, 0, 15000, " Неверное значение падения напряжения контактной сети в задании(0-15000)"_cp},
+    };
+    for (const auto& r : ranges)
+        if (r.value < r.lo || r.value > r.hi) fatalerror(r.message);
 }
 
 void checktask() {

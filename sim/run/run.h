@@ -57,6 +57,10 @@ bool taskdone();
 // The largest of the interval's mean coupling forces; the accumulators start again.
 void largestforce();
 
+// Every record of the simulator back to its start values, so one process can run
+// the program (or a test its parts) many times.
+void resetall();
+
 // The program's entry (no arguments are used).
 int vodim_main(int argc, char** argv);
 

@@ -37,25 +37,6 @@ constexpr int kPacingMs = 100;
 
 const char* const kDone = "       ПОЕЗДКА ОКОНЧЕНА "_cp;
 
-// Every record of the simulator back to its start values, so one process can run
-// the program many times.
-void resetall() {
-    run = RunState{};
-    resettask();
-    resetconsist();
-    resetprofile();
-    resetsupply();
-    resettrain();
-    resetbrakes();
-    resetloco();
-    resetcatenary();
-    resetleader();
-    resetcontrols();
-    resetmouse();
-    resettrack();
-    resetconsole();
-    resetrecord();
-}
 
 // Start-up step 1: the task number from the menu's hand-off file.
 int16_t readtasknumber() {
@@ -211,6 +192,24 @@ void minuteduty() {
 }
 
 }  // namespace
+
+void resetall() {
+    run = RunState{};
+    resettask();
+    resetconsist();
+    resetprofile();
+    resetsupply();
+    resettrain();
+    resetbrakes();
+    resetloco();
+    resetcatenary();
+    resetleader();
+    resetcontrols();
+    resetmouse();
+    resettrack();
+    resetconsole();
+    resetrecord();
+}
 
 void exittrip() {
     dos::nosound();

@@ -126,16 +126,7 @@ protected:
         if (!cwd.empty()) (void)chdir(cwd.c_str());
     }
     static void resetall() {
-        resetconsole();
-        resetcontrols();
-        resetloco();
-        resetbrakes();
-        resettrain();
-        resetleader();
-        resetmouse();
-        resetconsist();
-        resettrack();
-        run = RunState{};
+        vodim::resetall();
         profile.start_km = 0;
         profile.direction = 1;
     }

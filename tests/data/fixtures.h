@@ -37,17 +37,7 @@ namespace fixtures {
 
 using Bytes = std::vector<unsigned char>;
 
-inline void resetall() {
-    vodim::resettask();
-    vodim::resetconsist();
-    vodim::resetprofile();
-    vodim::resetsupply();
-    vodim::resettrain();
-    vodim::resetbrakes();
-    vodim::resetcatenary();
-    vodim::resetleader();
-    vodim::run = vodim::RunState{};
-}
+inline void resetall() { vodim::resetall(); }
 
 // The message of the fatal error that ended fn, or nothing when fn returned.
 inline std::optional<std::string> fatalof(const std::function<void()>& fn) {

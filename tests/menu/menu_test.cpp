@@ -21,16 +21,10 @@
 #include "platform/vram.h"
 #include "tests/platform/support.h"
 
+using testsupport::readfile;
+using testsupport::writefile;
+
 namespace {
-
-std::string readfile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writefile(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
 
 // A task file as an instructor writes it: code page 866, CR LF line ends.
 void writetask(const std::string& name, const std::vector<std::string>& utf8lines, bool lastlineend = true) {

@@ -20,18 +20,9 @@
 #include "tests/platform/support.h"
 
 using testsupport::TempDir;
+using testsupport::readfile;
+using testsupport::writefile;
 using testsupport::withscript;
-
-static void writefile(const char* name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-}
-
-static std::string readfile(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(DosFiles, NamesMatchIgnoringCase) {
     TempDir dir;

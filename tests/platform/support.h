@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,6 +39,24 @@ private:
     std::string path_;
     std::filesystem::path old_;
 };
+
+// A file's bytes ("" when it cannot be read), and a file made of bytes.
+inline std::string readfile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void writefile(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+}
+
+// The sample line, trains, tasks and power supply of data/ into the current folder.
+inline void copysamples() {
+    for (const auto& e : std::filesystem::directory_iterator(std::string(SOURCE_DIR) + "/data"))
+        if (e.is_regular_file()) std::filesystem::copy_file(e.path(), e.path().filename());
+}
 
 // Sets the headless backend up with the script and runs f; gives the runner's
 // stop code (3, 124) or 0 when f returned.

@@ -15,22 +15,11 @@
 #include "tests/platform/support.h"
 
 using testsupport::TempDir;
+using testsupport::copysamples;
+using testsupport::readfile;
+using testsupport::writefile;
 
 namespace {
-
-void copysamples() {
-    for (const auto& e : std::filesystem::directory_iterator(std::string(SOURCE_DIR) + "/data"))
-        if (e.is_regular_file()) std::filesystem::copy_file(e.path(), e.path().filename());
-}
-
-void writefile(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
-
-std::string readfile(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Runs vodim headless on the script; gives its exit code.
 int runvodim(const std::string& script) {

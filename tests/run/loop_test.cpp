@@ -28,15 +28,7 @@ using testsupport::withscript;
 
 namespace {
 
-void freshstate() {
-    run = RunState{};
-    resetcontrols();
-    resetbrakes();
-    resettrain();
-    resettask();
-    resetconsist();
-    resetprofile();
-}
+void freshstate() { resetall(); }
 
 }  // namespace
 

@@ -17,6 +17,9 @@
 #include "tests/platform/support.h"
 
 using testsupport::TempDir;
+using testsupport::copysamples;
+using testsupport::readfile;
+using testsupport::writefile;
 
 namespace {
 
@@ -25,20 +28,6 @@ struct Trip {
     std::string fatal;     // the fatal error's message, UTF-8
     std::string record;    // train.dat's bytes
 };
-
-void copysamples() {
-    for (const auto& e : std::filesystem::directory_iterator(std::string(SOURCE_DIR) + "/data"))
-        if (e.is_regular_file()) std::filesystem::copy_file(e.path(), e.path().filename());
-}
-
-void writefile(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
-
-std::string readfile(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 Trip drive(const std::string& script, headless::Options opt = {}) {
     headless::registerprogram("vodim", vodim::vodim_main);

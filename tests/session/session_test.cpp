@@ -14,27 +14,13 @@
 #include "tests/platform/support.h"
 
 using testsupport::TempDir;
-
-namespace {
-
-std::string readfile(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-}  // namespace
+using testsupport::copysamples;
+using testsupport::readfile;
 
 TEST(Session, MenuTaskNameTripAnalysisGraphsExit) {
     TempDir dir;
-    for (const auto& e : std::filesystem::directory_iterator(std::string(SOURCE_DIR) + "/data"))
-        if (e.is_regular_file()) std::filesystem::copy_file(e.path(), e.path().filename());
-    headless::registerprogram("lador", lador::lador_main);
-    headless::registerprogram("vodim", vodim::vodim_main);
-    headless::registerprogram("itogan", itogan::itogan_main);
-    headless::registerprogram("grafen", grafen::grafen_main);
-    headless::registerprogram("base", base::base_main);
+    copysamples();
+    registerprograms();
     headless::Options opt;
     opt.keystext =
         "# the menu: row 0, the first task, its text, the name\n"

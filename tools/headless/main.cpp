@@ -21,11 +21,7 @@ static int usage(const char* why) {
 }
 
 int main(int argc, char** argv) {
-    headless::registerprogram("vodim", vodim::vodim_main);
-    headless::registerprogram("lador", lador::lador_main);
-    headless::registerprogram("grafen", grafen::grafen_main);
-    headless::registerprogram("itogan", itogan::itogan_main);
-    headless::registerprogram("base", base::base_main);
+    registerprograms();
 
     headless::Options opt;
     std::vector<char*> args;
