@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/handoff.h"
 #include "kit/kit.h"
 #include "platform/cp866.h"
 #include "platform/dos.h"
@@ -62,7 +63,7 @@ struct Window {
 constexpr Window kModeWindow{15, 135, 230, 13, 5, 1, 11, 4, 80};
 constexpr Window kTaskListWindow{3, 135, 290, 13, 5, 1, 11, 4, 80};
 constexpr Window kTaskTextWindow{3, 135, 290, 13, 5, 1, 11, 4, 80};
-constexpr Window kNameWindow{15, 135, 230, 10, 5, 2, 12, 4, kNameMaxLength};
+constexpr Window kNameWindow{15, 135, 230, 10, 5, 2, 12, 4, files::kNameEdited};
 constexpr int16_t kTaskListVisible = 10, kTaskTextVisible = 11;
 constexpr int16_t kSaveScreen = 1;
 constexpr int16_t kView = 0, kSelect = 1, kEdit = 2;
@@ -140,37 +141,13 @@ int16_t showtask(int16_t number) {
 
 void askname() {
     menu.mode_first = menu.mode_selected = 0;
-    std::memset(menu.name, 0, sizeof menu.name);
     // The name entered last time, as name.mis keeps it: 27 characters padded
     // with blanks, then zero bytes. Missing or unreadable: an empty field.
-    if (std::FILE* f = dos::fopen("name.mis", "r")) {
-        if (!dos::fgets(menu.name, kNameBytes, f)) menu.name[0] = 0;
-        dos::fclose(f);
-    }
-    menu.name[kNameBytes - 1] = 0;
+    files::readnametext(menu.name);
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
     const char* rows[] = {menu.name};
     // The result is not needed: after Esc the name is empty and the trip starts.
     show(kNameWindow, kNameTitles, rows, 1, 1, menu.mode_first, menu.mode_selected, kEdit);
-}
-
-bool writetasknumber(int16_t number) {
-    std::FILE* f = dos::fopen("nzad.mis", "w");
-    if (!f) return false;
-    std::fprintf(f, "%d", number);
-    return dos::fclose(f) == 0;
-}
-
-bool writename() {
-    // "%-29s" pads the name to 29 characters and ends it with a zero byte; the
-    // bytes 27 and 28 cleared leave at most 27 characters and three zero bytes.
-    char record[kNameBytes];
-    std::snprintf(record, sizeof record, "%-29s", menu.name);
-    record[kNameKept] = record[kNameKept + 1] = 0;
-    std::FILE* f = dos::fopen("name.mis", "wb");
-    if (!f) return false;
-    bool whole = std::fwrite(record, 1, sizeof record, f) == sizeof record;
-    return dos::fclose(f) == 0 && whole;
 }
 
 void drawscreen() {
@@ -193,10 +170,10 @@ namespace {
 void trip() {
     int16_t number = choosetask();
     if (number < 0) return;
-    if (!writetasknumber(number)) return;
+    if (!files::writetasknumber(number)) return;
     if (showtask(number) < 0) return;
     askname();
-    if (!writename()) return;
+    if (!files::writename(menu.name)) return;
     dos::system(kModeRows[kTripRow].command);
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "files/handoff.h"
+
 namespace lador {
 
 constexpr int kTaskFiles = 60;        // trz.000 .. trz.059 are scanned
@@ -11,9 +13,6 @@ constexpr int kCatalogueRoom = 80;    // room in the catalogue table
 constexpr int kShortNameChars = 60;   // the short name: a line read of at most 60 characters
 constexpr int kTextLineChars = 55;    // a task text line: at most 55 characters
 constexpr int kTextLines = 60;        // the task text holds at most 60 lines
-constexpr int kNameBytes = 30;        // the name buffer; byte 29 always zero
-constexpr int kNameMaxLength = 28;    // characters the name field takes
-constexpr int kNameKept = 27;         // characters name.mis keeps
 
 struct TaskEntry {
     int16_t number = 0;                       // NNN of trz.NNN, 0..59
@@ -34,7 +33,7 @@ struct TaskText {
 extern TaskText tasktext;
 
 struct MenuState {
-    char name[kNameBytes] = {};                  // the name as edited
+    char name[files::kNameRecordBytes] = {};     // the name as edited; byte 29 always zero
     int16_t mode_first = 0, mode_selected = 0;   // the mode menu's cursor state
     int16_t task_first = 0, task_selected = 0;   // the task list's cursor state
     int graphmode = 0;                           // read once after start-up
@@ -53,9 +52,6 @@ int16_t choosetask();
 int16_t showtask(int16_t number);
 // The name window: name.mis read into the name buffer, then edited.
 void askname();
-// The hand-off files for the simulator; false when the file cannot be written.
-bool writetasknumber(int16_t number);
-bool writename();
 
 // The menu screen: the kept mode set again, the two pictures and the caption.
 void drawscreen();

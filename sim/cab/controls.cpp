@@ -8,25 +8,25 @@
 #include "kit/kit.h"
 #include "sim/cab/messagebox.h"
 #include "sim/cab/mouse.h"
-#include "sim/run/run.h"
+#include "sim/run/fatal.h"
 
 namespace vodim {
 
 ControlState controls;
 
+void mainswitchoff() {
+    controls.main_switch = 0;
+    controls.switch_off_position = controls.controller_position;
+    controls.switch_off_brake_speed = controls.brake_speed_setting;
+}
+
 namespace {
 
 ControlState& c = controls;
 
-void switchoff() {
-    c.main_switch = 0;
-    c.switch_off_position = c.controller_position;
-    c.switch_off_brake_speed = c.brake_speed_setting;
-}
-
 void mainswitchkey() {
     if (c.main_switch) {
-        switchoff();
+        mainswitchoff();
     } else if (c.controller_position == 0 && c.brake_handle == 0 && c.loco_disabled == 0) {
         c.main_switch = 1;
     }
@@ -41,7 +41,7 @@ void mainhandle(int a) {
     auto up = [] { c.controller_position = static_cast<int16_t>(std::min(c.controller_position + 1, 33)); };
     switch (c.main_handle) {
     case 0:
-        if (c.main_switch) switchoff();
+        if (c.main_switch) mainswitchoff();
         break;
     case 1:
     case 2: down(); break;

@@ -30,5 +30,9 @@ extern ControlState controls;
 // main handle; called once per control poll.
 void readcontrols();
 void resetcontrols();
+// Opens the main switch, keeping where the controller and the electric brake's
+// speed setting stood (the driver's key, the main handle at 0, the overcurrent
+// relay and a burnt-out motor all open it this way).
+void mainswitchoff();
 
 }  // namespace vodim

@@ -1,28 +1,18 @@
-// The consist "trsost.NNN": the cars of the train, their brake data, the totals
-// shown before the trip, and the mass groups handed to the train model.
+// The simulator's consist: trsost.NNN as files/consist.h reads it, with what the
+// simulator builds from it: the totals shown before the trip, the per-vehicle
+// brake data of the air brakes, and the mass groups handed to the train model.
 #pragma once
 
 #include <cstdint>
 
+#include "files/consist.h"
+
 namespace vodim {
 
-constexpr int kConsistBytes = 1266;   // the reader takes exactly this many bytes
-constexpr int kConsistCountAt = 56;   // int16 number of cars
-constexpr int kCarRecordBytes = 8;    // car i's record begins at 58 + 8·i
-constexpr int kMaxCars = 150;         // the last record that fits in 1266 bytes
-constexpr int kMinCars = 8;           // fewer cars than make two mass groups
-constexpr int kCarTypes = 9;          // types 0..8
+using files::kMaxCars;
+using files::kSectionMass;
 constexpr int kLocoVehicles = 2;      // vehicles 1 and 2 carry the locomotive's brake data
 constexpr int kVehicleSlots = kMaxCars + kLocoVehicles + 1;  // vehicles 1..152, entry 0 unused
-constexpr int kSectionLength = 16;    // m per locomotive section
-constexpr int kSectionMass = 95;      // t per locomotive section
-
-struct CarType {
-    int16_t axles;
-    int16_t length;   // m
-    int16_t tare;     // t
-};
-extern const CarType kCarTypeTable[kCarTypes];
 
 struct ConsistData {
     int16_t cars = 0;                      // N, number of cars (locomotive not included)

@@ -13,7 +13,7 @@
 #include "sim/physics/fixed.h"
 #include "sim/physics/leader.h"
 #include "sim/physics/train.h"
-#include "sim/run/run.h"
+#include "sim/run/fatal.h"
 
 namespace vodim {
 

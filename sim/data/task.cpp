@@ -10,6 +10,7 @@
 #include "sim/data/profile.h"
 #include "sim/physics/fixed.h"
 #include "sim/physics/train.h"
+#include "sim/run/fatal.h"
 #include "sim/run/run.h"
 
 namespace vodim {
@@ -46,8 +47,6 @@ void readtask(int16_t number) {
     run.minutes = 0;
     run.seconds = 0;
     train.speed_unit = 2e-7;
-    task.block_bytes = 80;
-    task.grade_scale = 2500;
 
     char name[16];
     std::snprintf(name, sizeof name, "trz.%03d", number);

@@ -38,9 +38,6 @@ struct TaskData {
     float off_end = 0;                // km, then m
     float load_position = 0;          // km, an additional load on the catenary (unchecked)
     float load_current = 0;           // A, that load's current (unchecked)
-    // Constants the task reader hands to the train model.
-    int16_t block_bytes = 80;         // bytes of each per-group state array copied as a block
-    int32_t grade_scale = 2500;       // gradient-table units per ‰
     std::FILE* file = nullptr;        // the task file, kept open until the program ends
 };
 extern TaskData task;

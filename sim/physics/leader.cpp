@@ -1,15 +1,12 @@
 // The leader's run, the signal indices and aspects, the stop at danger, the collision.
 #include "sim/physics/leader.h"
 
-#include "platform/cp866.h"
 #include "sim/cab/controls.h"
-#include "sim/cab/messagebox.h"
 #include "sim/cab/track.h"
 #include "sim/data/profile.h"
 #include "sim/data/supply.h"
 #include "sim/physics/catenary.h"
 #include "sim/physics/train.h"
-#include "sim/run/run.h"
 
 namespace vodim {
 
@@ -26,11 +23,11 @@ int16_t aspectfor(int d) {
     }
 }
 
-void leaderstep() {
+LeaderEvent leaderstep() {
     LeaderState& s = leader;
     supplyzones();
     // The strip has not drawn our next signal yet: the leader waits for it.
-    if (s.train_signal > track.next_signal) return;
+    if (s.train_signal > track.next_signal) return LeaderEvent::none;
     s.leader_head += s.leader_speed * 3;
     // The end mark (the table's last entry) is never passed.
     const int last = profile.signal_count - 1;
@@ -42,15 +39,14 @@ void leaderstep() {
         passed = true;
     }
     // Passing a signal at danger (as it showed before this interval) stops the train.
-    if (passed && (s.signal_aspect == ASPECT_RED || s.signal_aspect == ASPECT_REDYELLOW)) {
+    const bool danger = passed && (s.signal_aspect == ASPECT_RED || s.signal_aspect == ASPECT_REDYELLOW);
+    if (danger) {
         controls.driver_valve = 6;
         controls.direct_valve = 6;
     }
     s.signal_aspect = aspectfor(s.leader_signal - s.train_signal);
-    if (s.leader_head - kLeaderLength <= train.path_coordinate) {
-        messagebox(" ВЫ СТОЛКНУЛИСЬ С ПОЕЗДОМ-ЛИДЕРОМ "_cp, "        ПОЕЗДКА ОКОНЧЕНА "_cp);
-        exittrip();
-    }
+    if (s.leader_head - kLeaderLength <= train.path_coordinate) return LeaderEvent::collision;
+    return danger ? LeaderEvent::forcedstop : LeaderEvent::none;
 }
 
 }  // namespace vodim

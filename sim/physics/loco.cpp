@@ -102,12 +102,6 @@ void adhering() {
 
 }  // namespace
 
-void mainswitchtrip() {
-    controls.main_switch = 0;
-    controls.switch_off_position = controls.controller_position;
-    controls.switch_off_brake_speed = controls.brake_speed_setting;
-}
-
 double locostep(int16_t n, double v, double a, double i, double c, double psit,
                 int16_t traction_cut, int16_t electric_brake_block) {
     LocoState& l = loco;
@@ -209,11 +203,11 @@ void motorcircuit(int g) {
         const double qc = dir * k[0] * l.w[g] - Ud;
         const double disc = qb * qb - 4 * qa * qc;
         if (disc < 0)
-            mainswitchtrip();
+            mainswitchoff();
         else
             l.I[g] = (std::sqrt(disc) - qb) * 0.5 / qa;
     }
-    if (l.I[g] >= 1500 || l.I[g] < 0) mainswitchtrip();
+    if (l.I[g] >= kOvercurrent || l.I[g] < 0) mainswitchoff();
     double Phi = k[0] + k[1] * beta * l.I[g] + k[2] * beta * beta * l.I[g] * l.I[g];
     if (Phi < 0) Phi = 0;
     l.E[g] = dir * Phi * l.w[g];

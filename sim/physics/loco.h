@@ -73,8 +73,6 @@ void motorcircuit(int g);
 int16_t sliprelay();
 // The regenerative brake step; block is the main loop's electric_brake_block.
 void regenstep(int16_t block);
-// Opens the main switch as the protection does, recording where it went off.
-void mainswitchtrip();
 
 // The magnetisation curve φ(x) = k0 + k1·x + k2·x², x the field current.
 constexpr double kCurveJoint = 472.88;         // A, where the two pieces meet

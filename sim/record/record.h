@@ -1,6 +1,7 @@
-// The trip record "train.dat": its header, one record per 3-s interval and the
-// trailer, and the two small models that run at recording time (motor heating
-// with the burn-out, and the energy meter).
+// The simulator's trip record: train.dat written through files/triprecord.h (its
+// header at the cab set-up, one sample per 3-s interval, the trailer at the end),
+// and the two small models that run at recording time (motor heating and the
+// energy meter). It computes and reports; the trip's loop shows the boxes.
 #pragma once
 
 #include <cstdint>
@@ -8,28 +9,36 @@
 
 namespace vodim {
 
-constexpr int kHeaderBytes = 66;
-constexpr int kRecordBytes = 42;
-constexpr int kTrailerBytes = 24;
+constexpr double kBurnout = 120;   // °C of overheat that burns a motor out
 
 struct RecordState {
     std::FILE* file = nullptr;             // "train.dat", open from openrecord to closerecord
     double overheat[2] = {15, 15};         // °C, motor winding rise: adhering, slipping axle group
     double energy = 0;                     // kWh consumed since the start
+    int16_t burnouts = 0;                  // motors burnt out by the last motorheat (0..2)
 };
 extern RecordState triprecord;
 
+// What the recording of one interval found, for the trip's loop to act on.
+struct RecordReport {
+    int16_t burnouts = 0;   // motors that burnt out in this interval: one message box each
+    bool written = true;    // false when the sample could not be written whole
+};
+
 // Back to the start values; closes a file left open.
 void resetrecord();
-// Creates "train.dat" and writes the header (cab set-up).
-void openrecord();
-// Appends one record of the interval just ended (runs motorheat).
-void writerecord();
-// The trailer, then closes the file. The energy total written is the meter's as
-// it stands: the exit routine makes the one last energystep just before, and
-// nothing steps the meter a second time.
-void closerecord();
+// Creates "train.dat" and writes the header (cab set-up); false when the file
+// cannot be created or the header not written.
+bool openrecord();
+// Appends one sample of the interval just ended (runs motorheat).
+RecordReport writerecord();
+// The trailer, then closes the file; false when the trailer could not be written.
+// The energy total written is the meter's as it stands: the exit routine makes
+// the one last energystep just before, and nothing steps the meter a second time.
+bool closerecord();
 // Heating step of both axle groups' motors; the adhering group's overheat, °C.
+// A motor beyond kBurnout opens the main switch and disables the locomotive;
+// triprecord.burnouts says how many did.
 double motorheat();
 // Energy meter step for one record interval; the consumed total, kWh. It also
 // hands the locomotive's catenary current to the catenary model.

@@ -6,11 +6,9 @@
 #include "platform/cp866.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
-#include "sim/run/run.h"
+#include "sim/run/fatal.h"
 
 namespace vodim {
-
-RunState run;
 
 static std::string lastfatal;
 

@@ -1,6 +1,6 @@
 // The simulator's run: the task number, the simulated clock and trip time, the
 // interlock flags, the force accumulators and largest-force selection, and the
-// program's ways to end (fatalerror, exittrip).
+// main loop's pieces; its ways to end are in fatal.h.
 #pragma once
 
 #include <cstdint>
@@ -25,16 +25,6 @@ struct RunState {
 };
 extern RunState run;
 
-// Leaves graphics, shows the title line and the message on the console, waits
-// for a key and ends the program with exit code 255.
-[[noreturn]] void fatalerror(const char* message);
-// The message of the last fatalerror of this process (tests), or "".
-const char* lastfatalmessage();
-// Ends a trip normally: trailer written, text mode back, exit code 1.
-[[noreturn]] void exittrip();
-// Free space of the current drive in KB; fatalerror when the query fails.
-int32_t freediskkb();
-
 // The task information screen before the trip; returns when it is closed.
 void taskinfo();
 
@@ -56,6 +46,8 @@ bool backingcheck();
 bool taskdone();
 // The largest of the interval's mean coupling forces; the accumulators start again.
 void largestforce();
+// The interval's energy and sample; a burnt-out motor's message box.
+void recordtheinterval();
 
 // Every record of the simulator back to its start values, so one process can run
 // the program (or a test its parts) many times.

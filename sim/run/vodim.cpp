@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "files/handoff.h"
+#include "files/triprecord.h"
 #include "kit/kit.h"
 #include "platform/conio.h"
 #include "platform/cp866.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
-#include "platform/programs.h"
 #include "sim/cab/console.h"
 #include "sim/cab/controls.h"
 #include "sim/cab/messagebox.h"
@@ -26,9 +27,12 @@
 #include "sim/physics/loco.h"
 #include "sim/physics/train.h"
 #include "sim/record/record.h"
+#include "sim/run/fatal.h"
 #include "sim/run/run.h"
 
 namespace vodim {
+
+RunState run;
 
 namespace {
 
@@ -38,18 +42,11 @@ constexpr int kPacingMs = 100;
 const char* const kDone = "       ПОЕЗДКА ОКОНЧЕНА "_cp;
 
 
-// Start-up step 1: the task number from the menu's hand-off file.
+// The task number from the menu's hand-off file; none, or 0, is refused.
 int16_t readtasknumber() {
     const char* bad = " Внутренняя ошибка : неверный номер задания."_cp;
-    std::FILE* f = dos::fopen("nzad.mis", "r");
-    if (!f) fatalerror(bad);
-    char line[9] = {};
-    if (!dos::fgets(line, sizeof line, f)) line[0] = 0;
-    dos::fclose(f);
-    // The C library's long conversion, of which the low 16 bits are kept.
-    long n = std::strtol(line, nullptr, 10);
-    int16_t number = static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned long>(n) & 0xFFFF));
-    if (number == 0) fatalerror(bad);
+    int16_t number = 0;
+    if (!files::readtasknumber(number) || number == 0) fatalerror(bad);
     return number;
 }
 
@@ -80,13 +77,14 @@ void interlocks() {
 
 // The load of one section, in extended precision, rounded to single: n the
 // sections, M1 the head group's mass (t), F the locomotive force of the last
-// step and F1 coupling 1 (force units, 250 000 a kN); 95 t a section.
+// step and F1 coupling 1 (force units, 250 000 a kN); m the mass of a section.
 float sectionload() {
     const long double n = static_cast<long double>(task.sections);
+    const long double m = static_cast<long double>(kSectionMass);
     const long double M1 = static_cast<long double>(train.M[1]);
     const long double F = static_cast<long double>(run.locomotive_force);
     const long double F1 = static_cast<long double>(train.C[1]);
-    return static_cast<float>(((M1 - 95.0L * n) * F / 250000.0L + F1 * 95.0L * n / 250000.0L) / (M1 * n));
+    return static_cast<float>(((M1 - m * n) * F / 250000.0L + F1 * m * n / 250000.0L) / (M1 * n));
 }
 
 // Pacing: a step lasts about 100 ms of the wall clock. The DOS clock has whole
@@ -172,14 +170,14 @@ void endtrip(const char* first, const char* second) {
 }
 
 void recordinterval() {
-    leaderstep();
+    if (leaderstep() == LeaderEvent::collision)
+        endtrip(" ВЫ СТОЛКНУЛИСЬ С ПОЕЗДОМ-ЛИДЕРОМ "_cp, "        ПОЕЗДКА ОКОНЧЕНА "_cp);
     profileforces();
     for (int p = 1; p <= 5; ++p) {
         for (int s = 1; s <= 6; ++s) simulationstep();
         pollduty();
     }
-    energystep();
-    writerecord();
+    recordtheinterval();
     if (backingcheck()) endtrip(" ВЫ ПРОЕХАЛИ НАЗАД БОЛЕЕ 50 МЕТРОВ "_cp, "        ПОЕЗДКА ОКОНЧЕНА "_cp);
     if (taskdone()) endtrip("      ВЫ  ВЫПОЛНИЛИ  ЗАДАНИЕ       "_cp, kDone);
     largestforce();
@@ -192,6 +190,14 @@ void minuteduty() {
 }
 
 }  // namespace
+
+void recordtheinterval() {
+    energystep();
+    const RecordReport report = writerecord();
+    // A burnt-out motor is no end of the trip: the box waits, the trip goes on.
+    for (int i = 0; i < report.burnouts; ++i)
+        messagebox(" ДВИГАТЕЛЬ ЛОКОМОТИВА СГОРЕЛ       "_cp, "   ЛОКОМОТИВ  НЕРАБОТОСПОСОБЕН"_cp);
+}
 
 void resetall() {
     run = RunState{};
@@ -223,31 +229,35 @@ void exittrip() {
 
 int vodim_main(int, char**) {
     resetall();
-    run.task_number = readtasknumber();                              // 1
-    dos::remove("train.dat");                                        // 2
-    if (freediskkb() < 50)                                           // 3
+    // Start-up, each step complete before the next; a failure ends it through
+    // fatalerror with the step's own message.
+    run.task_number = readtasknumber();
+    dos::remove(files::kTripRecordName);   // the last trip's record goes
+    if (freediskkb() < 50)
         fatalerror("Для работы ЛАДОР КЕСТ необходимо не менее 100 Кб свободной памяти на диске."_cp);
-    readtask(run.task_number);                                       // 4
-    readconsist();                                                   // 5
-    resetbrakes();                                                   // 6
-    startgraphics(kit::Program::vodim);                              // 7
-    readprofile();                                                   // 8
-    checktask();                                                     // 9
-    drawtrack();                                                     // 10
-    openrecord();                                                    // 11
+    readtask(run.task_number);
+    readconsist();
+    resetbrakes();
+    startgraphics(kit::Program::vodim);
+    readprofile();
+    checktask();              // also puts the head at the start point
+    drawtrack();
+    // The cab: the trip record's header, then the console picture and dials.
+    (void)openrecord();
     drawconsole();
-    readsupply();                                                    // 12
-    catenarystart();                                                 // 13
-    setactivepage(0);                                                // 14
+    readsupply();             // also places the zones, the leader and the first aspect
+    catenarystart();
+    setactivepage(0);
     setvisualpage(0);
-    for (int k = 1; k <= consist.group_count - 1; ++k) run.force_accum[k] = 0;  // 15
+    // The force accumulators and the farthest point start afresh.
+    for (int k = 1; k <= consist.group_count - 1; ++k) run.force_accum[k] = 0;
     run.largest_index = 1;
     run.farthest = static_cast<float>(train.path_coordinate);
-    run.mouse_present = static_cast<int16_t>(mousestart() > 0);      // 16
-    run.trip_time = 0;                                               // 17
+    run.mouse_present = static_cast<int16_t>(mousestart() > 0);
+    run.trip_time = 0;
     updateconsole();
-    taskinfo();                                                      // 18
-    run.previous_second = static_cast<double>(dos::seconds());       // 19
+    taskinfo();               // the trip starts when the driver closes it
+    run.previous_second = static_cast<double>(dos::seconds());
 
     while (run.hours <= 24) {
         while (run.minutes <= 59) {

@@ -7,18 +7,16 @@
 #include "sim/data/task.h"
 #include "sim/physics/brakes.h"
 #include "sim/physics/train.h"
+#include "tests/support/support.h"
 
 using namespace vodim;
 
 namespace {
 
-class Brakes : public ::testing::Test {
+class Brakes : public testsupport::Records {
 protected:
     void SetUp() override {
-        controls = ControlState{};
-        resettrain();
-        resetconsist();
-        resetbrakes();
+        Records::SetUp();
         task.charging_pressure = 5.0;
         // A train of N groups; every vehicle a four-axle car braking up to 4 atm.
         for (int i = 1; i < kVehicleSlots; ++i) {
@@ -29,10 +27,6 @@ protected:
         }
         consist.max_cylinder[1] = consist.max_cylinder[2] = 1.8f;
         groups(5);
-    }
-    void TearDown() override {
-        resetconsist();
-        resettask();
     }
     static void groups(int n) { consist.group_count = static_cast<int16_t>(n); }
     // The whole pipe, on all three levels, and every reservoir at x atm.

@@ -5,28 +5,23 @@
 #include "sim/data/task.h"
 #include "sim/physics/catenary.h"
 #include "sim/physics/train.h"
+#include "tests/support/support.h"
 
 using namespace vodim;
 
 namespace {
 
 // Substations at 0, 20 km and 45 km; 25 kV, a sag of 3 kV.
-class Catenary : public ::testing::Test {
+class Catenary : public testsupport::Records {
 protected:
     void SetUp() override {
-        resetcatenary();
-        resetsupply();
-        resettrain();
+        Records::SetUp();
         supply.substation[0] = 0;
         supply.substation[1] = 20000;
         supply.substation[2] = 45000;
         supply.substation_count = 3;
         catenary.no_load_voltage = 25000;
         catenary.voltage_sag = 3000;
-    }
-    void TearDown() override {
-        resetsupply();
-        resettrain();
     }
     double at(double metres) {
         train.path_coordinate = metres;

@@ -12,12 +12,15 @@
 #include "platform/vram.h"
 #include "sim/cab/controls.h"
 #include "sim/cab/mouse.h"
-#include "tests/platform/support.h"
+#include "tests/support/support.h"
 
 using namespace vodim;
 using testsupport::withscript;
 
 namespace {
+
+using Controls = testsupport::Records;
+using Mouse = testsupport::Records;
 
 // Runs readcontrols once per key of the script (all due at once), plus extra
 // calls without a key.
@@ -32,17 +35,13 @@ void drive(const std::vector<std::string>& keys, int extra = 0) {
 
 }  // namespace
 
-TEST(Controls, MainHandleCannotLeaveOneWithTheReverserNeutral) {
-    resetcontrols();
-    resetmouse();
+TEST_F(Controls, MainHandleCannotLeaveOneWithTheReverserNeutral) {
     drive({"F7"});
     EXPECT_EQ(controls.main_handle, 1);
     EXPECT_EQ(controls.controller_position, 0);
 }
 
-TEST(Controls, ControllerRunsUpHoldsAndRunsDown) {
-    resetcontrols();
-    resetmouse();
+TEST_F(Controls, ControllerRunsUpHoldsAndRunsDown) {
     drive({"F10", "F7", "F7", "F7", "F7", "F7", "F7"});
     EXPECT_EQ(controls.reverser, 2);
     EXPECT_EQ(controls.main_handle, 7);
@@ -65,9 +64,7 @@ TEST(Controls, ControllerRunsUpHoldsAndRunsDown) {
     EXPECT_EQ(controls.controller_position, 0);
 }
 
-TEST(Controls, MainHandleZeroOpensTheSwitchAndSpringsBack) {
-    resetcontrols();
-    resetmouse();
+TEST_F(Controls, MainHandleZeroOpensTheSwitchAndSpringsBack) {
     drive({"F10", "Enter"});
     ASSERT_EQ(controls.main_switch, 1);
     drive({"F8"});
@@ -77,7 +74,7 @@ TEST(Controls, MainHandleZeroOpensTheSwitchAndSpringsBack) {
     EXPECT_EQ(controls.main_handle, 1);
 }
 
-TEST(Controls, MainSwitchRefusedUnlessAllIsAtRest) {
+TEST_F(Controls, MainSwitchRefusedUnlessAllIsAtRest) {
     struct Case {
         int16_t controller, brake, disabled;
         int16_t want;
@@ -95,9 +92,7 @@ TEST(Controls, MainSwitchRefusedUnlessAllIsAtRest) {
     }
 }
 
-TEST(Controls, BrakeHandleAndItsSpeedSetting) {
-    resetcontrols();
-    resetmouse();
+TEST_F(Controls, BrakeHandleAndItsSpeedSetting) {
     drive({"F4"});  // reverser neutral: no move
     EXPECT_EQ(controls.brake_handle, 0);
     drive({"F10"});
@@ -129,9 +124,7 @@ TEST(Controls, BrakeHandleAndItsSpeedSetting) {
     }
 }
 
-TEST(Controls, ReverserNeutralRefusedUnderPower) {
-    resetcontrols();
-    resetmouse();
+TEST_F(Controls, ReverserNeutralRefusedUnderPower) {
     controls.reverser = 2;
     controls.main_handle = 7;
     drive({"F9"});
@@ -146,7 +139,7 @@ TEST(Controls, ReverserNeutralRefusedUnderPower) {
     EXPECT_EQ(controls.field_stage, 0);
 }
 
-TEST(Controls, Valves) {
+TEST_F(Controls, Valves) {
     struct Case {
         int16_t start;
         const char* key;
@@ -165,8 +158,7 @@ TEST(Controls, Valves) {
     EXPECT_EQ(controls.direct_valve, 1);
 }
 
-TEST(Controls, SandingAndSetterAndIgnoredKeys) {
-    resetcontrols();
+TEST_F(Controls, SandingAndSetterAndIgnoredKeys) {
     drive({"Space", "F6", "F6", "F5", "x", "F2"});
     EXPECT_EQ(controls.sanding, 1);
     EXPECT_EQ(controls.brake_setter, 2);
@@ -176,8 +168,7 @@ TEST(Controls, SandingAndSetterAndIgnoredKeys) {
     EXPECT_EQ(controls.driver_valve, before.driver_valve);
 }
 
-TEST(Controls, OneKeyPerCall) {
-    resetcontrols();
+TEST_F(Controls, OneKeyPerCall) {
     withscript("0 1\n0 2\n0 3\n", [] {
         readcontrols();
         EXPECT_EQ(controls.driver_valve, 1);
@@ -186,11 +177,9 @@ TEST(Controls, OneKeyPerCall) {
     });
 }
 
-TEST(Mouse, AreasStepTheControls) {
+TEST_F(Mouse, AreasStepTheControls) {
     headless::Options opt;
     opt.mouse = true;
-    resetcontrols();
-    resetmouse();
     withscript("1 click right 400 300\n2 click left 400 300\n3 click right 250 300\n4 click right 530 310\n", [] {
         mousestart();
         controls.reverser = 2;
@@ -215,10 +204,9 @@ TEST(Mouse, AreasStepTheControls) {
     }, opt);
 }
 
-TEST(Mouse, PointerCannotRiseAboveTheLowerStripLeftOf550) {
+TEST_F(Mouse, PointerCannotRiseAboveTheLowerStripLeftOf550) {
     headless::Options opt;
     opt.mouse = true;
-    resetmouse();
     withscript("0 mouse 300 220\n1 mouse 600 220\n", [] {
         ASSERT_EQ(mousestart(), 2);
         mousetrack(1);
@@ -230,7 +218,7 @@ TEST(Mouse, PointerCannotRiseAboveTheLowerStripLeftOf550) {
     }, opt);
 }
 
-TEST(Mouse, EveryAreaAndBothButtons) {
+TEST_F(Mouse, EveryAreaAndBothButtons) {
     struct Case {
         const char* what;
         const char* clicks;  // script lines, all before the poll
@@ -280,11 +268,9 @@ TEST(Mouse, EveryAreaAndBothButtons) {
     }
 }
 
-TEST(Mouse, BothButtonsPressedGiveTheRightNowAndTheLeftNext) {
+TEST_F(Mouse, BothButtonsPressedGiveTheRightNowAndTheLeftNext) {
     headless::Options opt;
     opt.mouse = true;
-    resetcontrols();
-    resetmouse();
     withscript("1 click left 600 300\n1 click right 600 240\n", [] {
         mousestart();
         dos::delay(1000);
@@ -298,10 +284,9 @@ TEST(Mouse, BothButtonsPressedGiveTheRightNowAndTheLeftNext) {
     }, opt);
 }
 
-TEST(Mouse, PointerHeldByTheRangesAndRestoredWhereItWas) {
+TEST_F(Mouse, PointerHeldByTheRangesAndRestoredWhereItWas) {
     headless::Options opt;
     opt.mouse = true;
-    resetmouse();
     withscript("1 mouse 700 400\n2 mouse 300 250\n", [] {
         startgraphics(kit::Program::vodim);
         for (int y = 0; y < 350; ++y)

@@ -13,7 +13,7 @@
 #include "sim/cab/controls.h"
 #include "sim/cab/messagebox.h"
 #include "sim/cab/mouse.h"
-#include "tests/platform/support.h"
+#include "tests/support/support.h"
 
 using namespace vodim;
 using testsupport::pagepixels;
@@ -22,22 +22,24 @@ using Screen = std::vector<uint8_t>;
 
 namespace {
 
-struct Windows : ::testing::Test {
+struct Windows : testsupport::Records {
     WatchedKeys keys;
     std::vector<Screen> seen;  // page 0 before every key read
     Screen before;
 
     void SetUp() override {
+        Records::SetUp();
         backend::install(&keys);
         startgraphics(kit::Program::vodim);
         for (int y = 0; y < 350; ++y)
             for (int x = 0; x < 640; ++x) vram::putpixel(0, x, y, (x / 3 + y) % 16);
         before = pagepixels(0);
         keys.look = [this] { seen.push_back(pagepixels(0)); };
-        resetcontrols();
-        resetmouse();
     }
-    void TearDown() override { backend::install(nullptr); }
+    void TearDown() override {
+        backend::install(nullptr);
+        Records::TearDown();
+    }
 
     // The outermost pixels of a window and the ones just outside it.
     void expectrectangle(const Screen& s, int x1, int y1, int x2, int y2) {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "tests/data/fixtures.h"
-#include "tests/platform/support.h"
+#include "tests/support/support.h"
 
 namespace {
 
@@ -94,14 +94,9 @@ protected:
         for (const char* n : {"trz.001", "trsost.002", "trprof.001", "energ.dat"}) fs::copy_file(kData / n, n);
         write("nzad.mis", "1");
         c.spoil();
-        headless::registerprogram("vodim", vodim::vodim_main);
         headless::Options opt;
-        opt.keystext = "0 Enter\n";
         opt.until = 1;
-        ASSERT_EQ(headless::configure(opt), "");
-        char name[] = "vodim";
-        char* argv[] = {name, nullptr};
-        const int code = headless::run("vodim", 1, argv);
+        const int code = testsupport::runheadless("vodim", "0 Enter\n", opt);
         if (c.message) {
             EXPECT_EQ(code, 255);
             EXPECT_EQ(cp866::toutf8(vodim::lastfatalmessage()), c.message);

@@ -1,28 +1,23 @@
-// Test helpers for the readers: a fresh working folder, small file builders for
-// tasks, consists, profiles and the power supply, and the fatal-message catcher.
+// Test helpers for the readers: small file builders for tasks, consists,
+// profiles and the power supply (the binary ones through the writers of files/),
+// and the working-folder fixture.
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "files/bytes.h"
+#include "files/consist.h"
+#include "files/profile.h"
 #include "platform/cp866.h"
-#include "platform/dos.h"
-#include "platform/headless/headless.h"
 #include "sim/data/consist.h"
 #include "sim/data/profile.h"
 #include "sim/data/supply.h"
@@ -32,101 +27,15 @@
 #include "sim/physics/leader.h"
 #include "sim/physics/train.h"
 #include "sim/run/run.h"
+#include "tests/support/support.h"
 
 namespace fixtures {
 
 using Bytes = std::vector<unsigned char>;
+using testsupport::fatalof;
+using testsupport::Folder;
 
 inline void resetall() { vodim::resetall(); }
-
-// The message of the fatal error that ended fn, or nothing when fn returned.
-inline std::optional<std::string> fatalof(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const dos::ProgramEnd&) {
-        return std::string(vodim::lastfatalmessage());
-    } catch (const headless::Stop&) {
-        // The fatal error waited for a key that no script gives.
-        return std::string(vodim::lastfatalmessage());
-    }
-    return std::nullopt;
-}
-
-// A fresh temporary folder as the working folder; the readers' records reset.
-class Folder : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/test_data_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-        resetall();
-    }
-    void TearDown() override {
-        resetall();   // closes the files the readers keep open
-        for (const auto& name : protected_) immutable(name, false);
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
-    }
-    static void put(const std::string& name, const std::string& bytes) {
-        std::FILE* f = std::fopen(name.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-    static void put(const std::string& name, const Bytes& bytes) { put(name, std::string(bytes.begin(), bytes.end())); }
-
-    // Makes the file impossible to open for writing: read-only, and where the
-    // tests run with the rights to write anyway, immutable. False when neither
-    // holds it.
-    bool writeprotect(const std::string& name) {
-        ::chmod(name.c_str(), 0444);
-        if (!writable(name)) return true;
-        if (!immutable(name, true)) return false;
-        protected_.push_back(std::filesystem::absolute(name).string());
-        return !writable(name);
-    }
-
-    std::filesystem::path dir_, old_;
-
-private:
-    static bool writable(const std::string& name) {
-        const int fd = ::open(name.c_str(), O_RDWR);
-        if (fd < 0) return false;
-        ::close(fd);
-        return true;
-    }
-    static bool immutable(const std::string& name, bool on) {
-        const int fd = ::open(name.c_str(), O_RDONLY);
-        if (fd < 0) return false;
-        int flags = 0;
-        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (ok) {
-            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return ok;
-    }
-    std::vector<std::string> protected_;
-};
-
-// ---- Little-endian builders --------------------------------------------------------
-inline void put16(Bytes& b, int16_t v) {
-    const uint16_t u = static_cast<uint16_t>(v);
-    b.push_back(u & 0xFF);
-    b.push_back(u >> 8);
-}
-inline void put32(Bytes& b, int32_t v) {
-    const uint32_t u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) b.push_back((u >> (8 * i)) & 0xFF);
-}
-inline void putf(Bytes& b, float v) {
-    int32_t w;
-    std::memcpy(&w, &v, 4);
-    put32(b, w);
-}
 
 // ---- Task -----------------------------------------------------------------------------
 // A valid task for a profile of km 100..130 (travel direction +1), values as the
@@ -161,16 +70,23 @@ struct CarBytes {
 struct ConsistFile {
     std::optional<int16_t> count;       // the count field; without it, cars.size()
     std::vector<CarBytes> cars;
-    std::size_t size = 1266;            // bytes of the file
+    std::size_t size = files::kConsistBytes;  // bytes of the file
 
     Bytes bytes() const {
-        Bytes b(56, 'h');
-        put16(b, count.value_or(static_cast<int16_t>(cars.size())));
-        b.resize(66, 0);
-        for (const auto& c : cars) {
-            const unsigned char r[8] = {0xEE, c.type, 0xEE, c.load, c.brake, c.shoe, 0xEE, c.mode};
-            b.insert(b.end(), r, r + 8);
+        files::Consist c;
+        std::memset(c.header, 'h', sizeof c.header);
+        c.count = count.value_or(static_cast<int16_t>(cars.size()));
+        for (std::size_t i = 0; i < cars.size() && i < files::kMaxCars; ++i) {
+            files::CarRecord& r = c.car[i + 1];
+            // The bytes the programs do not interpret hold something.
+            r.unused0 = r.unused2 = r.unused6 = 0xEE;
+            r.type = cars[i].type;
+            r.load = cars[i].load;
+            r.brake = cars[i].brake;
+            r.shoe = cars[i].shoe;
+            r.mode = cars[i].mode;
         }
+        Bytes b = files::consistbytes(c);
         b.resize(size, 0);
         return b;
     }
@@ -183,7 +99,7 @@ struct Grade {
 };
 struct StationBytes {
     int32_t at;
-    std::string name;   // UTF-8; written into 21 bytes, cut or zero-padded
+    std::string name;   // UTF-8; at most 20 characters, or 21 bytes with no zero when not terminated
     bool terminated = true;
 };
 struct LimitBytes {
@@ -202,29 +118,43 @@ struct ProfileFile {
     std::optional<std::size_t> size;    // cut the file to this many bytes
 
     Bytes bytes() const {
-        Bytes b(50, 'p');
-        put32(b, start_km);
-        put32(b, end_km);
-        put16(b, ngr.value_or(static_cast<int16_t>(grades.size())));
-        put16(b, ncu.value_or(static_cast<int16_t>(curves.size())));
-        put16(b, nst.value_or(static_cast<int16_t>(stations.size())));
-        put16(b, nsg.value_or(static_cast<int16_t>(signals.size())));
-        put16(b, nlm.value_or(static_cast<int16_t>(limits.size())));
-        for (const auto& g : grades) put32(b, g.length);
-        for (const auto& g : grades) putf(b, g.gradient);
-        for (int f = 0; f < 3; ++f)
-            for (const auto& c : curves) put32(b, c[f]);
-        for (const auto& s : stations) put32(b, s.at);
-        for (const auto& s : stations) {
-            std::string n = cp866::fromutf8(s.name);
-            if (!s.terminated) n.resize(21, 'X');
-            n.resize(21, 0);
-            b.insert(b.end(), n.begin(), n.end());
+        auto p = std::make_unique<files::Profile>();
+        std::memset(p->header, 'p', sizeof p->header);
+        p->start_km = start_km;
+        p->end_km = end_km;
+        for (const auto& g : grades) {
+            p->grade_length[p->grade_count] = g.length;
+            p->grade[p->grade_count++] = g.gradient;
         }
-        for (int32_t s : signals) put32(b, s);
-        for (const auto& l : limits) put32(b, l.start);
-        for (const auto& l : limits) put32(b, l.end);
-        for (const auto& l : limits) put32(b, l.speed);
+        for (const auto& c : curves) {
+            p->curve_start[p->curve_count] = c[0];
+            p->curve_end[p->curve_count] = c[1];
+            p->curve_side[p->curve_count++] = c[2];
+        }
+        for (const auto& s : stations) {
+            p->station[p->station_count] = s.at;
+            std::snprintf(p->station_name[p->station_count++], files::kStationNameBytes, "%s",
+                          cp866::fromutf8(s.name).c_str());
+        }
+        for (int32_t s : signals) p->signal_at[p->signal_count++] = s;
+        for (const auto& l : limits) {
+            p->limit_start[p->limit_count] = l.start;
+            p->limit_end[p->limit_count] = l.end;
+            p->limit_speed[p->limit_count++] = l.speed;
+        }
+        Bytes b = files::profilebytes(*p);
+        // A name that fills its 21 bytes without a zero, which the writer never makes.
+        const auto a = files::arrays(p->grade_count, p->curve_count, p->station_count, p->signal_count,
+                                     p->limit_count);
+        for (std::size_t i = 0; i < stations.size(); ++i)
+            if (!stations[i].terminated) {
+                std::string n = cp866::fromutf8(stations[i].name);
+                n.resize(files::kStationNameBytes, 'X');
+                std::memcpy(b.data() + a.station_names + files::kStationNameBytes * i, n.data(), n.size());
+            }
+        const std::optional<int16_t> counts[5] = {ngr, ncu, nst, nsg, nlm};
+        for (int i = 0; i < 5; ++i)
+            if (counts[i]) files::put16(b.data(), files::kProfileCountsAt + 2 * i, *counts[i]);
         if (size) b.resize(*size);
         return b;
     }

@@ -50,8 +50,6 @@ TEST_F(Task, ReadsEveryFieldInItsType) {
     EXPECT_EQ(vodim::run.minutes, 0);
     EXPECT_EQ(vodim::run.seconds, 0);
     EXPECT_EQ(vodim::train.speed_unit, 2e-7);
-    EXPECT_EQ(task.block_bytes, 80);
-    EXPECT_EQ(task.grade_scale, 2500);
     EXPECT_NE(task.file, nullptr);   // stays open
 }
 

@@ -54,8 +54,8 @@ TEST(StrokeFont, EveryGlyphStartsWithAMove) {
 }
 
 TEST(StrokeFont, SpaceHasAnAdvanceAndNoStrokes) {
-    EXPECT_GT(kGlyphs[' '].advance, 0);
-    EXPECT_EQ(kGlyphs[' '].count, 0);
+    EXPECT_GT(kGlyphs[int{' '}].advance, 0);
+    EXPECT_EQ(kGlyphs[int{' '}].count, 0);
 }
 
 TEST(StrokeFont, GlyphsStayInsideTheMetrics) {
@@ -131,9 +131,9 @@ TEST(StrokeFont, NeedleHubIsCentredOnTheBaseline) {
 
 TEST(ConsoleFont, LetterAIsDrawnAndSpaceIsBlank) {
     int lit = 0;
-    for (int r = 0; r < 14; ++r) lit += consolefont::kGlyphs['A'][r] != 0;
+    for (int r = 0; r < 14; ++r) lit += consolefont::kGlyphs[int{'A'}][r] != 0;
     EXPECT_GT(lit, 5);
-    for (int r = 0; r < 14; ++r) EXPECT_EQ(consolefont::kGlyphs[' '][r], 0) << r;
+    for (int r = 0; r < 14; ++r) EXPECT_EQ(consolefont::kGlyphs[int{' '}][r], 0) << r;
     // Code page 866: the Cyrillic А at 0x80 is drawn too, and differs from 'B'.
     int cyr = 0;
     for (int r = 0; r < 14; ++r) cyr += consolefont::kGlyphs[0x80][r] != 0;

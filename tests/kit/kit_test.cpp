@@ -11,7 +11,7 @@
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/vram.h"
-#include "tests/platform/support.h"
+#include "tests/support/support.h"
 
 using testsupport::withscript;
 

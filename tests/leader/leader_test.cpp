@@ -13,25 +13,17 @@
 #include "sim/physics/loco.h"
 #include "sim/physics/train.h"
 #include "sim/record/record.h"
-#include "tests/platform/support.h"
+#include "tests/support/support.h"
 
 using namespace vodim;
 
 namespace {
 
 // Signals every 2 km from 1 km to 9 km; every signal already drawn.
-class Leader : public ::testing::Test {
+class Leader : public testsupport::Records {
 protected:
     void SetUp() override {
-        resetleader();
-        resetprofile();
-        resettrain();
-        resettrack();
-        resetcatenary();
-        resetsupply();
-        resetcontrols();
-        resetloco();
-        resetrecord();
+        Records::SetUp();
         const float at[] = {1000, 3000, 5000, 7000, 9000};
         for (int i = 0; i < 5; ++i) profile.signal[i] = at[i];
         profile.signal[5] = kSignalEnd;
@@ -39,13 +31,6 @@ protected:
         track.next_signal = 6;
         controls.driver_valve = 2;
         controls.direct_valve = 2;
-    }
-    void TearDown() override {
-        resetprofile();
-        resettrain();
-        resettrack();
-        resetsupply();
-        resetrecord();
     }
     // A leader standing with its rear at 8.9 km (beyond the signal at 7 km).
     void standing() {
@@ -55,9 +40,9 @@ protected:
         leader.train_signal = 0;
         leader.signal_aspect = aspectfor(4);
     }
-    void at(double metres) {
+    LeaderEvent at(double metres) {
         train.path_coordinate = metres;
-        leaderstep();
+        return leaderstep();
     }
 };
 
@@ -168,24 +153,19 @@ TEST_F(Leader, IndicesStopAtTheEndMark) {
     EXPECT_EQ(leader.train_signal, 5);
 }
 
-// Reaching the leader's rear (head − 600 m) ends the trip: the message box waits
-// for the driver, then the trip ends with exit code 1.
-TEST_F(Leader, CollisionEndsTheTrip) {
-    testsupport::TempDir dir;
+// Reaching the leader's rear (head − 600 m) is reported as a collision (the
+// trip's loop shows the box and ends the trip); the stop at danger likewise.
+TEST_F(Leader, CollisionAndStopAtDangerAreReported) {
     standing();
     leader.leader_head = 2000;
-    int code = -1;
-    const int stop = testsupport::withscript("0 Enter\n", [&] {
-        startgraphics(kit::Program::vodim);
-        try {
-            at(1400);                      // exactly at the rear
-        } catch (const dos::ProgramEnd& end) {
-            code = end.code;
-        }
-        EXPECT_EQ(kbhit(), 0);    // the box took the Enter: it waited for the driver
-    });
-    EXPECT_EQ(stop, 0);
-    EXPECT_EQ(code, 1);
+    EXPECT_EQ(at(1400), LeaderEvent::collision);   // exactly at the rear
+    resetleader();
+    standing();
+    leader.signal_aspect = ASPECT_REDYELLOW;
+    leader.train_signal = 0;
+    EXPECT_EQ(at(1001), LeaderEvent::forcedstop);  // past the signal at 1 km showing red and yellow
+    EXPECT_EQ(controls.driver_valve, 6);
+    EXPECT_EQ(at(1002), LeaderEvent::none);
 }
 
 // The collision is tested after this interval's move: a rear that stood 20 m
@@ -194,7 +174,7 @@ TEST_F(Leader, TheCollisionTestUsesTheMovedLeader) {
     standing();
     leader.leader_head = 2000;   // rear at 1400
     leader.leader_speed = 10;    // 30 m per interval: rear at 1430
-    EXPECT_NO_THROW(at(1420));
+    EXPECT_EQ(at(1420), LeaderEvent::none);
     EXPECT_FLOAT_EQ(leader.leader_head, 2030);
 }
 
@@ -202,7 +182,7 @@ TEST_F(Leader, TheCollisionTestUsesTheMovedLeader) {
 TEST_F(Leader, NoCollisionShortOfTheRear) {
     standing();
     leader.leader_head = 2000;
-    EXPECT_NO_THROW(at(1399));
+    EXPECT_EQ(at(1399), LeaderEvent::none);
 }
 
 }  // namespace

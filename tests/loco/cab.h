@@ -8,18 +8,15 @@
 #include "sim/physics/catenary.h"
 #include "sim/physics/loco.h"
 #include "sim/physics/train.h"
+#include "tests/support/support.h"
 
 namespace loctest {
 
-class Cab : public ::testing::Test {
+class Cab : public testsupport::Records {
 protected:
     void SetUp() override {
         using namespace vodim;
-        resetloco();
-        resetcontrols();
-        resetcatenary();
-        resetsupply();
-        resettrain();
+        Records::SetUp();
         supply.substation[0] = -10000;
         supply.substation[1] = 40000;
         supply.substation_count = 2;
@@ -30,10 +27,6 @@ protected:
         controls.reverser = 2;
         controls.direction = 1;
         controls.main_handle = 5;        // holding the controller where the test puts it
-    }
-    void TearDown() override {
-        vodim::resetsupply();
-        vodim::resettrain();
     }
     // One locomotive step with no train load, level track and no air brake.
     double step(double v, double psit = 1.0, double a = 0, int16_t cut = 0) {

@@ -19,7 +19,7 @@
 #include "platform/headless/headless.h"
 #include "platform/pcx.h"
 #include "platform/vram.h"
-#include "tests/platform/support.h"
+#include "tests/support/support.h"
 
 using testsupport::readfile;
 using testsupport::writefile;
@@ -108,12 +108,7 @@ protected:
     static int run(const std::vector<std::string>& keys) {
         std::string script;
         for (const auto& k : keys) script += "0 " + k + "\n";
-        headless::Options opt;
-        opt.keystext = script;
-        EXPECT_EQ(headless::configure(opt), "");
-        char name[] = "lador";
-        char* argv[] = {name, nullptr};
-        return headless::run("lador", 1, argv);
+        return testsupport::runheadless("lador", script);
     }
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/physics/train.h"
+#include "tests/support/support.h"
 
 using namespace vodim;
 
@@ -36,9 +37,8 @@ const Gear kGears[] = {
     {"the starting state transmits nothing", -d, -d, 0, 100, 0, 0},
 };
 
-class DraftGear : public ::testing::TestWithParam<Gear> {
+class DraftGear : public testsupport::Records, public ::testing::WithParamInterface<Gear> {
 protected:
-    void SetUp() override { resettrain(); }
     void place(const Gear& g) {
         train.X[NOW][1] = g.X;
         train.X[PREV][1] = g.Xprev;

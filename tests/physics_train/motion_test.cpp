@@ -10,24 +10,14 @@
 #include "sim/physics/brakes.h"
 #include "sim/physics/train.h"
 #include "sim/run/run.h"
+#include "tests/support/support.h"
 
 using namespace vodim;
 
 namespace {
 
-class Chain : public ::testing::Test {
+class Chain : public testsupport::Records {
 protected:
-    void SetUp() override {
-        resettrain();
-        resetconsist();
-        resetprofile();
-        resetbrakes();
-        run = RunState{};
-    }
-    void TearDown() override {
-        resetprofile();
-        resetconsist();
-    }
     // A train of the given group masses, built as the consist reader builds it.
     void build(std::initializer_list<int32_t> masses) {
         int k = 0;

@@ -17,7 +17,7 @@
 #include "platform/dos.h"
 #include "platform/headless/headless.h"
 #include "platform/mouse.h"
-#include "tests/platform/support.h"
+#include "tests/support/support.h"
 
 using testsupport::TempDir;
 using testsupport::readfile;

@@ -12,7 +12,7 @@
 
 #include "platform/headless/headless.h"
 #include "sim/run/run.h"
-#include "tests/platform/support.h"
+#include "tests/support/support.h"
 
 using testsupport::TempDir;
 using testsupport::copysamples;
@@ -22,15 +22,7 @@ using testsupport::writefile;
 namespace {
 
 // Runs vodim headless on the script; gives its exit code.
-int runvodim(const std::string& script) {
-    headless::registerprogram("vodim", vodim::vodim_main);
-    headless::Options opt;
-    opt.keystext = script;
-    EXPECT_EQ(headless::configure(opt), "");
-    char name[] = "vodim";
-    char* argv[] = {name, nullptr};
-    return headless::run("vodim", 1, argv);
-}
+int runvodim(const std::string& script) { return testsupport::runheadless("vodim", script); }
 
 template <typename T>
 T field(const std::string& b, std::size_t offset) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/support.h"
+#include "tests/support/support.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "kit/kit.h"
@@ -46,26 +46,14 @@ T at(const std::vector<unsigned char>& b, std::size_t offset) {
 // 29 bytes as the menu writes them: the name, spaces, and a zero byte after.
 const char kName[] = "Петров П.П.";
 
-class Record : public ::testing::Test {
+class Record : public testsupport::Folder {
 protected:
-    testsupport::TempDir dir;
-
     void SetUp() override {
+        Folder::SetUp();
         headless::Options opt;
         opt.keystext = "";
         headless::configure(opt);
         backend::install(&headless::instance());
-        resetrecord();
-        resettrain();
-        resetbrakes();
-        resetloco();
-        resetleader();
-        resetcatenary();
-        resetconsist();
-        resetprofile();
-        resettask();
-        controls = ControlState{};
-        run = RunState{};
 
         std::string name = cp866::fromutf8(kName);
         name.resize(29, ' ');
@@ -81,12 +69,6 @@ protected:
         task.max_speed = 80.0f;
         task.max_tension = 100;
         task.max_compression = 150;
-    }
-    void TearDown() override {
-        resetrecord();
-        resetprofile();
-        resetconsist();
-        resettask();
     }
 
     // A known moment of a trip.

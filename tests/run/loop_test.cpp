@@ -21,7 +21,7 @@
 #include "sim/physics/train.h"
 #include "sim/record/record.h"
 #include "sim/run/run.h"
-#include "tests/platform/support.h"
+#include "tests/support/support.h"
 
 using namespace vodim;
 using testsupport::withscript;
@@ -347,11 +347,11 @@ TEST(MainLoop, TheBurnOutBoxComesAgainWithoutEndingTheTrip) {
     keys.keys = {testsupport::kEnter, testsupport::kEsc};
     controls.main_switch = 1;
     triprecord.overheat[0] = 200;  // far past the burn-out, and no current to cool
-    motorheat();                   // one record interval
+    recordtheinterval();           // one record interval
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(controls.loco_disabled, 1);
     EXPECT_EQ(controls.main_switch, 0);
-    motorheat();                   // the next one, 3 s later: the box again
+    recordtheinterval();           // the next one, 3 s later: the box again
     EXPECT_EQ(boxes, 2);
     EXPECT_EQ(controls.loco_disabled, 1);
     backend::install(nullptr);

@@ -14,7 +14,7 @@
 #include "platform/headless/headless.h"
 #include "platform/programs.h"
 #include "sim/run/run.h"
-#include "tests/platform/support.h"
+#include "tests/support/support.h"
 
 using testsupport::TempDir;
 using testsupport::copysamples;
@@ -30,14 +30,8 @@ struct Trip {
 };
 
 Trip drive(const std::string& script, headless::Options opt = {}) {
-    headless::registerprogram("vodim", vodim::vodim_main);
-    opt.keystext = script;
-    EXPECT_EQ(headless::configure(opt), "");
-    std::string before = vodim::lastfatalmessage();
-    char name[] = "vodim";
-    char* argv[] = {name, nullptr};
     Trip t;
-    t.code = headless::run("vodim", 1, argv);
+    t.code = testsupport::runheadless("vodim", script, opt);
     t.fatal = t.code == 255 ? cp866::toutf8(vodim::lastfatalmessage()) : "";
     t.record = readfile("train.dat");
     return t;

@@ -11,7 +11,7 @@
 #include "platform/cp866.h"
 #include "platform/headless/headless.h"
 #include "platform/programs.h"
-#include "tests/platform/support.h"
+#include "tests/support/support.h"
 
 using testsupport::TempDir;
 using testsupport::copysamples;
@@ -20,9 +20,7 @@ using testsupport::readfile;
 TEST(Session, MenuTaskNameTripAnalysisGraphsExit) {
     TempDir dir;
     copysamples();
-    registerprograms();
-    headless::Options opt;
-    opt.keystext =
+    const std::string script =
         "# the menu: row 0, the first task, its text, the name\n"
         "0 Enter\n0.1 Enter\n0.2 Enter\n0.3 text:Иванов\n0.4 Enter\n"
         "# the trip: information, charge, running position, power\n"
@@ -33,10 +31,7 @@ TEST(Session, MenuTaskNameTripAnalysisGraphsExit) {
         "2401 Down\n2402 Enter\n"
         "2403 Down\n2404 Enter\n"
         "2405 Down\n2406 Down\n2407 Down\n2408 Down\n2409 Enter\n";
-    ASSERT_EQ(headless::configure(opt), "");
-    char name[] = "lador";
-    char* argv[] = {name, nullptr};
-    EXPECT_EQ(headless::run("lador", 1, argv), 0);
+    EXPECT_EQ(testsupport::runheadless("lador", script), 0);
 
     EXPECT_EQ(readfile("nzad.mis"), "1");
     std::string expected = std::string("Иванов"_cp) + std::string(21, ' ') + std::string(3, '\0');

@@ -9,23 +9,19 @@
 #include "platform/headless/headless.h"
 #include "sim/cab/track.h"
 #include "sim/physics/train.h"
+#include "tests/support/support.h"
 
 using namespace vodim;
 
 namespace {
 
-class Track : public ::testing::Test {
+class Track : public testsupport::Records {
 protected:
     void SetUp() override {
+        Records::SetUp();
         headless::configure({});
         backend::install(&headless::instance());
         startgraphics(kit::Program::vodim);
-        resettrack();
-        resettrain();
-    }
-    void TearDown() override {
-        resettrack();
-        resettrain();
     }
     // A line of the given elements (m, ‰) for a train of the given length.
     void line(int16_t train_length, std::initializer_list<std::pair<int32_t, float>> elements) {

@@ -2,6 +2,7 @@
 // trsost.NNN, the tasks trz.NNN and energ.dat) from the readable tables in
 // SOURCE (data/tables) into the folder OUT. The same tables give the same bytes.
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,12 +12,12 @@
 #include <vector>
 
 #include "platform/cp866.h"
-#include "tools/datagen/filewriters.h"
+#include "files/consist.h"
+#include "files/profile.h"
 
 namespace fs = std::filesystem;
-using filewriters::Car;
-using filewriters::Consist;
-using filewriters::Profile;
+using files::Consist;
+using files::Profile;
 
 namespace {
 
@@ -49,11 +50,9 @@ std::string where(const fs::path& p, std::size_t line) { return p.filename().str
 
 // Code page 866 bytes of a UTF-8 text; every character must have a code.
 std::string tocp866(const std::string& utf8, const std::string& at) {
-    std::size_t i = 0, n = 0;
-    while (i < utf8.size()) {
+    std::size_t i = 0;
+    while (i < utf8.size())
         if (cp866::fromunicode(cp866::nextutf8(utf8, i)) < 0) throw Failure(at + ": a character outside code page 866");
-        ++n;
-    }
     return cp866::fromutf8(utf8);
 }
 
@@ -83,8 +82,15 @@ void writefile(const fs::path& p, const std::vector<unsigned char>& bytes) {
 
 // ---- The line ------------------------------------------------------------------
 
-Profile readline(const fs::path& p) {
-    Profile prof;
+// A table of n entries into a fixed table of the record; more than fit are refused.
+template <typename T>
+void append(T* table, int16_t& count, int limit, const T& v, const std::string& at) {
+    if (count >= limit) throw Failure(at + ": more entries than the profile holds");
+    table[count++] = v;
+}
+
+void readline(const fs::path& p, Profile& prof) {
+    prof = Profile{};
     const auto lines = readlines(p);
     std::string section;
     bool havekm = false;
@@ -98,8 +104,9 @@ Profile readline(const fs::path& p) {
         }
         if (section.empty()) {
             if (row.rfind("name ", 0) == 0) {
-                prof.header = tocp866(row.substr(5), at);
-                if (prof.header.size() > filewriters::kProfileHeaderBytes) throw Failure(at + ": name too long");
+                const std::string name = tocp866(row.substr(5), at);
+                if (name.size() > files::kProfileHeaderBytes) throw Failure(at + ": name too long");
+                std::memcpy(prof.header, name.data(), name.size());
             } else if (row.rfind("km ", 0) == 0) {
                 const auto v = numbers(row.substr(3), 2, at);
                 prof.start_km = whole(v[0], at);
@@ -110,10 +117,13 @@ Profile readline(const fs::path& p) {
             }
         } else if (section == "[grades]") {
             const auto v = numbers(row, 2, at);
-            prof.grades.push_back({whole(v[0], at), static_cast<float>(v[1])});
+            append(prof.grade_length, prof.grade_count, files::kMaxGrades, whole(v[0], at), at);
+            prof.grade[prof.grade_count - 1] = static_cast<float>(v[1]);
         } else if (section == "[curves]") {
             const auto v = numbers(row, 3, at);
-            prof.curves.push_back({whole(v[0], at), whole(v[1], at), whole(v[2], at)});
+            append(prof.curve_start, prof.curve_count, files::kMaxCurves, whole(v[0], at), at);
+            prof.curve_end[prof.curve_count - 1] = whole(v[1], at);
+            prof.curve_side[prof.curve_count - 1] = whole(v[2], at);
         } else if (section == "[stations]") {
             std::istringstream in(row);
             double x;
@@ -121,33 +131,33 @@ Profile readline(const fs::path& p) {
             std::string name;
             std::getline(in >> std::ws, name);
             const std::string cp = tocp866(name, at);
-            if (cp.empty() || cp.size() > filewriters::kMaxStationName)
+            if (cp.empty() || cp.size() > files::kStationNameChars)
                 throw Failure(at + ": a station name has 1 to 20 letters");
-            if (!prof.stations.empty() && whole(x, at) < prof.stations.back().at)
+            if (prof.station_count > 0 && whole(x, at) < prof.station[prof.station_count - 1])
                 throw Failure(at + ": stations out of order");
-            prof.stations.push_back({whole(x, at), cp});
+            append(prof.station, prof.station_count, files::kMaxStations, whole(x, at), at);
+            std::memcpy(prof.station_name[prof.station_count - 1], cp.data(), cp.size());
         } else if (section == "[signals]") {
             std::istringstream in(row);
             double x;
             while (in >> x) {
-                if (!prof.signals.empty() && whole(x, at) < prof.signals.back())
+                if (prof.signal_count > 0 && whole(x, at) < prof.signal_at[prof.signal_count - 1])
                     throw Failure(at + ": signals out of order");
-                prof.signals.push_back(whole(x, at));
+                append(prof.signal_at, prof.signal_count, files::kMaxSignals, whole(x, at), at);
             }
             if (!in.eof()) throw Failure(at + ": expected positions");
         } else if (section == "[limits]") {
             const auto v = numbers(row, 3, at);
-            prof.limits.push_back({whole(v[0], at), whole(v[1], at), whole(v[2], at)});
+            append(prof.limit_start, prof.limit_count, files::kMaxLimits, whole(v[0], at), at);
+            prof.limit_end[prof.limit_count - 1] = whole(v[1], at);
+            prof.limit_speed[prof.limit_count - 1] = whole(v[2], at);
         } else {
             throw Failure(at + ": unknown section " + section);
         }
     }
     if (!havekm) throw Failure(p.string() + ": no km line");
-    int64_t reach = 0;   // every element but the last must reach the end post
-    for (std::size_t i = 0; i + 1 < prof.grades.size(); ++i) reach += prof.grades[i].length;
-    if (reach < 1000LL * std::abs(static_cast<int64_t>(prof.end_km) - prof.start_km))
-        throw Failure(p.string() + ": the gradients (all but the last) do not reach the end");
-    return prof;
+    // The simulator's own checks: what it would refuse is no sample.
+    if (files::Fault f = files::checkprofile(prof)) throw Failure(p.string() + ": " + cp866::toutf8(f.message));
 }
 
 // ---- The trains ----------------------------------------------------------------
@@ -160,8 +170,9 @@ Consist readconsist(const fs::path& p) {
         const std::string row = content(lines[i]);
         if (row.empty()) continue;
         if (row.rfind("name ", 0) == 0) {
-            c.header = tocp866(row.substr(5), at);
-            if (c.header.size() > filewriters::kConsistHeaderBytes) throw Failure(at + ": name too long");
+            const std::string name = tocp866(row.substr(5), at);
+            if (name.size() > files::kConsistHeaderBytes) throw Failure(at + ": name too long");
+            std::memcpy(c.header, name.data(), name.size());
             continue;
         }
         const auto v = numbers(row, 6, at);
@@ -170,12 +181,17 @@ Consist readconsist(const fs::path& p) {
         if (count < 1 || type < 0 || type > 8 || load < 0 || load > 255 || brake < 0 || brake > 255 ||
             shoe < 0 || shoe > 255 || mode < 0 || mode > 255)
             throw Failure(at + ": count 1.., type 0..8, the other fields 0..255");
-        for (int32_t k = 0; k < count; ++k)
-            c.cars.push_back({static_cast<uint8_t>(type), static_cast<uint8_t>(load), static_cast<uint8_t>(brake),
-                              static_cast<uint8_t>(shoe), static_cast<uint8_t>(mode)});
+        for (int32_t k = 0; k < count; ++k) {
+            if (c.count >= files::kMaxCars) throw Failure(p.string() + ": a train has 8 to 150 cars");
+            files::CarRecord& car = c.car[++c.count];
+            car.type = static_cast<uint8_t>(type);
+            car.load = static_cast<uint8_t>(load);
+            car.brake = static_cast<uint8_t>(brake);
+            car.shoe = static_cast<uint8_t>(shoe);
+            car.mode = static_cast<uint8_t>(mode);
+        }
     }
-    if (c.cars.size() < 8 || c.cars.size() > filewriters::kMaxCars)
-        throw Failure(p.string() + ": a train has 8 to 150 cars");
+    if (files::Fault f = files::checkconsist(c)) throw Failure(p.string() + ": a train has 8 to 150 cars");
     return c;
 }
 
@@ -266,9 +282,11 @@ int main(int argc, char** argv) {
     const fs::path src = argv[1], out = argv[2];
     try {
         fs::create_directories(out);
-        writefile(out / "trprof.001", filewriters::profilebytes(readline(src / "line.txt")));
+        static Profile line;   // large tables: not on the stack
+        readline(src / "line.txt", line);
+        writefile(out / files::kProfileName, files::profilebytes(line));
         for (const auto& p : numbered(src / "consists", "trsost"))
-            writefile(out / outname(p), filewriters::consistbytes(readconsist(p)));
+            writefile(out / outname(p), files::consistbytes(readconsist(p)));
         for (const auto& p : numbered(src / "tasks", "trz")) writefile(out / outname(p), maketask(p));
         writefile(out / "energ.dat", makesupply(src / "energ.txt"));
     } catch (const std::exception& e) {

@@ -1,0 +1,226 @@
+// What the tests share: a fresh temporary working folder, file helpers, running
+// a program headless on a key script, the fixture that puts every record of the
+// simulator back to its start, the fatal-message catcher, a watched keyboard and
+// page snapshots.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/dos.h"
+#include "platform/headless/headless.h"
+#include "platform/programs.h"
+#include "platform/vram.h"
+#include "sim/run/fatal.h"
+#include "sim/run/run.h"
+
+namespace testsupport {
+
+// Makes a fresh empty folder and works in it for the test's life.
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/trainsim-test-XXXXXX";
+        const char* made = mkdtemp(tmpl);
+        if (!made) throw std::runtime_error("no temporary folder");
+        path_ = made;
+        old_ = std::filesystem::current_path();
+        std::filesystem::current_path(path_);
+    }
+    ~TempDir() {
+        std::filesystem::current_path(old_);
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::filesystem::path old_;
+};
+
+// A file's bytes ("" when it cannot be read), and a file made of bytes.
+inline std::string readfile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void writefile(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+}
+inline void writefile(const std::string& name, const std::vector<unsigned char>& bytes) {
+    writefile(name, std::string(bytes.begin(), bytes.end()));
+}
+
+// The sample line, trains, tasks and power supply of data/ into the current folder.
+inline void copysamples() {
+    for (const auto& e : std::filesystem::directory_iterator(std::string(SOURCE_DIR) + "/data"))
+        if (e.is_regular_file())
+            std::filesystem::copy_file(e.path(), e.path().filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
+}
+
+// Sets the headless backend up with the script and runs f; gives the runner's
+// stop code (3, 124) or 0 when f returned.
+inline int withscript(const std::string& script, const std::function<void()>& f, headless::Options opt = {}) {
+    opt.keystext = script;
+    headless::configure(opt);
+    backend::install(&headless::instance());
+    try {
+        f();
+    } catch (const headless::Stop& s) {
+        return s.code;
+    }
+    return 0;
+}
+
+// Every program of the system can be started headless from the first test on
+// (a test may put a stand-in of its own in a program's place).
+inline const bool programsregistered = (registerprograms(), true);
+
+// Runs one of the system's programs headless in the current folder on the
+// script, as `headless PROGRAM ARGS…` does; gives its exit code.
+inline int runheadless(const std::string& program, const std::string& script, headless::Options opt = {},
+                       const std::vector<std::string>& args = {}) {
+    opt.keystext = script;
+    EXPECT_EQ(headless::configure(opt), "");
+    std::vector<std::string> words{program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return headless::run(program, static_cast<int>(words.size()), argv.data());
+}
+
+// Every record of the simulator at its start values before and after each test.
+class Records : public ::testing::Test {
+protected:
+    void SetUp() override { vodim::resetall(); }
+    void TearDown() override { vodim::resetall(); }
+};
+
+// A fresh temporary working folder as well, and files made write-protected.
+class Folder : public Records {
+protected:
+    void SetUp() override {
+        dir_.emplace();
+        Records::SetUp();
+    }
+    void TearDown() override {
+        Records::TearDown();   // closes the files the readers keep open
+        for (const auto& name : protected_) immutable(name, false);
+        dir_.reset();
+    }
+    static void put(const std::string& name, const std::string& bytes) { writefile(name, bytes); }
+    static void put(const std::string& name, const std::vector<unsigned char>& bytes) { writefile(name, bytes); }
+
+    // Makes the file impossible to open for writing: read-only, and where the
+    // tests run with the rights to write anyway, immutable. False when neither
+    // holds it.
+    bool writeprotect(const std::string& name) {
+        ::chmod(name.c_str(), 0444);
+        if (!writable(name)) return true;
+        if (!immutable(name, true)) return false;
+        protected_.push_back(std::filesystem::absolute(name).string());
+        return !writable(name);
+    }
+
+private:
+    static bool writable(const std::string& name) {
+        const int fd = ::open(name.c_str(), O_RDWR);
+        if (fd < 0) return false;
+        ::close(fd);
+        return true;
+    }
+    static bool immutable(const std::string& name, bool on) {
+        const int fd = ::open(name.c_str(), O_RDONLY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return ok;
+    }
+    std::optional<TempDir> dir_;
+    std::vector<std::string> protected_;
+};
+
+// The message of the fatal error that ended fn, or nothing when fn returned.
+inline std::optional<std::string> fatalof(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const dos::ProgramEnd&) {
+        return std::string(vodim::lastfatalmessage());
+    } catch (const headless::Stop&) {
+        // The fatal error waited for a key that no script gives.
+        return std::string(vodim::lastfatalmessage());
+    }
+    return std::nullopt;
+}
+
+// A keyboard that hands out exactly the BIOS words it holds, one per read, and
+// lets the test look at the screen before each read. No clock and no mouse; a
+// read with no word left stops like the runner (code 3).
+class WatchedKeys : public backend::Backend {
+public:
+    std::deque<uint16_t> keys;
+    std::function<void()> look;
+    bool openscreen() override { return true; }
+    void present() override {}
+    uint64_t clockms() override { return 0; }
+    void pause(unsigned) override {}
+    bool keywaiting() override { return !keys.empty(); }
+    uint16_t takekey() override {
+        if (look) look();
+        if (keys.empty()) throw headless::Stop{3};
+        uint16_t k = keys.front();
+        keys.pop_front();
+        return k;
+    }
+    bool mousepresent() override { return false; }
+    backend::MouseReading mouse() override { return {}; }
+    bool mouseevent(backend::MouseReading&, int&, bool&) override { return false; }
+    void setmouse(int, int) override {}
+    void showhostpointer(bool) override {}
+    void tone(unsigned) override {}
+    int64_t freekb() override { return 1000000; }
+    int runprogram(const std::string&, const std::string&) override { return -1; }
+    void print(const char*, std::size_t) override {}
+    double wallseconds() override { return 0; }
+};
+
+// A page as its 640 × 350 colour numbers, to compare whole screens.
+inline std::vector<uint8_t> pagepixels(int page) {
+    std::vector<uint8_t> px(640 * 350);
+    for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 640; ++x) px[y * 640 + x] = static_cast<uint8_t>(vram::getpixel(page, x, y));
+    return px;
+}
+
+// BIOS words of the keys the tests press.
+constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kUp = 0x4800, kDown = 0x5000, kF1 = 0x3B00, kF7 = 0x4100,
+                   kSpace = 0x3920;
+
+}  // namespace testsupport
