@@ -8,6 +8,7 @@
 #include "platform/cp866.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
 #include "platform/pcx.h"
 #include "platform/vram.h"
 
@@ -73,11 +74,7 @@ void stopgraphics() {
     kit::workbuffer = nullptr;
 }
 
-int readkey() {
-    int k = bioskey(0);
-    if (k & 0xFF) return k & 0xFF;
-    return ((k >> 8) & 0xFF) + 256;
-}
+int readkey() { return keys::readkeycode(static_cast<uint16_t>(bioskey(0))); }
 
 // One byte move through the latches copies the byte column in all four planes.
 // Offsets outside the adapter's 64 KB window are skipped.

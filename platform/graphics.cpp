@@ -726,11 +726,10 @@ void setpalette(int index, int colour) {
 }
 
 // The background is palette entry 0: it takes the EGA colour that colour number
-// `colour` has in the default palette.
+// `colour` has in the standard palette.
 void setbkcolor(int colour) {
-    static constexpr uint8_t kDefault[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
     if (colour < 0 || colour > 15) return fail(grError);
-    vram::palette[0] = kDefault[colour];
+    vram::palette[0] = vram::kStandardPalette[colour];
 }
 
 int getmaxx() { return kMaxX; }

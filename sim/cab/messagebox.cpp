@@ -38,8 +38,22 @@ const char* const kHelpRows[] = {
 void showhelp() {
     int16_t first = 0, selected = 0;
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    listmenu(kit::ListCopy::simulator, kHelpTitles, 2, kHelpRows, 15, 290, 5, 349, 11, 4, 3, 10, 5, 1, 9, 52, first,
-             selected, 0);
+    listmenu({.titles = kHelpTitles,
+              .title_count = 2,
+              .rows = kHelpRows,
+              .row_count = 15,
+              .left = 290,
+              .top = 5,
+              .width = 349,
+              .row_height = 11,
+              .margin = 4,
+              .box_above = 3,
+              .box_below = 10,
+              .box_widening = 5,
+              .save = true,
+              .visible = 9,
+              .max_length = 52},
+             first, selected);
     setfillstyle(SOLID_FILL, BLACK);
 }
 
@@ -48,8 +62,22 @@ void messagebox(const char* line1, const char* line2) {
     const char* rows[] = {line1, line2};
     int16_t first = 0, selected = 0;
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    listmenu(kit::ListCopy::simulator, titles, 1, rows, 2, 200, 105, 235, 11, 4, 3, 10, 5, 1, 2, 52, first, selected,
-             0);
+    listmenu({.titles = titles,
+              .title_count = 1,
+              .rows = rows,
+              .row_count = 2,
+              .left = 200,
+              .top = 105,
+              .width = 235,
+              .row_height = 11,
+              .margin = 4,
+              .box_above = 3,
+              .box_below = 10,
+              .box_widening = 5,
+              .save = true,
+              .visible = 2,
+              .max_length = 52},
+             first, selected);
     setfillstyle(SOLID_FILL, BLACK);
 }
 

@@ -32,8 +32,22 @@ void taskinfo() {
     const char* titles[] = {"           ТРЕНАЖЕР МАШИНИСТА"_cp, "      ИНФОРМАЦИЯ О ЗАДАНИИ НА ПОЕЗДКУ "_cp};
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
     int16_t first = 0, selected = 0;
-    listmenu(kit::ListCopy::simulator, titles, 2, line, kLines, 185, 30, 280, 11, 4, 3, 10, 5, 1, 13, 52, first,
-             selected, 0);
+    listmenu({.titles = titles,
+              .title_count = 2,
+              .rows = line,
+              .row_count = kLines,
+              .left = 185,
+              .top = 30,
+              .width = 280,
+              .row_height = 11,
+              .margin = 4,
+              .box_above = 3,
+              .box_below = 10,
+              .box_widening = 5,
+              .save = true,
+              .visible = kLines,
+              .max_length = 52},
+             first, selected);
     setfillstyle(SOLID_FILL, BLACK);
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
+#include "platform/keys.h"
 #include "platform/vram.h"
 
 namespace testsupport {
@@ -112,7 +113,7 @@ inline std::vector<uint8_t> pagepixels(int page) {
 }
 
 // BIOS words of the keys the tests press.
-constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kUp = 0x4800, kDown = 0x5000, kF1 = 0x3B00, kF7 = 0x4100,
-                   kSpace = 0x3920;
+using keys::bios::kDown, keys::bios::kEnter, keys::bios::kEsc, keys::bios::kF1, keys::bios::kF7,
+    keys::bios::kSpace, keys::bios::kUp;
 
 }  // namespace testsupport

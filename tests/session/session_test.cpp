@@ -20,7 +20,7 @@ using testsupport::readfile;
 TEST(Session, MenuTaskNameTripAnalysisGraphsExit) {
     TempDir dir;
     copysamples();
-    registerprograms();
+    headless::registerprograms();
     headless::Options opt;
     opt.keystext =
         "# the menu: row 0, the first task, its text, the name\n"
