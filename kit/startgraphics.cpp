@@ -31,10 +31,10 @@ static long freememory() { return 400000; }
 }  // namespace kit
 
 static void adaptererror(int code) {
-    cprintf(" Ошибка при работе с графическим адаптером\t: %s\n"_cp, grapherrormsg(code));
-    std::fprintf(stderr, "%s\n",
-                 cp866::toutf8(std::string(" Ошибка при работе с графическим адаптером\t: "_cp) + grapherrormsg(code))
-                     .c_str());
+    const char* text = " Ошибка при работе с графическим адаптером"_cp;
+    cprintf("%s\t: %s\n", text, grapherrormsg(code));
+    // The same line on the terminal, in UTF-8; its tab stays a tab.
+    std::fprintf(stderr, "%s\t: %s\n", cp866::toutf8(text).c_str(), grapherrormsg(code));
     dos::exit(1);
 }
 

@@ -45,16 +45,14 @@ public:
     backend::MouseQueue presses;
     bool hostpointer = true;
     int closes = 0;
-    bool failed = false;  // no display: the window cannot be opened
+    bool failed = false;  // the screen could not be opened: it stays unopened
     std::vector<uint32_t> pixels = std::vector<uint32_t>(render::kWidth * render::kHeight);
     uint32_t lastpresent = 0;
     uint64_t started = SDL_GetTicks64();
 
     ~Sdl() override {
         if (audio) SDL_CloseAudioDevice(audio);
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
+        unmakescreen();
         SDL_Quit();
     }
 
@@ -73,20 +71,40 @@ public:
         }
     }
 
-    bool openscreen() override {
-        if (window) return true;
-        if (failed) return false;
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return failed = true, false;
+    // The window, its renderer and its texture, all or none: a part that cannot
+    // be made takes the parts made before it away again, and the screen stays
+    // unopened for good (the graphics start-up then reports the adapter error).
+    bool makescreen() {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
         window = SDL_CreateWindow("ЛАДОР КЕСТ", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window) return failed = true, false;
+        if (!window) return false;
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer) return false;
         SDL_RenderSetLogicalSize(renderer, 640, 480);  // 4:3 whatever the window
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                     render::kWidth, render::kHeight);
-        if (!texture) return false;
+        return texture != nullptr;
+    }
+
+    void unmakescreen() {
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        texture = nullptr;
+        renderer = nullptr;
+        window = nullptr;
+    }
+
+    bool openscreen() override {
+        if (window) return true;
+        if (failed) return false;
+        if (!makescreen()) {
+            unmakescreen();
+            failed = true;
+            return false;
+        }
         SDL_StartTextInput();
         // Without a sound device the audio libraries complain on standard error;
         // the tone then simply stays silent, so they are not let through.
@@ -116,10 +134,7 @@ public:
     void present() override {
         // The console is always on the screen, as on the PC: the first thing shown
         // opens the window.
-        if (!window && (failed || !openscreen())) {
-            failed = true;
-            return;
-        }
+        if (!openscreen()) return;
         pump(false);
         render::screen(pixels.data());
         // The cursor in light grey (colour 7 of the standard palette).

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "kit/kit.h"
 #include "platform/backend.h"
+#include "platform/entry.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
@@ -305,4 +307,39 @@ TEST(StartGraphics, WorkBufferSizes) {
     EXPECT_EQ(kit::workbuffersize(kit::Program::lador, 60000), 30000u);
     EXPECT_EQ(kit::workbuffersize(kit::Program::lador, 20000), 19000u);
     EXPECT_EQ(kit::workbuffersize(kit::Program::lador, 500), 30000u);
+}
+
+// A screen that cannot be opened (no display, or a window without a renderer):
+// every program's graphics start-up gives the adapter's error line and ends
+// with exit code 1, and a second try fails the same way.
+TEST(StartGraphics, NoScreenGivesTheAdapterErrorAndExitCode1) {
+    struct NoScreen : FakeKeys {
+        int tries = 0;
+        bool openscreen() override {
+            ++tries;
+            return false;
+        }
+    } noscreen;
+    backend::install(&noscreen);
+    static kit::Program program;
+    for (kit::Program p : {kit::Program::vodim, kit::Program::lador, kit::Program::grafen, kit::Program::itogan}) {
+        program = p;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            resetgraphics();
+            testing::internal::CaptureStderr();
+            int code = platform::callprogram(
+                [](int, char**) {
+                    startgraphics(program);
+                    ADD_FAILURE() << "the start-up went on without a screen";
+                    return 0;
+                },
+                0, nullptr);
+            std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(code, 1);
+            EXPECT_EQ(err, " Ошибка при работе с графическим адаптером\t: Graphics hardware not detected\n");
+            EXPECT_FALSE(ingraphicsmode());
+        }
+    }
+    EXPECT_GE(noscreen.tries, 8);
+    backend::install(nullptr);
 }
