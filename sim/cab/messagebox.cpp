@@ -38,21 +38,8 @@ const char* const kHelpRows[] = {
 void showhelp() {
     int16_t first = 0, selected = 0;
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    listmenu({.titles = kHelpTitles,
-              .title_count = 2,
-              .rows = kHelpRows,
-              .row_count = 15,
-              .left = 290,
-              .top = 5,
-              .width = 349,
-              .row_height = 11,
-              .margin = 4,
-              .box_above = 3,
-              .box_below = 10,
-              .box_widening = 5,
-              .save = true,
-              .visible = 9,
-              .max_length = 52},
+    listmenu(cabwindow({.titles = kHelpTitles, .title_count = 2, .rows = kHelpRows, .row_count = 15,
+                        .left = 290, .top = 5, .width = 349, .visible = 9}),
              first, selected);
     setfillstyle(SOLID_FILL, BLACK);
 }
@@ -62,21 +49,8 @@ void messagebox(const char* line1, const char* line2) {
     const char* rows[] = {line1, line2};
     int16_t first = 0, selected = 0;
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    listmenu({.titles = titles,
-              .title_count = 1,
-              .rows = rows,
-              .row_count = 2,
-              .left = 200,
-              .top = 105,
-              .width = 235,
-              .row_height = 11,
-              .margin = 4,
-              .box_above = 3,
-              .box_below = 10,
-              .box_widening = 5,
-              .save = true,
-              .visible = 2,
-              .max_length = 52},
+    listmenu(cabwindow({.titles = titles, .title_count = 1, .rows = rows, .row_count = 2,
+                        .left = 200, .top = 105, .width = 235, .visible = 2}),
              first, selected);
     setfillstyle(SOLID_FILL, BLACK);
 }

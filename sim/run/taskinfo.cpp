@@ -4,6 +4,7 @@
 #include "kit/kit.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
+#include "sim/cab/messagebox.h"
 #include "sim/data/consist.h"
 #include "sim/data/task.h"
 #include "sim/run/run.h"
@@ -32,21 +33,8 @@ void taskinfo() {
     const char* titles[] = {"           ТРЕНАЖЕР МАШИНИСТА"_cp, "      ИНФОРМАЦИЯ О ЗАДАНИИ НА ПОЕЗДКУ "_cp};
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
     int16_t first = 0, selected = 0;
-    listmenu({.titles = titles,
-              .title_count = 2,
-              .rows = line,
-              .row_count = kLines,
-              .left = 185,
-              .top = 30,
-              .width = 280,
-              .row_height = 11,
-              .margin = 4,
-              .box_above = 3,
-              .box_below = 10,
-              .box_widening = 5,
-              .save = true,
-              .visible = kLines,
-              .max_length = 52},
+    listmenu(cabwindow({.titles = titles, .title_count = 2, .rows = line, .row_count = kLines,
+                        .left = 185, .top = 30, .width = 280, .visible = kLines}),
              first, selected);
     setfillstyle(SOLID_FILL, BLACK);
 }
