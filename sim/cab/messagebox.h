@@ -6,20 +6,10 @@
 
 namespace vodim {
 
-// The simulator's list windows (help, message box, task information) share
-// their spacing: rows 11 pixels apart, a margin of 4, the selection box from 3
-// above to 10 below a row and 5 beyond the text, the screen under the window
-// saved, texts of at most 52 characters. The window w with that spacing.
-constexpr kit::ListWindow cabwindow(kit::ListWindow w) {
-    w.row_height = 11;
-    w.margin = 4;
-    w.box_above = 3;
-    w.box_below = 10;
-    w.box_widening = 5;
-    w.save = true;
-    w.max_length = 52;
-    return w;
-}
+// A window of the simulator over the cab in view mode, in the small font, with
+// the titles, rows, place and visible rows of w and the spacing all three
+// (help, message box, task information) share; returns when it is closed.
+void cabwindow(const kit::ListWindow& w);
 
 // Lists the controls and their keys; returns when closed with Enter or Esc.
 void showhelp();

@@ -31,12 +31,8 @@ void taskinfo() {
     std::snprintf(line[12], kWidth, "%s", "      Для начала поездки нажмите [ENTER] "_cp);
 
     const char* titles[] = {"           ТРЕНАЖЕР МАШИНИСТА"_cp, "      ИНФОРМАЦИЯ О ЗАДАНИИ НА ПОЕЗДКУ "_cp};
-    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    int16_t first = 0, selected = 0;
-    listmenu(cabwindow({.titles = titles, .title_count = 2, .rows = line, .row_count = kLines,
-                        .left = 185, .top = 30, .width = 280, .visible = kLines}),
-             first, selected);
-    setfillstyle(SOLID_FILL, BLACK);
+    cabwindow({.titles = titles, .title_count = 2, .rows = line, .row_count = kLines, .left = 185, .top = 30,
+               .width = 280, .visible = kLines});
 }
 
 }  // namespace vodim
