@@ -27,7 +27,7 @@ void startgraphics(kit::Program program);
 // Releases the picture toolkit's work buffer (the menu's exit).
 void stopgraphics();
 
-// Waits for a key: its character 1..255, or 256 + scan code for keys without one.
+// Waits for a key: its readkey code (platform/keys.h).
 int readkey();
 
 // Byte-column block copies of video memory (columns 0..79, rows 0..349, pages
@@ -37,16 +37,42 @@ void copyblock(int firstcol, int firstrow, int lastcol, int lastrow, int destcol
 void copyblockback(int firstcol, int firstrow, int lastcol, int lastrow, int destcol, int destrow, int srcpage,
                    int destpage);
 
+namespace kit {
 
-// A framed window of titles and rows: view (mode 0), selection (1) or edit (2,
-// menu copy only; the selected row must then be a writable buffer). Returns the
-// selected row on Enter, −1 on Esc, 0 at once when the screen under it cannot be
-// saved. first and selected are the caller's cursor state.
-int16_t listmenu(kit::ListCopy copy, const char* const* titles, int16_t nt, const char* const* rows, int16_t ni,
-                 int16_t x, int16_t y, int16_t width, int16_t rh, int16_t g, int16_t a, int16_t b, int16_t w,
-                 int16_t save, int16_t vis, int16_t maxlen, int16_t& first, int16_t& selected, int16_t mode);
+// What the list window does: view (rows scroll, nothing is marked), selection
+// (a box marks the selected row) or edit (the selected row is edited in place;
+// menu copy only, the row must then be a writable buffer).
+enum class ListMode : int16_t { view = 0, select = 1, edit = 2 };
 
-// The one-line field editor: returns the key that ended it (13, 27, 328, 336).
+// One list window: its texts, where it lies and how its rows are spaced.
+struct ListWindow {
+    ListCopy copy = ListCopy::simulator;
+    const char* const* titles = nullptr;
+    int16_t title_count = 0;  // 0: no title block
+    const char* const* rows = nullptr;
+    int16_t row_count = 0;
+    int16_t left = 0, top = 0;
+    int16_t width = 0;         // > 0: the right edge is left + width; else it fits the texts
+    int16_t row_height = 0;    // pixels from one row to the next
+    int16_t margin = 0;        // above and below the title block and the row block
+    int16_t box_above = 0;     // the selection box from this far above a row's text position
+    int16_t box_below = 0;     // to this far below it
+    int16_t box_widening = 0;  // and this far beyond the text column on both sides
+    bool save = false;         // the screen under the window is saved and put back
+    int16_t visible = 0;       // rows shown at once
+    int16_t max_length = 0;    // of the edited text (edit mode)
+    ListMode mode = ListMode::view;
+};
+
+}  // namespace kit
+
+// The framed list window. first and selected are the caller's cursor state, kept
+// between calls to reopen a list where it was left. Returns the selected row on
+// Enter, −1 on Esc, 0 at once when the screen under it cannot be saved.
+int16_t listmenu(const kit::ListWindow& window, int16_t& first, int16_t& selected);
+
+// The one-line field editor: returns the readkey code of the key that ended it
+// (Enter, Esc, Up or Down).
 // An empty allowed set allows every key; keys of 256 and above are no characters.
 int editline(int x, int y, char* text, const char* allowed, int maxlen, int16_t& cursor, int textcolour,
              int cursorcolour, int background);

@@ -7,6 +7,7 @@
 
 #include "kit/kit.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
 
 namespace {
 
@@ -16,14 +17,14 @@ struct Colours {
 constexpr Colours kSimulator{DARKGRAY, BLUE, LIGHTMAGENTA, BLACK, MAGENTA, BLACK};
 constexpr Colours kMenu{BLUE, YELLOW, LIGHTGREEN, LIGHTGRAY, WHITE, YELLOW};
 constexpr int kArrowColour = RED;
-constexpr int kUp = 328, kDown = 336, kEnter = 13, kEsc = 27;
 
 // One call's geometry and state.
 struct Window {
     kit::ListCopy copy;
     Colours c;
     const char* const* rows;
-    int16_t ni, rh, a, b, w, vis, maxlen, mode;
+    int16_t ni, rh, a, b, w, vis, maxlen;
+    kit::ListMode mode;
     int x, y, x2, y2, xt, xa, xr, xs, y0, yb, yd, yt, L, aw;
     int last = 0;              // the thumb's row
     int pending = -1;          // the key to act on next
@@ -48,10 +49,10 @@ void box(Window& W, int yrow, int colour) {
 }
 
 void markrow(Window& W, int yrow, const char* row) {
-    if (W.mode == 1) {
+    if (W.mode == kit::ListMode::select) {
         box(W, yrow, W.c.box);
         text(W.xt, yrow, W.c.marked, row);
-    } else if (W.mode == 2 && W.copy == kit::ListCopy::menu) {
+    } else if (W.mode == kit::ListMode::edit && W.copy == kit::ListCopy::menu) {
         // The edited row is the caller's writable buffer.
         W.pending = editline(W.xt, yrow, const_cast<char*>(row), "", W.maxlen, W.editcursor, BLUE, RED, LIGHTGRAY);
     }
@@ -75,7 +76,7 @@ void drawthumb(Window& W, int p, int n, bool erase) {
 }
 
 void thumb(Window& W, int16_t first, int16_t selected, bool erase) {
-    if (W.mode == 0)
+    if (W.mode == kit::ListMode::view)
         drawthumb(W, first + W.vis, W.ni, erase);
     else
         drawthumb(W, selected, W.ni - 1, erase);
@@ -107,16 +108,21 @@ void arrow(Window& W, bool want, bool& shown, int yarrow, const char* glyph) {
 
 }  // namespace
 
-int16_t listmenu(kit::ListCopy copy, const char* const* titles, int16_t nt, const char* const* rows, int16_t ni,
-                 int16_t x, int16_t y, int16_t width, int16_t rh, int16_t g, int16_t a, int16_t b, int16_t w,
-                 int16_t save, int16_t vis, int16_t maxlen, int16_t& first, int16_t& selected, int16_t mode) {
+int16_t listmenu(const kit::ListWindow& window, int16_t& first, int16_t& selected) {
+    const kit::ListCopy copy = window.copy;
+    const char* const* titles = window.titles;
+    const char* const* rows = window.rows;
+    const int16_t nt = window.title_count, ni = window.row_count, vis = window.visible;
+    const int16_t x = window.left, y = window.top, rh = window.row_height, g = window.margin;
+    const kit::ListMode mode = window.mode;
     Window W;
     W.copy = copy;
     W.c = copy == kit::ListCopy::menu ? kMenu : kSimulator;
     W.rows = rows;
-    W.ni = ni, W.rh = rh, W.a = a, W.b = b, W.w = w, W.vis = vis, W.maxlen = maxlen, W.mode = mode;
+    W.ni = ni, W.rh = rh, W.a = window.box_above, W.b = window.box_below, W.w = window.box_widening;
+    W.vis = vis, W.maxlen = window.max_length, W.mode = mode;
     W.x = x, W.y = y;
-    if (mode == 2) W.pending = kUp;  // editing starts at once
+    if (mode == kit::ListMode::edit) W.pending = keys::kUp;  // editing starts at once
 
     if (copy == kit::ListCopy::menu) settextstyle(SMALL_FONT, HORIZ_DIR, 4);
     int maxw = 0;
@@ -125,7 +131,7 @@ int16_t listmenu(kit::ListCopy copy, const char* const* titles, int16_t nt, cons
     int sw = textwidth(" ");
     W.aw = textwidth("\x1e");
     if (copy == kit::ListCopy::menu) maxw += 5, sw += 1;
-    W.x2 = width > 0 ? x + width : x + 10 + maxw + 3 * sw + W.aw;
+    W.x2 = window.width > 0 ? x + window.width : x + 10 + maxw + 3 * sw + W.aw;
     W.xt = x + 5 + sw;
     W.xa = W.x2 - 5 - sw - W.aw;
     W.xr = W.xa - sw;
@@ -142,7 +148,7 @@ int16_t listmenu(kit::ListCopy copy, const char* const* titles, int16_t nt, cons
     // The screen under the window; freed however the call ends (a run stopped
     // while the window waits unwinds through here).
     std::unique_ptr<void, decltype(&std::free)> saved(nullptr, &std::free);
-    if (save) {
+    if (window.save) {
         saved.reset(std::malloc(imagesize(x, y, W.x2, W.y2)));
         if (!saved) return 0;
         getimage(x, y, W.x2, W.y2, saved.get());
@@ -160,7 +166,7 @@ int16_t listmenu(kit::ListCopy copy, const char* const* titles, int16_t nt, cons
     }
     if (vis < ni) thumb(W, first, selected, false);
     for (int i = 0; i < vis && first + i < ni; ++i) text(W.xt, rowy(W, i), W.c.row, rows[first + i]);
-    if (mode == 1) markrow(W, rowy(W, selected - first), rows[selected]);
+    if (mode == kit::ListMode::select) markrow(W, rowy(W, selected - first), rows[selected]);
 
     int16_t result = 0;
     while (true) {
@@ -174,8 +180,8 @@ int16_t listmenu(kit::ListCopy copy, const char* const* titles, int16_t nt, cons
         } else {
             key = readkey();
         }
-        if (key == kDown) {
-            if (mode == 0) {
+        if (key == keys::kDown) {
+            if (mode == kit::ListMode::view) {
                 if (first + vis < ni) {
                     ++first;
                     rowsup(W, first);
@@ -191,8 +197,8 @@ int16_t listmenu(kit::ListCopy copy, const char* const* titles, int16_t nt, cons
                 }
                 markrow(W, rowy(W, selected - first), rows[selected]);
             }
-        } else if (key == kUp) {
-            if (mode == 0) {
+        } else if (key == keys::kUp) {
+            if (mode == kit::ListMode::view) {
                 if (first > 0) {
                     --first;
                     rowsdown(W, first);
@@ -210,10 +216,10 @@ int16_t listmenu(kit::ListCopy copy, const char* const* titles, int16_t nt, cons
                 }
                 markrow(W, rowy(W, selected - first), rows[selected]);
             }
-        } else if (key == kEnter) {
+        } else if (key == keys::kEnter) {
             result = selected;
             break;
-        } else if (key == kEsc) {
+        } else if (key == keys::kEsc) {
             result = -1;
             break;
         }
@@ -252,31 +258,31 @@ int editline(int x, int y, char* text, const char* allowed, int maxlen, int16_t&
     while (true) {
         drawfield(x, y, textcolour, cursorcolour, background, text, pos, maxlen);
         key = readkey();
-        if (key == 13 || key == 328 || key == 336) break;
-        if (key == 27) {
+        if (key == keys::kEnter || key == keys::kUp || key == keys::kDown) break;
+        if (key == keys::kEsc) {
             text[0] = 0;
             len = pos = 0;
             break;
         }
         switch (key) {
-        case 8:
+        case keys::kBackspace:
             if (pos > 0) {
                 std::memmove(text + pos - 1, text + pos, len - pos + 1);
                 --pos, --len;
             }
             continue;
-        case 339:
+        case keys::kDel:
             if (pos < len) {
                 std::memmove(text + pos, text + pos + 1, len - pos);
                 --len;
             }
             continue;
-        case 327: pos = 0; continue;
-        case 335: pos = len > 0 ? len - 1 : 0; continue;
-        case 331:
+        case keys::kHome: pos = 0; continue;
+        case keys::kEnd: pos = len > 0 ? len - 1 : 0; continue;
+        case keys::kLeft:
             if (pos > 0) --pos;
             continue;
-        case 333:
+        case keys::kRight:
             if (pos < len) ++pos;
             continue;
         default: break;

@@ -8,6 +8,7 @@
 #include "platform/cp866.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
 #include "platform/pcx.h"
 #include "platform/vram.h"
 
@@ -30,10 +31,10 @@ static long freememory() { return 400000; }
 }  // namespace kit
 
 static void adaptererror(int code) {
-    cprintf(" Ошибка при работе с графическим адаптером\t: %s\n"_cp, grapherrormsg(code));
-    std::fprintf(stderr, "%s\n",
-                 cp866::toutf8(std::string(" Ошибка при работе с графическим адаптером\t: "_cp) + grapherrormsg(code))
-                     .c_str());
+    const char* text = " Ошибка при работе с графическим адаптером"_cp;
+    cprintf("%s\t: %s\n", text, grapherrormsg(code));
+    // The same line on the terminal, in UTF-8; its tab stays a tab.
+    std::fprintf(stderr, "%s\t: %s\n", cp866::toutf8(text).c_str(), grapherrormsg(code));
     dos::exit(1);
 }
 
@@ -73,11 +74,7 @@ void stopgraphics() {
     kit::workbuffer = nullptr;
 }
 
-int readkey() {
-    int k = bioskey(0);
-    if (k & 0xFF) return k & 0xFF;
-    return ((k >> 8) & 0xFF) + 256;
-}
+int readkey() { return keys::readkeycode(static_cast<uint16_t>(bioskey(0))); }
 
 // One byte move through the latches copies the byte column in all four planes.
 // Offsets outside the adapter's 64 KB window are skipped.

@@ -56,22 +56,29 @@ const char* const kTaskTextHeading = "         ЗАДАНИЕ НА ПОЕЗДК�
 const char* const kNameTitles[] = {" Наберите Вашу фамилию: "_cp, "  и нажите [ENTER]"_cp};
 const char* const kCaption = "ИЗОБРАЖЕНИЕ НА ЭКРАНЕ ТРЕНАЖЕРА ВО ВРЕМЯ ПОЕЗДКИ "_cp;
 
-// The four windows' fixed arguments of the list widget.
-struct Window {
-    int16_t x, y, width, rh, g, a, b, w, maxlen;
-};
-constexpr Window kModeWindow{15, 135, 230, 13, 5, 1, 11, 4, 80};
-constexpr Window kTaskListWindow{3, 135, 290, 13, 5, 1, 11, 4, 80};
-constexpr Window kTaskTextWindow{3, 135, 290, 13, 5, 1, 11, 4, 80};
-constexpr Window kNameWindow{15, 135, 230, 10, 5, 2, 12, 4, files::kNameEdited};
+// The four windows of the menu: what their list widget calls share; the texts,
+// the number of rows shown and the mode come with each call.
+constexpr kit::ListWindow kModeWindow{.copy = kit::ListCopy::menu, .title_count = 2, .left = 15, .top = 135,
+                                      .width = 230, .row_height = 13, .margin = 5, .box_above = 1,
+                                      .box_below = 11, .box_widening = 4, .save = true, .max_length = 80};
+constexpr kit::ListWindow kTaskListWindow{.copy = kit::ListCopy::menu, .title_count = 2, .left = 3, .top = 135,
+                                          .width = 290, .row_height = 13, .margin = 5, .box_above = 1,
+                                          .box_below = 11, .box_widening = 4, .save = true, .max_length = 80};
+constexpr kit::ListWindow kTaskTextWindow = kTaskListWindow;
+constexpr kit::ListWindow kNameWindow{.copy = kit::ListCopy::menu, .title_count = 2, .left = 15, .top = 135,
+                                      .width = 230, .row_height = 10, .margin = 5, .box_above = 2,
+                                      .box_below = 12, .box_widening = 4, .save = true,
+                                      .max_length = files::kNameEdited};
 constexpr int16_t kTaskListVisible = 10, kTaskTextVisible = 11;
-constexpr int16_t kSaveScreen = 1;
-constexpr int16_t kView = 0, kSelect = 1, kEdit = 2;
 
-int16_t show(const Window& W, const char* const* titles, const char* const* rows, int16_t ni, int16_t vis,
-             int16_t& first, int16_t& selected, int16_t mode) {
-    return listmenu(kit::ListCopy::menu, titles, 2, rows, ni, W.x, W.y, W.width, W.rh, W.g, W.a, W.b, W.w,
-                    kSaveScreen, vis, W.maxlen, first, selected, mode);
+int16_t show(kit::ListWindow W, const char* const* titles, const char* const* rows, int16_t ni, int16_t vis,
+             int16_t& first, int16_t& selected, kit::ListMode mode) {
+    W.titles = titles;
+    W.rows = rows;
+    W.row_count = ni;
+    W.visible = vis;
+    W.mode = mode;
+    return listmenu(W, first, selected);
 }
 
 void taskfilename(char (&name)[16], int number) { std::snprintf(name, sizeof name, "trz.%03d", number); }
@@ -108,7 +115,7 @@ int16_t choosetask() {
     // The catalogue may have become shorter since the row was chosen last.
     keepinside(menu.task_first, menu.task_selected, catalogue.count, vis);
     int16_t row = show(kTaskListWindow, kTaskListTitles, rows, catalogue.count, vis, menu.task_first,
-                       menu.task_selected, kSelect);
+                       menu.task_selected, kit::ListMode::select);
     if (row < 0) return -1;
     return catalogue.entries[row].number;
 }
@@ -135,7 +142,7 @@ int16_t showtask(int16_t number) {
     for (int i = 0; i < ni; ++i) rows[i] = tasktext.lines[i];
     const char* titles[] = {kTaskTextHeading, tasktext.title};
     int16_t first = 0, selected = 0;
-    int16_t r = show(kTaskTextWindow, titles, rows, ni, std::min(ni, kTaskTextVisible), first, selected, kView);
+    int16_t r = show(kTaskTextWindow, titles, rows, ni, std::min(ni, kTaskTextVisible), first, selected, kit::ListMode::view);
     return r < 0 ? -1 : 0;
 }
 
@@ -147,7 +154,7 @@ void askname() {
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
     const char* rows[] = {menu.name};
     // The result is not needed: after Esc the name is empty and the trip starts.
-    show(kNameWindow, kNameTitles, rows, 1, 1, menu.mode_first, menu.mode_selected, kEdit);
+    show(kNameWindow, kNameTitles, rows, 1, 1, menu.mode_first, menu.mode_selected, kit::ListMode::edit);
 }
 
 void drawscreen() {
@@ -200,7 +207,7 @@ int lador_main(int, char**) {
         drawscreen();
         scantasks();
         int16_t row = show(kModeWindow, kModeTitles, kModeRowTexts, kModes, kModes, menu.mode_first,
-                           menu.mode_selected, kSelect);
+                           menu.mode_selected, kit::ListMode::select);
         if (row >= 0) runmode(row);
     }
 }

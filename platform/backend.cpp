@@ -1,17 +1,27 @@
-// Which backend is in force: the headless one unless a program's real entry
-// installed the window.
+// Which backend is in force: the one installed, else the default that the
+// linked backend set. The core itself knows neither backend.
 #include "platform/backend.h"
-#include "platform/headless/headless.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace backend {
 
 static Backend* installed = nullptr;
+static Backend* fallback = nullptr;
 
 Backend& current() {
-    if (!installed) installed = &headless::instance();
-    return *installed;
+    Backend* b = installed ? installed : fallback;
+    if (!b) {
+        // A binary that links no backend and installs none: a build fault.
+        std::fputs("platform: no backend is installed\n", stderr);
+        std::abort();
+    }
+    return *b;
 }
 
 void install(Backend* b) { installed = b; }
+
+void setdefault(Backend* b) { fallback = b; }
 
 }  // namespace backend

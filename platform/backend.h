@@ -92,7 +92,12 @@ public:
     virtual double wallseconds() = 0;
 };
 
+// The backend in force: the installed one, else the default.
 Backend& current();
+// Puts a backend in force; nullptr goes back to the default.
 void install(Backend* b);
+// The default: set by a backend that installs itself by being linked (the
+// headless one does; the window's is installed by a program's own entry).
+void setdefault(Backend* b);
 
 }  // namespace backend

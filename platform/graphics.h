@@ -1,7 +1,8 @@
 // The graphics library: the EGA 640x350 16-colour mode with two pages, drawing on
 // the active page through the viewport, and text in the linked stroked font.
 // The calls and their behaviour are those of the DOS graphics library the programs
-// were written for; everything draws into vram::memory.
+// were written for; everything draws into vram::memory. The library itself lives
+// in platform/graphics/, one file a topic.
 #pragma once
 
 #include <cstdint>

@@ -24,9 +24,6 @@ constexpr uint8_t kRunLength = 1;        // the one encoding in use
 constexpr uint8_t kRunMark = 0xC0;       // two high bits: a run of (byte & 0x3F)
 constexpr int kLongestRun = 63;
 
-// The standard EGA palette: the colour numbers the 16 registers hold after a mode set.
-constexpr int kStandardEga[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-
 int word(const uint8_t* h, int at) { return h[at] | (h[at + 1] << 8); }
 
 void putword(uint8_t* h, int at, int v) {
@@ -137,7 +134,7 @@ bool write(const char* name, const Picture& pic) {
     putword(h, 12, vram::kWidth);  // the screen's resolution, as screen grabbers wrote
     putword(h, 14, vram::kHeight);
     for (int i = 0; i < 16; ++i) {
-        uint32_t rgb = vram::egargb(kStandardEga[i]);
+        uint32_t rgb = vram::egargb(vram::kStandardPalette[i]);
         h[16 + 3 * i] = static_cast<uint8_t>(rgb >> 16);
         h[17 + 3 * i] = static_cast<uint8_t>(rgb >> 8);
         h[18 + 3 * i] = static_cast<uint8_t>(rgb);

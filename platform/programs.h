@@ -1,20 +1,48 @@
-// The entries of the system's programs, so that the headless runner and the
-// tests can run any of them in one process.
 #pragma once
+// The system's programs: the one list of their names, their folders and their
+// entries. CMake reads the list below to build each program (its folder's rooms
+// as NAME_lib, its folder's entry.cpp as the binary NAME); the headless runner
+// and the tests start the programs in-process through kPrograms, the window
+// backend starts their binaries by the names.
+//
+// One program a line, X(name, folder); the entry is NAME::NAME_main.
+#define TRAINSIM_PROGRAMS(X) \
+    X(lador, menu)           \
+    X(vodim, sim)            \
+    X(itogan, analysis)      \
+    X(grafen, graphs)        \
+    X(base, base)
+#include <string_view>
 
-#include "platform/headless/headless.h"
+#include "platform/entry.h"
 
-namespace vodim { int vodim_main(int argc, char** argv); }
-namespace lador { int lador_main(int argc, char** argv); }
-namespace grafen { int grafen_main(int argc, char** argv); }
-namespace itogan { int itogan_main(int argc, char** argv); }
-namespace base { int base_main(int argc, char** argv); }
+#define TRAINSIM_DECLARE_ENTRY(name, folder) \
+    namespace name {                         \
+    int name##_main(int argc, char** argv);  \
+    }
+TRAINSIM_PROGRAMS(TRAINSIM_DECLARE_ENTRY)
+#undef TRAINSIM_DECLARE_ENTRY
 
-// Every program under its name, for the headless runner to start.
-inline void registerprograms() {
-    headless::registerprogram("vodim", vodim::vodim_main);
-    headless::registerprogram("lador", lador::lador_main);
-    headless::registerprogram("grafen", grafen::grafen_main);
-    headless::registerprogram("itogan", itogan::itogan_main);
-    headless::registerprogram("base", base::base_main);
+namespace platform {
+
+// The names alone: naming them links no program.
+#define TRAINSIM_NAME(name, folder) #name,
+inline constexpr const char* kProgramNames[] = {TRAINSIM_PROGRAMS(TRAINSIM_NAME)};
+#undef TRAINSIM_NAME
+
+inline bool isprogram(std::string_view name) {
+    for (const char* n : kProgramNames)
+        if (name == n) return true;
+    return false;
 }
+
+// Names with their entries: whatever uses these links every program.
+struct ProgramEntry {
+    const char* name;
+    ProgramMain main;
+};
+#define TRAINSIM_ENTRY(name, folder) {#name, name::name##_main},
+inline constexpr ProgramEntry kPrograms[] = {TRAINSIM_PROGRAMS(TRAINSIM_ENTRY)};
+#undef TRAINSIM_ENTRY
+
+}  // namespace platform

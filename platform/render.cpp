@@ -14,9 +14,6 @@
 
 namespace render {
 
-// The 16 colours of the text console: the standard EGA palette.
-static const uint8_t kTextPalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-
 void screen(uint32_t* rgb) {
     if (display::mode() == display::Mode::graphics) {
         uint32_t colours[16];
@@ -26,13 +23,14 @@ void screen(uint32_t* rgb) {
             for (int x = 0; x < kWidth; ++x) rgb[y * kWidth + x] = colours[vram::getpixel(page, x, y)];
         return;
     }
+    // The text console always shows the standard palette.
     for (int row = 0; row < console::kRows; ++row)
         for (int col = 0; col < console::kCols; ++col) {
             uint16_t cell = console::cells[row][col];
             const uint8_t* glyph = consolefont::kGlyphs[cell & 0xFF];
             int attr = cell >> 8;
-            uint32_t fg = vram::egargb(kTextPalette[attr & 15]);
-            uint32_t bg = vram::egargb(kTextPalette[(attr >> 4) & 7]);
+            uint32_t fg = vram::egargb(vram::kStandardPalette[attr & 15]);
+            uint32_t bg = vram::egargb(vram::kStandardPalette[(attr >> 4) & 7]);
             for (int gy = 0; gy < 14; ++gy)
                 for (int gx = 0; gx < 8; ++gx)
                     rgb[(row * 14 + gy) * kWidth + col * 8 + gx] = (glyph[gy] & (0x80 >> gx)) ? fg : bg;

@@ -5,16 +5,14 @@
 
 namespace vram {
 
-// The palette the adapter's BIOS loads with the 640x350 mode: the first eight
-// colours dim, brown (20) in place of dark yellow, then the bright eight.
-static constexpr uint8_t kDefaultPalette[16] = {0,  1,  2,  3,  4,  5,  20, 7,
-                                                56, 57, 58, 59, 60, 61, 62, 63};
-
 VideoMemory memory;
-uint8_t palette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+uint8_t palette[16];
 int visualpage = 0;
 
-void resetpalette() { std::memcpy(palette, kDefaultPalette, sizeof palette); }
+void resetpalette() { std::memcpy(palette, kStandardPalette, sizeof palette); }
+
+// The registers hold the standard palette from the start, as after the BIOS's mode set.
+static const bool paletteloaded = (resetpalette(), true);
 
 uint32_t egargb(int ega) {
     ega &= 63;

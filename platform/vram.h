@@ -19,7 +19,14 @@ struct VideoMemory {
 };
 extern VideoMemory memory;
 
-// The 16 palette registers, each an EGA colour number 0..63 (rgbRGB bits).
+// The standard EGA palette, which the adapter's BIOS loads with the 640x350 mode
+// and the text console always shows: the EGA colour number (0..63, rgbRGB bits)
+// of each of the 16 colours, the first eight dim, brown (20) in place of dark
+// yellow, then the bright eight.
+constexpr uint8_t kStandardPalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+// The 16 palette registers, each an EGA colour number; the standard palette
+// until a program sets them.
 extern uint8_t palette[16];
 void resetpalette();
 

@@ -14,8 +14,9 @@
 
 #include "platform/cp866.h"
 #include "platform/display.h"
-#include "platform/graphics.h"
 #include "platform/dos.h"
+#include "platform/graphics.h"
+#include "platform/keys.h"
 #include "platform/render.h"
 
 namespace headless {
@@ -33,15 +34,17 @@ struct Event {
     std::string name;
 };
 
-// BIOS codes (scan << 8 | character) of the named keys.
+// The key script's names of the keys without a single printable character.
 const std::map<std::string, uint16_t> kNamedKeys = {
-    {"Enter", 0x1C0D}, {"Esc", 0x011B}, {"Space", 0x3920}, {"Backspace", 0x0E08},
-    {"Tab", 0x0F09}, {"F1", 0x3B00}, {"F2", 0x3C00}, {"F3", 0x3D00}, {"F4", 0x3E00},
-    {"F5", 0x3F00}, {"F6", 0x4000}, {"F7", 0x4100}, {"F8", 0x4200}, {"F9", 0x4300},
-    {"F10", 0x4400}, {"Up", 0x4800}, {"Down", 0x5000}, {"Left", 0x4B00},
-    {"Right", 0x4D00}, {"Home", 0x4700}, {"End", 0x4F00}, {"PgUp", 0x4900},
-    {"PgDn", 0x5100}, {"Ins", 0x5200}, {"Del", 0x5300}, {"Ctrl+Left", 0x7300},
-    {"Ctrl+Right", 0x7400},
+    {"Enter", keys::bios::kEnter}, {"Esc", keys::bios::kEsc}, {"Space", keys::bios::kSpace},
+    {"Backspace", keys::bios::kBackspace}, {"Tab", keys::bios::kTab}, {"F1", keys::bios::kF1},
+    {"F2", keys::bios::kF2}, {"F3", keys::bios::kF3}, {"F4", keys::bios::kF4}, {"F5", keys::bios::kF5},
+    {"F6", keys::bios::kF6}, {"F7", keys::bios::kF7}, {"F8", keys::bios::kF8}, {"F9", keys::bios::kF9},
+    {"F10", keys::bios::kF10}, {"Up", keys::bios::kUp}, {"Down", keys::bios::kDown},
+    {"Left", keys::bios::kLeft}, {"Right", keys::bios::kRight}, {"Home", keys::bios::kHome},
+    {"End", keys::bios::kEnd}, {"PgUp", keys::bios::kPgUp}, {"PgDn", keys::bios::kPgDn},
+    {"Ins", keys::bios::kIns}, {"Del", keys::bios::kDel}, {"Ctrl+Left", keys::bios::kCtrlLeft},
+    {"Ctrl+Right", keys::bios::kCtrlRight},
 };
 
 class Headless final : public backend::Backend {
@@ -184,6 +187,9 @@ Headless& self() {
     static Headless h;
     return h;
 }
+
+// Linking the headless backend makes it the default backend.
+[[maybe_unused]] const bool isdefault = (backend::setdefault(&self()), true);
 
 bool parseint(const std::string& s, int& v) {
     try {

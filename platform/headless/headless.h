@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/entry.h"
+#include "platform/programs.h"
 
 namespace headless {
 
@@ -33,6 +34,10 @@ std::string configure(const Options& options);
 
 // The programs that runprogram can start in-process, by name.
 void registerprogram(const std::string& name, platform::ProgramMain main);
+// Every program of the system under its own name (whoever calls this links them all).
+inline void registerprograms() {
+    for (const auto& p : platform::kPrograms) registerprogram(p.name, p.main);
+}
 
 // Runs a registered program with its arguments on the configured script; gives
 // its exit code (3 or 124 when the runner stopped it). Writes final.png.

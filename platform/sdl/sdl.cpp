@@ -24,7 +24,10 @@
 #include "platform/display.h"
 #include "platform/dos.h"
 #include "platform/entry.h"
+#include "platform/keys.h"
+#include "platform/programs.h"
 #include "platform/render.h"
+#include "platform/vram.h"
 
 namespace {
 
@@ -42,16 +45,14 @@ public:
     backend::MouseQueue presses;
     bool hostpointer = true;
     int closes = 0;
-    bool failed = false;  // no display: the window cannot be opened
+    bool failed = false;  // the screen could not be opened: it stays unopened
     std::vector<uint32_t> pixels = std::vector<uint32_t>(render::kWidth * render::kHeight);
     uint32_t lastpresent = 0;
     uint64_t started = SDL_GetTicks64();
 
     ~Sdl() override {
         if (audio) SDL_CloseAudioDevice(audio);
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
+        unmakescreen();
         SDL_Quit();
     }
 
@@ -70,20 +71,40 @@ public:
         }
     }
 
-    bool openscreen() override {
-        if (window) return true;
-        if (failed) return false;
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return failed = true, false;
+    // The window, its renderer and its texture, all or none: a part that cannot
+    // be made takes the parts made before it away again, and the screen stays
+    // unopened for good (the graphics start-up then reports the adapter error).
+    bool makescreen() {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
         window = SDL_CreateWindow("ЛАДОР КЕСТ", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window) return failed = true, false;
+        if (!window) return false;
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer) return false;
         SDL_RenderSetLogicalSize(renderer, 640, 480);  // 4:3 whatever the window
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                     render::kWidth, render::kHeight);
-        if (!texture) return false;
+        return texture != nullptr;
+    }
+
+    void unmakescreen() {
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        texture = nullptr;
+        renderer = nullptr;
+        window = nullptr;
+    }
+
+    bool openscreen() override {
+        if (window) return true;
+        if (failed) return false;
+        if (!makescreen()) {
+            unmakescreen();
+            failed = true;
+            return false;
+        }
         SDL_StartTextInput();
         // Without a sound device the audio libraries complain on standard error;
         // the tone then simply stays silent, so they are not let through.
@@ -113,17 +134,16 @@ public:
     void present() override {
         // The console is always on the screen, as on the PC: the first thing shown
         // opens the window.
-        if (!window && (failed || !openscreen())) {
-            failed = true;
-            return;
-        }
+        if (!openscreen()) return;
         pump(false);
         render::screen(pixels.data());
+        // The cursor in light grey (colour 7 of the standard palette).
+        static const uint32_t cursorcolour = vram::egargb(vram::kStandardPalette[7]);
         if (display::mode() == display::Mode::text && console::cursortype != _NOCURSOR &&
             (SDL_GetTicks() / 250) % 2 == 0) {
             int cx = console::cursorx, cy = console::cursory;
             for (int y = cy * 14 + 11; y < cy * 14 + 13; ++y)
-                for (int x = cx * 8; x < cx * 8 + 8; ++x) pixels[y * render::kWidth + x] = 0xAAAAAA;
+                for (int x = cx * 8; x < cx * 8 + 8; ++x) pixels[y * render::kWidth + x] = cursorcolour;
         }
         SDL_UpdateTexture(texture, nullptr, pixels.data(), render::kWidth * 4);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -153,7 +173,7 @@ public:
 
     uint16_t takekey() override {
         present();
-        if (!window) return 0x011B;  // no screen and so no keyboard: as if Esc were pressed
+        if (!window) return keys::bios::kEsc;  // no screen and so no keyboard: as if Esc were pressed
         while (ring.empty()) {
             waitevent(250);
             if (display::mode() == display::Mode::text) present();  // the cursor blinks
@@ -206,10 +226,7 @@ public:
     }
 
     int runprogram(const std::string& program, const std::string& args) override {
-        static const char* known[] = {"vodim", "itogan", "grafen", "lador", "base"};
-        bool ok = false;
-        for (auto* k : known) ok = ok || program == k;
-        if (!ok) return -1;
+        if (!platform::isprogram(program)) return -1;
         std::string path = besideme(program);
         bool onpath = program == "base" && ::access(path.c_str(), X_OK) != 0;
         if (!onpath && ::access(path.c_str(), X_OK) != 0) return -1;
@@ -292,7 +309,7 @@ public:
             // Closing the window is Esc, as a driver would leave; asked twice, the
             // program ends.
             if (++closes >= 2) dos::exit(0);
-            push(0x011B);
+            push(keys::bios::kEsc);
             break;
         case SDL_TEXTINPUT: {
             std::string cp = cp866::fromutf8(e.text.text);
@@ -335,30 +352,30 @@ public:
         uint16_t code = 0;
         switch (k.sym) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: code = 0x1C0D; break;
-        case SDLK_ESCAPE: code = 0x011B; break;
-        case SDLK_BACKSPACE: code = 0x0E08; break;
-        case SDLK_TAB: code = 0x0F09; break;
-        case SDLK_F1: code = 0x3B00; break;
-        case SDLK_F2: code = 0x3C00; break;
-        case SDLK_F3: code = 0x3D00; break;
-        case SDLK_F4: code = 0x3E00; break;
-        case SDLK_F5: code = 0x3F00; break;
-        case SDLK_F6: code = 0x4000; break;
-        case SDLK_F7: code = 0x4100; break;
-        case SDLK_F8: code = 0x4200; break;
-        case SDLK_F9: code = 0x4300; break;
-        case SDLK_F10: code = 0x4400; break;
-        case SDLK_UP: code = 0x4800; break;
-        case SDLK_DOWN: code = 0x5000; break;
-        case SDLK_LEFT: code = ctrl ? 0x7300 : 0x4B00; break;
-        case SDLK_RIGHT: code = ctrl ? 0x7400 : 0x4D00; break;
-        case SDLK_HOME: code = 0x4700; break;
-        case SDLK_END: code = 0x4F00; break;
-        case SDLK_PAGEUP: code = 0x4900; break;
-        case SDLK_PAGEDOWN: code = 0x5100; break;
-        case SDLK_INSERT: code = 0x5200; break;
-        case SDLK_DELETE: code = 0x5300; break;
+        case SDLK_KP_ENTER: code = keys::bios::kEnter; break;
+        case SDLK_ESCAPE: code = keys::bios::kEsc; break;
+        case SDLK_BACKSPACE: code = keys::bios::kBackspace; break;
+        case SDLK_TAB: code = keys::bios::kTab; break;
+        case SDLK_F1: code = keys::bios::kF1; break;
+        case SDLK_F2: code = keys::bios::kF2; break;
+        case SDLK_F3: code = keys::bios::kF3; break;
+        case SDLK_F4: code = keys::bios::kF4; break;
+        case SDLK_F5: code = keys::bios::kF5; break;
+        case SDLK_F6: code = keys::bios::kF6; break;
+        case SDLK_F7: code = keys::bios::kF7; break;
+        case SDLK_F8: code = keys::bios::kF8; break;
+        case SDLK_F9: code = keys::bios::kF9; break;
+        case SDLK_F10: code = keys::bios::kF10; break;
+        case SDLK_UP: code = keys::bios::kUp; break;
+        case SDLK_DOWN: code = keys::bios::kDown; break;
+        case SDLK_LEFT: code = ctrl ? keys::bios::kCtrlLeft : keys::bios::kLeft; break;
+        case SDLK_RIGHT: code = ctrl ? keys::bios::kCtrlRight : keys::bios::kRight; break;
+        case SDLK_HOME: code = keys::bios::kHome; break;
+        case SDLK_END: code = keys::bios::kEnd; break;
+        case SDLK_PAGEUP: code = keys::bios::kPgUp; break;
+        case SDLK_PAGEDOWN: code = keys::bios::kPgDn; break;
+        case SDLK_INSERT: code = keys::bios::kIns; break;
+        case SDLK_DELETE: code = keys::bios::kDel; break;
         default:
             // Ctrl with a letter gives its control character, as the BIOS did;
             // other printable keys arrive as text input.

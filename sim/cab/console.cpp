@@ -212,18 +212,18 @@ void updateconsole() {
     const ControlState& c = controls;
     ConsoleState& s = console;
 
-    // 1, 2: the brake valve handles.
+    // The two brake valve handles.
     valve(kDriverValvePlace, c.driver_valve, s.driver_valve_shown);
     valve(kDirectValvePlace, c.direct_valve, s.direct_valve_shown);
 
-    // 3: the readouts' text.
+    // The text style of the readouts.
     settextstyle(SMALL_FONT, HORIZ_DIR, USER_CHAR_SIZE);
     setusercharsize(1, 1, 1, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     setfillstyle(SOLID_FILL, BLACK);
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
 
-    // 4: readouts and needles.
+    // The readouts and their needles.
     const double UL = loco.loco_voltage;
     const bool voltage = UL > kVoltagePresent;
     readout(WHEEL_SPEED, std::fabs(loco.w[SLIPPING]) * 3.6);
@@ -239,14 +239,14 @@ void updateconsole() {
     readout(EQUALIZING_RESERVOIR, brakes.E);
     setfillstyle(SOLID_FILL, BLACK);
 
-    // 5: the lamps; the slip relay steps once here.
+    // The lamps; the slip relay steps once here.
     lamp(ZERO_LAMP, (c.main_handle == 1 && c.brake_handle == 0) || c.main_switch == 0);
     lamp(SWITCH_LAMP, c.main_switch == 0);
     lamp(RUNNING_LAMP, c.controller_position == 0 || c.controller_position % 4 == 1);
     lamp(SLIP_LAMP, sliprelay() != 0);
     lamp(SANDING_LAMP, c.sanding != 0);
 
-    // 6, 7: the largest coupler force of the last 3 s, tf.
+    // The largest coupler force of the last 3 s, tf.
     const double force = run.largest_force / static_cast<double>(kForceUnitsPerTonne);
     if (force != s.force_shown) {
         char text[32];
@@ -255,7 +255,7 @@ void updateconsole() {
         s.force_shown = force;
     }
 
-    // 8: the line coordinate, km and m.
+    // The line coordinate, km and m.
     const int32_t total =
         add32(mul32(profile.start_km, 1000), mul32(profile.direction, trunc32(train.path_coordinate)));
     const int32_t km = div32(total, 1000);
@@ -273,7 +273,7 @@ void updateconsole() {
         s.metre_shown = m;
     }
 
-    // 9: the clock.
+    // The clock.
     if (run.seconds != s.seconds_shown) {
         char text[32];
         std::snprintf(text, sizeof text, "%2d:%2d:%2d", run.hours, run.minutes, run.seconds);
@@ -282,7 +282,7 @@ void updateconsole() {
         s.seconds_shown = run.seconds;
     }
 
-    // 10: the handle marks.
+    // The handle marks.
     mark(s.main_handle_shown, c.main_handle, at(kMainHandleX, 8, s.main_handle_shown),
          at(kMainHandleX, 8, c.main_handle), kUpperMarkTop, Strip::plain, true);
     mark(s.reverser_shown, c.reverser, at(kReverserX, 6, s.reverser_shown), at(kReverserX, 6, c.reverser),
@@ -293,17 +293,17 @@ void updateconsole() {
          at(kBrakeHandleX, 26, c.brake_handle), kUpperMarkTop, Strip::brake,
          s.brake_handle_shown <= kBrakeHandleStems);
 
-    // 11: the tone while every axle slips.
+    // The tone while every axle slips.
     s.tone = loco.slipping_axles == kAxles;
     if (s.tone)
         dos::sound(kSlipTone);
     else
         dos::nosound();
 
-    // 12: the cab signal.
+    // The cab signal.
     cabsignal(leader.signal_aspect);
 
-    // 13.
+    // The fill style is left empty, as after the console was drawn.
     setfillstyle(EMPTY_FILL, BLACK);
 }
 

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-#include "platform/conio.h"
 #include "kit/kit.h"
+#include "platform/conio.h"
+#include "platform/keys.h"
 #include "sim/cab/messagebox.h"
 #include "sim/cab/mouse.h"
 #include "sim/run/fatal.h"
@@ -117,22 +118,22 @@ void readcontrols() {
     if (!kbhit()) return;
     int key = readkey();
     switch (key) {
-    case 13: mainswitchkey(); break;
-    case 32: c.sanding = static_cast<int16_t>(!c.sanding); break;
-    case 317: brakehandle(-1); break;
-    case 318: brakehandle(1); break;
-    case 319: setter(-1); break;
-    case 320: setter(1); break;
-    case 321: mainhandle(1); break;
-    case 322: mainhandle(-1); break;
-    case 323: reverser(-1); break;
-    case 324: reverser(1); break;
-    case 338: c.driver_valve = static_cast<int16_t>(std::max(c.driver_valve - 1, 1)); break;
-    case 339: c.driver_valve = static_cast<int16_t>(std::min(c.driver_valve + 1, 6)); break;
-    case 47: c.direct_valve = static_cast<int16_t>(std::max(c.direct_valve - 1, 1)); break;
-    case 42: c.direct_valve = static_cast<int16_t>(std::min(c.direct_valve + 1, 6)); break;
-    case 315: showhelp(); break;
-    case 27: exittrip();
+    case keys::kEnter: mainswitchkey(); break;
+    case keys::kSpace: c.sanding = static_cast<int16_t>(!c.sanding); break;
+    case keys::kF3: brakehandle(-1); break;
+    case keys::kF4: brakehandle(1); break;
+    case keys::kF5: setter(-1); break;
+    case keys::kF6: setter(1); break;
+    case keys::kF7: mainhandle(1); break;
+    case keys::kF8: mainhandle(-1); break;
+    case keys::kF9: reverser(-1); break;
+    case keys::kF10: reverser(1); break;
+    case keys::kIns: c.driver_valve = static_cast<int16_t>(std::max(c.driver_valve - 1, 1)); break;
+    case keys::kDel: c.driver_valve = static_cast<int16_t>(std::min(c.driver_valve + 1, 6)); break;
+    case '/': c.direct_valve = static_cast<int16_t>(std::max(c.direct_valve - 1, 1)); break;
+    case '*': c.direct_valve = static_cast<int16_t>(std::min(c.direct_valve + 1, 6)); break;
+    case keys::kF1: showhelp(); break;
+    case keys::kEsc: exittrip();
     default:
         if (key >= '1' && key <= '6') c.driver_valve = static_cast<int16_t>(key - '0');
         break;

@@ -35,22 +35,29 @@ const char* const kHelpRows[] = {
 
 }  // namespace
 
-void showhelp() {
+void cabwindow(const kit::ListWindow& w) {
+    // Rows 11 pixels apart, a margin of 4, the selection box from 3 above to 10
+    // below a row and 5 beyond the text, the screen under the window saved,
+    // texts of at most 52 characters.
     int16_t first = 0, selected = 0;
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    listmenu(kit::ListCopy::simulator, kHelpTitles, 2, kHelpRows, 15, 290, 5, 349, 11, 4, 3, 10, 5, 1, 9, 52, first,
-             selected, 0);
+    listmenu({.titles = w.titles, .title_count = w.title_count, .rows = w.rows, .row_count = w.row_count,
+              .left = w.left, .top = w.top, .width = w.width, .row_height = 11, .margin = 4, .box_above = 3,
+              .box_below = 10, .box_widening = 5, .save = true, .visible = w.visible, .max_length = 52},
+             first, selected);
     setfillstyle(SOLID_FILL, BLACK);
+}
+
+void showhelp() {
+    cabwindow({.titles = kHelpTitles, .title_count = 2, .rows = kHelpRows, .row_count = 15, .left = 290, .top = 5,
+               .width = 349, .visible = 9});
 }
 
 void messagebox(const char* line1, const char* line2) {
     const char* titles[] = {" ИНФОРМАЦИОННОЕ СООБЩЕНИЕ ЛАДОР КЕСТ"_cp, ""};
     const char* rows[] = {line1, line2};
-    int16_t first = 0, selected = 0;
-    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    listmenu(kit::ListCopy::simulator, titles, 1, rows, 2, 200, 105, 235, 11, 4, 3, 10, 5, 1, 2, 52, first, selected,
-             0);
-    setfillstyle(SOLID_FILL, BLACK);
+    cabwindow({.titles = titles, .title_count = 1, .rows = rows, .row_count = 2, .left = 200, .top = 105,
+               .width = 235, .visible = 2});
 }
 
 }  // namespace vodim

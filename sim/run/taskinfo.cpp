@@ -4,6 +4,7 @@
 #include "kit/kit.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
+#include "sim/cab/messagebox.h"
 #include "sim/data/consist.h"
 #include "sim/data/task.h"
 #include "sim/run/run.h"
@@ -30,11 +31,8 @@ void taskinfo() {
     std::snprintf(line[12], kWidth, "%s", "      Для начала поездки нажмите [ENTER] "_cp);
 
     const char* titles[] = {"           ТРЕНАЖЕР МАШИНИСТА"_cp, "      ИНФОРМАЦИЯ О ЗАДАНИИ НА ПОЕЗДКУ "_cp};
-    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    int16_t first = 0, selected = 0;
-    listmenu(kit::ListCopy::simulator, titles, 2, line, kLines, 185, 30, 280, 11, 4, 3, 10, 5, 1, 13, 52, first,
-             selected, 0);
-    setfillstyle(SOLID_FILL, BLACK);
+    cabwindow({.titles = titles, .title_count = 2, .rows = line, .row_count = kLines, .left = 185, .top = 30,
+               .width = 280, .visible = kLines});
 }
 
 }  // namespace vodim

@@ -131,8 +131,10 @@ TEST_F(Windows, MessageBoxShowsItsTitleAndTheTwoLines) {
     keys.keys = {kEnter};
     int16_t first = 0, selected = 0;
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    listmenu(kit::ListCopy::simulator, titles, 1, rows, 2, 200, 105, 235, 11, 4, 3, 10, 5, 1, 2, 52, first, selected,
-             0);
+    listmenu({.titles = titles, .title_count = 1, .rows = rows, .row_count = 2, .left = 200, .top = 105, .width = 235,
+              .row_height = 11, .margin = 4, .box_above = 3, .box_below = 10, .box_widening = 5, .save = true,
+              .visible = 2, .max_length = 52},
+             first, selected);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_TRUE(seen[0] == seen[1]);
 }

@@ -4,12 +4,15 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "kit/kit.h"
 #include "platform/backend.h"
+#include "platform/entry.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
+#include "platform/keys.h"
 #include "platform/vram.h"
 #include "tests/support/support.h"
 
@@ -18,6 +21,7 @@ using testsupport::withscript;
 namespace {
 
 using FakeKeys = testsupport::WatchedKeys;
+namespace bios = keys::bios;
 
 void graphicsup() {
     headless::configure({});
@@ -41,8 +45,11 @@ TEST(Readkey, CharactersAndScanCodes) {
     struct Case {
         uint16_t bios;
         int code;
-    } cases[] = {{0x3B00, 315}, {0x4800, 328}, {0x5000, 336}, {0x5200, 338}, {0x5300, 339},
-                 {0x1C0D, 13},  {0x011B, 27},  {0x0300, 259}, {0x3920, 32},  {0x0084, 0x84}};
+    } cases[] = {{bios::kF1, keys::kF1},       {bios::kUp, keys::kUp},
+                 {bios::kDown, keys::kDown},   {bios::kIns, keys::kIns},
+                 {bios::kDel, keys::kDel},     {bios::kEnter, '\r'},
+                 {bios::kEsc, '\x1b'},         {bios::kSpace, ' '},
+                 {keys::word(3, 0), 256 + 3},        {keys::word(0, 0x84), 0x84}};  // a scan code alone, a character alone
     for (const auto& c : cases) {
         keys.keys.push_back(c.bios);
         EXPECT_EQ(readkey(), c.code) << std::hex << c.bios;
@@ -114,6 +121,19 @@ bool red(int x1, int y1, int x2, int y2) {
 const char* kRows[] = {"один", "два", "три", "четыре", "пять", "шесть", "семь", "восемь", "девять",
                        "десять", "одиннадцать", "двенадцать", "тринадцать", "четырнадцать", "пятнадцать"};
 
+// A small window of the simulator's copy at (100, 50), 200 wide, three rows shown.
+kit::ListWindow smallwindow(int16_t rows) {
+    return {.rows = kRows, .row_count = rows, .left = 100, .top = 50, .width = 200, .row_height = 11, .margin = 4,
+            .box_above = 3, .box_below = 10, .box_widening = 5, .visible = 3, .max_length = 52};
+}
+
+// The help window's place and spacing (fifteen rows, nine shown).
+kit::ListWindow helpwindow(const char* const* titles, int16_t nt) {
+    return {.titles = titles, .title_count = nt, .rows = kRows, .row_count = 15, .left = 290, .top = 5, .width = 349,
+            .row_height = 11, .margin = 4, .box_above = 3, .box_below = 10, .box_widening = 5, .save = true,
+            .visible = 9, .max_length = 52};
+}
+
 }  // namespace
 
 TEST(ListMenu, NoArrowsWhenAllRowsFit) {
@@ -123,11 +143,13 @@ TEST(ListMenu, NoArrowsWhenAllRowsFit) {
     int16_t first = 0, sel = 0;
     bool anyred = true;
     withscript("0 shot x\n", [&] {
-        kit::ListCopy copy = kit::ListCopy::simulator;
+        kit::ListWindow w = smallwindow(3);
+        w.titles = titles;
+        w.title_count = 1;
         // Look at the window while it waits for its key: hook the read by a
         // script that ends at once, then inspect.
         try {
-            listmenu(copy, titles, 1, kRows, 3, 100, 50, 200, 11, 4, 3, 10, 5, 0, 3, 52, first, sel, 0);
+            listmenu(w, first, sel);
         } catch (const headless::Stop&) {
             Geometry G = geometry(100, 50, 200, 1, 11, 4, 3);
             anyred = red(G.xa - 2, G.y0 - 2, G.x2 - 4, G.yd + 8);
@@ -155,11 +177,10 @@ TEST(ListMenu, ArrowsFollowTheScroll) {
     std::vector<std::pair<bool, bool>> seen;
     // Four rows, three visible: Down, then Up; the test looks before each key.
     FakeKeys watch;
-    watch.keys = {0x5000, 0x4800, 0x1C0D};
+    watch.keys = {bios::kDown, bios::kUp, bios::kEnter};
     watch.look = [&] { seen.push_back({uparrow(), downarrow()}); };
     backend::install(&watch);
-    int16_t r = listmenu(kit::ListCopy::simulator, nullptr, 0, kRows, 4, 100, 50, 200, 11, 4, 3, 10, 5, 0, 3, 52,
-                         first, sel, 0);
+    int16_t r = listmenu(smallwindow(4), first, sel);
     backend::install(nullptr);
     EXPECT_EQ(r, 0);  // view mode: Enter gives the selected-row argument back
     ASSERT_EQ(seen.size(), 3u);
@@ -177,18 +198,21 @@ TEST(ListMenu, SelectionKeepsItsEndsAndEscKeepsTheCursor) {
         int16_t first, sel;  // before
         int16_t result, wantfirst, wantsel;
     } cases[] = {
-        {{0x5000, 0x5000, 0x5000, 0x1C0D}, 0, 0, 3, 1, 3},  // down to the last row and no further
-        {{0x4800, 0x1C0D}, 0, 0, 0, 0, 0},                  // up at the first row: nothing moves
-        {{0x5000, 0x011B}, 1, 2, -1, 1, 3},                 // Esc: -1, the cursor as moved
-        {{0x4800, 0x4800, 0x1C0D}, 1, 2, 0, 0, 0},          // up past the first visible row scrolls
+        {{bios::kDown, bios::kDown, bios::kDown, bios::kEnter}, 0, 0, 3, 1, 3},  // down to the last row and no further
+        {{bios::kUp, bios::kEnter}, 0, 0, 0, 0, 0},                  // up at the first row: nothing moves
+        {{bios::kDown, bios::kEsc}, 1, 2, -1, 1, 3},                 // Esc: -1, the cursor as moved
+        {{bios::kUp, bios::kUp, bios::kEnter}, 1, 2, 0, 0, 0},          // up past the first visible row scrolls
     };
     for (const auto& c : cases) {
         FakeKeys keys;
         keys.keys.assign(c.keys.begin(), c.keys.end());
         backend::install(&keys);
         int16_t first = c.first, sel = c.sel;
-        int16_t r = listmenu(kit::ListCopy::menu, nullptr, 0, kRows, 4, 10, 10, 200, 13, 5, 1, 11, 4, 1, 3, 80,
-                             first, sel, 1);
+        int16_t r = listmenu({.copy = kit::ListCopy::menu, .rows = kRows, .row_count = 4, .left = 10, .top = 10,
+                              .width = 200, .row_height = 13, .margin = 5, .box_above = 1, .box_below = 11,
+                              .box_widening = 4, .save = true, .visible = 3, .max_length = 80,
+                              .mode = kit::ListMode::select},
+                             first, sel);
         EXPECT_EQ(r, c.result);
         EXPECT_EQ(first, c.wantfirst);
         EXPECT_EQ(sel, c.wantsel);
@@ -197,18 +221,17 @@ TEST(ListMenu, SelectionKeepsItsEndsAndEscKeepsTheCursor) {
 }
 
 TEST(ListMenu, ScreenUnderTheWindowComesBackExactly) {
-    for (uint16_t last : {uint16_t(0x1C0D), uint16_t(0x011B)}) {
+    for (uint16_t last : {uint16_t(bios::kEnter), uint16_t(bios::kEsc)}) {
         graphicsup();
         pattern(0);
         auto before = page(0);
         FakeKeys keys;
-        keys.keys = {0x5000, 0x5000, last};
+        keys.keys = {bios::kDown, bios::kDown, last};
         backend::install(&keys);
         int16_t first = 0, sel = 0;
         const char* titles[] = {"Заголовок", ""};
         settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-        listmenu(kit::ListCopy::simulator, titles, 1, kRows, 15, 290, 5, 349, 11, 4, 3, 10, 5, 1, 9, 52, first, sel,
-                 0);
+        listmenu(helpwindow(titles, 1), first, sel);
         backend::install(nullptr);
         EXPECT_TRUE(page(0) == before);
     }
@@ -226,11 +249,11 @@ TEST(ListMenu, HelpWindowScrollsSixRowsAndItsThumbStartsAtNineFifteenths) {
         for (int y = G.yt; y <= G.yd; ++y)
             if (vram::getpixel(0, G.xa, y) == RED && vram::getpixel(0, G.xa + 3, y) == RED) thumbrow = y;
     };
-    watch.keys.assign(7, 0x5000);
-    watch.keys.push_back(0x1C0D);
+    watch.keys.assign(7, bios::kDown);
+    watch.keys.push_back(bios::kEnter);
     backend::install(&watch);
     int16_t first = 0, sel = 0;
-    listmenu(kit::ListCopy::simulator, titles, 2, kRows, 15, 290, 5, 349, 11, 4, 3, 10, 5, 1, 9, 52, first, sel, 0);
+    listmenu(helpwindow(titles, 2), first, sel);
     backend::install(nullptr);
     EXPECT_EQ(first, 6);  // seven presses, six scrolls
     EXPECT_EQ(thumbrow, static_cast<int>(9.0 * G.L / 15 + G.yt));
@@ -248,20 +271,20 @@ TEST(EditLine, Keys) {
         int16_t wantcursor;
         int end;
     } cases[] = {
-        {"abc", 3, {0x0E08, 0x1C0D}, 28, "ab", 2, 13},                  // Backspace
-        {"abc", 0, {0x0E08, 0x1C0D}, 28, "abc", 0, 13},                 // Backspace at the start
-        {"abc", 1, {0x5300, 0x1C0D}, 28, "ac", 1, 13},                  // Del
-        {"abc", 3, {0x5300, 0x4800}, 28, "abc", 3, 328},                // Del after the end, Up ends
-        {"abc", 3, {0x4700, 'x', 0x5000}, 28, "xbc", 1, 336},           // Home, replace
-        {"abc", 0, {0x4F00, 'x', 0x1C0D}, 28, "abx", 3, 13},            // End is on the last character
-        {"abc", 0, {0x4B00, 0x4D00, 0x4D00, 0x1C0D}, 28, "abc", 2, 13},  // Left stops, Right moves
-        {"abc", 3, {'d', 'e', 0x1C0D}, 5, "abcde", 5, 13},              // append up to the length
-        {"abcde", 5, {'f', 0x1C0D}, 5, "abcde", 5, 13},                 // full: no append
-        {"abcde", 4, {'X', 'Y', 0x1C0D}, 5, "abcdY", 4, 13},            // last of a full text: stays
-        {"abc", 1, {0x011B}, 28, "", 0, 27},                            // Esc empties
-        {"ab", 2, {0x3B00, 0x4900, 0x1C0D}, 28, "ab", 2, 13},           // F1, PgUp: no characters
-        {"", 0, {0x4F00, 0x84, 0x1C0D}, 28, "\x84", 1, 13},             // End in an empty field
-        {"abc", 9, {0x1C0D}, 28, "abc", 3, 13},                          // cursor clamped to the text
+        {"abc", 3, {bios::kBackspace, bios::kEnter}, 28, "ab", 2, keys::kEnter},  // Backspace
+        {"abc", 0, {bios::kBackspace, bios::kEnter}, 28, "abc", 0, keys::kEnter},  // Backspace at the start
+        {"abc", 1, {bios::kDel, bios::kEnter}, 28, "ac", 1, keys::kEnter},  // Del
+        {"abc", 3, {bios::kDel, bios::kUp}, 28, "abc", 3, keys::kUp},  // Del after the end, Up ends
+        {"abc", 3, {bios::kHome, 'x', bios::kDown}, 28, "xbc", 1, keys::kDown},  // Home, replace
+        {"abc", 0, {bios::kEnd, 'x', bios::kEnter}, 28, "abx", 3, keys::kEnter},  // End is on the last character
+        {"abc", 0, {bios::kLeft, bios::kRight, bios::kRight, bios::kEnter}, 28, "abc", 2, keys::kEnter},  // Left stops, Right moves
+        {"abc", 3, {'d', 'e', bios::kEnter}, 5, "abcde", 5, keys::kEnter},  // append up to the length
+        {"abcde", 5, {'f', bios::kEnter}, 5, "abcde", 5, keys::kEnter},  // full: no append
+        {"abcde", 4, {'X', 'Y', bios::kEnter}, 5, "abcdY", 4, keys::kEnter},  // last of a full text: stays
+        {"abc", 1, {bios::kEsc}, 28, "", 0, keys::kEsc},  // Esc empties
+        {"ab", 2, {bios::kF1, bios::kPgUp, bios::kEnter}, 28, "ab", 2, keys::kEnter},  // F1, PgUp: no characters
+        {"", 0, {bios::kEnd, 0x84, bios::kEnter}, 28, "\x84", 1, keys::kEnter},  // End in an empty field
+        {"abc", 9, {bios::kEnter}, 28, "abc", 3, keys::kEnter},  // cursor clamped to the text
     };
     for (const auto& c : cases) {
         FakeKeys keys;
@@ -284,4 +307,39 @@ TEST(StartGraphics, WorkBufferSizes) {
     EXPECT_EQ(kit::workbuffersize(kit::Program::lador, 60000), 30000u);
     EXPECT_EQ(kit::workbuffersize(kit::Program::lador, 20000), 19000u);
     EXPECT_EQ(kit::workbuffersize(kit::Program::lador, 500), 30000u);
+}
+
+// A screen that cannot be opened (no display, or a window without a renderer):
+// every program's graphics start-up gives the adapter's error line and ends
+// with exit code 1, and a second try fails the same way.
+TEST(StartGraphics, NoScreenGivesTheAdapterErrorAndExitCode1) {
+    struct NoScreen : FakeKeys {
+        int tries = 0;
+        bool openscreen() override {
+            ++tries;
+            return false;
+        }
+    } noscreen;
+    backend::install(&noscreen);
+    static kit::Program program;
+    for (kit::Program p : {kit::Program::vodim, kit::Program::lador, kit::Program::grafen, kit::Program::itogan}) {
+        program = p;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            resetgraphics();
+            testing::internal::CaptureStderr();
+            int code = platform::callprogram(
+                [](int, char**) {
+                    startgraphics(program);
+                    ADD_FAILURE() << "the start-up went on without a screen";
+                    return 0;
+                },
+                0, nullptr);
+            std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(code, 1);
+            EXPECT_EQ(err, " Ошибка при работе с графическим адаптером\t: Graphics hardware not detected\n");
+            EXPECT_FALSE(ingraphicsmode());
+        }
+    }
+    EXPECT_GE(noscreen.tries, 8);
+    backend::install(nullptr);
 }

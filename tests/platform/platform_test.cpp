@@ -119,7 +119,7 @@ TEST(HeadlessScript, KeysComeInOrderAndOnlyWhenDue) {
         bioskey(0);  // no key left
     });
     EXPECT_EQ(code, 3);
-    std::vector<int> want = {0x1C0D, 0x3B00, 0x84, 0xA0, '#'};
+    std::vector<int> want = {keys::bios::kEnter, keys::bios::kF1, 0x84, 0xA0, '#'};
     EXPECT_EQ(seen, want);
 }
 
@@ -202,7 +202,7 @@ int child(int argc, char** argv) {
     ++childruns;
     EXPECT_EQ(argc, 2);
     EXPECT_STREQ(argv[1], "2");
-    EXPECT_EQ(bioskey(0), 0x011B);  // the same script goes on in the started program
+    EXPECT_EQ(bioskey(0), keys::bios::kEsc);  // the same script goes on in the started program
     dos::exit(7);
 }
 int parent(int, char**) {

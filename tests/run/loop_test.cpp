@@ -317,8 +317,10 @@ TEST(TaskInfo, ShowsTheTaskAndLeavesTheCabAsItWas) {
     stripes();
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
     int16_t first = 0, selected = 0;
-    listmenu(kit::ListCopy::simulator, titles, 2, lines, 13, 185, 30, 280, 11, 4, 3, 10, 5, 1, 13, 52, first, selected,
-             0);
+    listmenu({.titles = titles, .title_count = 2, .rows = lines, .row_count = 13, .left = 185, .top = 30, .width = 280,
+              .row_height = 11, .margin = 4, .box_above = 3, .box_below = 10, .box_widening = 5, .save = true,
+              .visible = 13, .max_length = 52},
+             first, selected);
     ASSERT_EQ(want.size(), 1u);
     EXPECT_TRUE(seen[0] == want[0]);
 

@@ -24,6 +24,7 @@
 #include "platform/backend.h"
 #include "platform/dos.h"
 #include "platform/headless/headless.h"
+#include "platform/keys.h"
 #include "platform/programs.h"
 #include "platform/vram.h"
 #include "sim/run/fatal.h"
@@ -95,7 +96,7 @@ inline int withscript(const std::string& script, const std::function<void()>& f,
 
 // Every program of the system can be started headless from the first test on
 // (a test may put a stand-in of its own in a program's place).
-inline const bool programsregistered = (registerprograms(), true);
+inline const bool programsregistered = (headless::registerprograms(), true);
 
 // Runs one of the system's programs headless in the current folder on the
 // script, as `headless PROGRAM ARGS…` does; gives its exit code.
@@ -220,7 +221,7 @@ inline std::vector<uint8_t> pagepixels(int page) {
 }
 
 // BIOS words of the keys the tests press.
-constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kUp = 0x4800, kDown = 0x5000, kF1 = 0x3B00, kF7 = 0x4100,
-                   kSpace = 0x3920;
+using keys::bios::kDown, keys::bios::kEnter, keys::bios::kEsc, keys::bios::kF1, keys::bios::kF7,
+    keys::bios::kSpace, keys::bios::kUp;
 
 }  // namespace testsupport

@@ -1,7 +1,7 @@
 # cabshot: the menu's picture lador.pcc, a reduced screen of the real simulator
 # during a trip on the sample data, taken headless at build time.
 add_executable(cabshot ${CMAKE_SOURCE_DIR}/tools/cabshot/cabshot.cpp)
-target_link_libraries(cabshot PRIVATE vodim_lib)
+target_link_libraries(cabshot PRIVATE vodim_lib platform_headless)
 set_target_properties(cabshot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 file(GLOB cabshot_data CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 add_custom_command(

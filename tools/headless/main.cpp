@@ -11,17 +11,19 @@
 #include "platform/programs.h"
 
 static int usage(const char* why) {
+    std::string names;
+    for (const char* n : platform::kProgramNames) names += (names.empty() ? "" : ", ") + std::string(n);
     std::fprintf(stderr,
                  "headless: %s\n"
                  "usage: headless PROGRAM [ARGS...] [--keys FILE] [--shots DIR] [--until SECONDS]\n"
                  "                [--free-kb N|fail] [--mouse] [--printer FILE]\n"
-                 "PROGRAM is one of lador, vodim, itogan, grafen, base.\n",
-                 why);
+                 "PROGRAM is one of %s.\n",
+                 why, names.c_str());
     return 2;
 }
 
 int main(int argc, char** argv) {
-    registerprograms();
+    headless::registerprograms();
 
     headless::Options opt;
     std::vector<char*> args;
@@ -74,7 +76,7 @@ int main(int argc, char** argv) {
         }
     }
     if (program.empty()) return usage("no program named");
-    if (program != "vodim" && program != "lador" && program != "grafen" && program != "itogan" && program != "base")
+    if (!platform::isprogram(program))
         return usage(("unknown program " + program).c_str());
     // The shots' folder is made when it is not there yet.
     if (!opt.shotsdir.empty()) {

@@ -2,7 +2,7 @@
 # and written as a PCX clip into build/assets/ at build time (lador.pcc comes from
 # tools/cabshot).
 add_executable(menupics ${CMAKE_SOURCE_DIR}/tools/menupics/menupics.cpp)
-target_link_libraries(menupics PRIVATE platform)
+target_link_libraries(menupics PRIVATE platform platform_headless)
 set_target_properties(menupics PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 set(MENUPICS_OUT ${CMAKE_BINARY_DIR}/assets/lador1.pcc)
 add_custom_command(

@@ -1,7 +1,7 @@
 # pultgen: the cab console picture "pult.pcc", drawn with the platform's own
 # graphics calls at build time into ${CMAKE_BINARY_DIR}/assets.
 add_executable(pultgen ${CMAKE_SOURCE_DIR}/tools/pult/pultgen.cpp ${CMAKE_SOURCE_DIR}/sim/cab/consoledial.cpp)
-target_link_libraries(pultgen PRIVATE platform)
+target_link_libraries(pultgen PRIVATE platform platform_headless)
 set_target_properties(pultgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 set(PULT_PICTURE ${CMAKE_BINARY_DIR}/assets/pult.pcc)
 add_custom_command(
