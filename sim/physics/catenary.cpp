@@ -21,6 +21,10 @@ void catenarystart() {
 
 namespace {
 
+constexpr double kSubstationOhms = 3.5;   // Ω, a substation's own resistance
+constexpr double kLineOhms = 0.43;        // Ω per km of catenary and rail
+constexpr double kDeadSection = 0.1;      // km each side of a substation without voltage
+
 // Substations read; the table's own bound whatever the count says.
 int substations() {
     int n = supply.substation_count;
@@ -57,24 +61,24 @@ double catenaryvoltage() {
     }
     const float extra = c.drop_flag ? c.extra_drop : 0;
     // Within 100 m of either substation the pantograph is under a dead section.
-    if (x <= 0.1 || x >= L - 0.1) return 0;
-    const double Rl = 2 * 3.5 + 0.43 * L;
+    if (x <= kDeadSection || x >= L - kDeadSection) return 0;
+    const double Rl = 2 * kSubstationOhms + kLineOhms * L;
     const float U0 = c.no_load_voltage;
     const float Us = c.voltage_sag;
     double g, drop, noload;
     if (c.one_end_flag) {
         // Fed from substation i alone.
         g = 1;
-        const double Dl = (3.5 + 0.43 * y) * J;
+        const double Dl = (kSubstationOhms + kLineOhms * y) * J;
         drop = y < x ? Dl : Dl / y * x;
         noload = U0 + 4 * Us * x * x / (3 * L * L) - 8 * Us * x / (3 * L);
     } else {
-        g = ((L - x) * 0.43 + 3.5) / Rl;
-        const double Dl = ((L - y) * 0.43 + 3.5) * (3.5 + 0.43 * y) * J / Rl;
+        g = ((L - x) * kLineOhms + kSubstationOhms) / Rl;
+        const double Dl = ((L - y) * kLineOhms + kSubstationOhms) * (kSubstationOhms + kLineOhms * y) * J / Rl;
         drop = y >= x ? Dl / y * x : Dl - Dl / (L - y) * (x - y);
         noload = U0 + 4 * Us * x * x / (L * L) - 4 * Us * x / L;
     }
-    const double Rx = (0.43 * x + 3.5) * g;
+    const double Rx = (kLineOhms * x + kSubstationOhms) * g;
     double U = noload - extra - drop - c.loco_current * Rx;
     if (U < 0) U = 0;
     return U;

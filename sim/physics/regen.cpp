@@ -12,17 +12,22 @@ namespace {
 constexpr double kSetterFactor[12] = {0.55, 0.6, 0.65, 0.7, 0.77, 0.84,
                                       0.91, 1.0, 1.07, 1.14, 1.21, 1.3};
 
-// The circuit: armature current = Φ·|v| ÷ 1.023, force B = 0.0084·Φ·I (kN);
-// the excitation is at its limit of 1100 A where Φ = 71.07638.
+// The circuit: armature current = Φ·|v| ÷ kCircuit, force B = kForce·Φ·I (kN);
+// the excitation is at its limit of kFieldLimit where Φ = kFluxLimit.
+constexpr double kCircuit = 1.023;       // Φ·(m/s) per ampere of the braking circuit
+constexpr double kForce = 0.0084;        // kN per Φ·A at the rail
+constexpr double kFluxLimit = 71.07638;  // Φ at the excitation's limit
+constexpr double kFieldLimit = 1100;     // A of excitation
+constexpr double kCurrentLimit = 830;    // A, the armature current the brake holds to
 
 double speedmagnitude() { return loco.speed_magnitude; }
 
 void saturate() {
     RegenState& r = regen;
-    r.J = 1100;
-    r.Phi = 71.07638;
-    r.I = r.Phi * speedmagnitude() / 1.023;
-    r.electric_brake_force = 0.0084 * r.Phi * r.I;
+    r.J = kFieldLimit;
+    r.Phi = kFluxLimit;
+    r.I = r.Phi * speedmagnitude() / kCircuit;
+    r.electric_brake_force = kForce * r.Phi * r.I;
 }
 
 // The field current that gives Φ on the magnetisation curve.
@@ -39,18 +44,18 @@ void excite() {
 // Φ from the force and the current; no current (no force) means no flux.
 void fluxofforce() {
     RegenState& r = regen;
-    r.Phi = r.I > 0 ? r.electric_brake_force / (0.0084 * r.I) : 0;
+    r.Phi = r.I > 0 ? r.electric_brake_force / (kForce * r.I) : 0;
 }
 
 void currentofforce() {
     RegenState& r = regen;
-    r.I = std::sqrt(r.electric_brake_force * speedmagnitude() / (0.0084 * 1.023));
+    r.I = std::sqrt(r.electric_brake_force * speedmagnitude() / (kForce * kCircuit));
 }
 
 void fromforce() {
     currentofforce();
     fluxofforce();
-    if (regen.Phi > 71.07638)
+    if (regen.Phi > kFluxLimit)
         saturate();
     else
         excite();
@@ -58,10 +63,10 @@ void fromforce() {
 
 void currentlimit() {
     RegenState& r = regen;
-    r.I = 830;
-    r.Phi = r.I * 1.023 / speedmagnitude();
-    r.electric_brake_force = 0.0084 * r.Phi * r.I;
-    if (r.Phi > 71.07638)
+    r.I = kCurrentLimit;
+    r.Phi = r.I * kCircuit / speedmagnitude();
+    r.electric_brake_force = kForce * r.Phi * r.I;
+    if (r.Phi > kFluxLimit)
         saturate();
     else
         excite();
@@ -103,14 +108,14 @@ void forcelimit() {
     }
 }
 
-// After a force was set: its current, capped at 830 A, and its field.
+// After a force was set: its current, capped at kCurrentLimit, and its field.
 void currentandfield() {
     currentofforce();
-    if (regen.I > 830) {
+    if (regen.I > kCurrentLimit) {
         currentlimit();
     } else {
         fluxofforce();
-        if (regen.Phi > 71.07638)
+        if (regen.Phi > kFluxLimit)
             saturate();
         else
             excite();
@@ -119,13 +124,13 @@ void currentandfield() {
 
 void preliminary() {
     RegenState& r = regen;
-    if (r.J < 1100 - 0.1) {
+    if (r.J < kFieldLimit - 0.1) {
         towardpreliminary();
         fromforce();
     } else {
-        r.Phi = 71.07638;
-        r.I = r.Phi * speedmagnitude() / 1.023;
-        r.electric_brake_force = 0.0084 * r.Phi * r.I;
+        r.Phi = kFluxLimit;
+        r.I = r.Phi * speedmagnitude() / kCircuit;
+        r.electric_brake_force = kForce * r.Phi * r.I;
         if (r.electric_brake_force > 100) {
             r.electric_brake_force = 100;
             currentofforce();
@@ -144,17 +149,17 @@ void speedholding() {
     r.Bmax = k * (15960 / (3.6 * av + 30) + 151);
     if (av >= r.vs + 0.5 || r.vs <= 1.0) {
         // Too fast (or a setting of 3.6 km/h or less): more braking, up to a limit.
-        if (r.I < 830 - 0.1 && r.J < 1100 - 0.1) {
+        if (r.I < kCurrentLimit - 0.1 && r.J < kFieldLimit - 0.1) {
             up();
             currentandfield();
-        } else if (r.I < 830 - 0.1) {
-            r.I = r.Phi * av / 1.023;
-            r.electric_brake_force = 0.0084 * r.Phi * r.I;
+        } else if (r.I < kCurrentLimit - 0.1) {
+            r.I = r.Phi * av / kCircuit;
+            r.electric_brake_force = kForce * r.Phi * r.I;
             forcelimit();
         } else {
-            r.Phi = r.I * 1.023 / av;
-            r.electric_brake_force = 0.0084 * r.Phi * r.I;
-            if (r.Phi > 71.07638)
+            r.Phi = r.I * kCircuit / av;
+            r.electric_brake_force = kForce * r.Phi * r.I;
+            if (r.Phi > kFluxLimit)
                 saturate();
             else
                 excite();
@@ -194,7 +199,7 @@ void regenstep(int16_t block) {
     else
         speedholding();
     l.I[SLIPPING] = l.I[ADHERING] = r.I;
-    r.emf = -controls.direction * l.sign * r.I * 1.023;
+    r.emf = -controls.direction * l.sign * r.I * kCircuit;
     l.E[ADHERING] = l.E[SLIPPING] = r.emf;
 }
 

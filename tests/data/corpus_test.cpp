@@ -15,15 +15,9 @@ namespace fs = std::filesystem;
 
 const fs::path kData = fs::path(SOURCE_DIR) / "data";
 
-std::string contents(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
-}
+using testsupport::writefile;
+std::string contents(const std::string& name) { return testsupport::readfile(name); }
+void write(const std::string& name, const std::string& bytes) { writefile(name, bytes); }
 
 // ---- Ways to spoil one of the sample files (task 1, consist 2) -------------------
 
@@ -66,17 +60,18 @@ void patchfloat(const std::string& name, std::size_t at, float f) {
 }
 void cut(const std::string& name, std::size_t size) { fs::resize_file(name, size); }
 
-// Offsets in the sample profile.
-int16_t profilecount(int which) {
+// Where the arrays of the sample profile begin.
+files::ProfileArrays samplearrays() {
     const std::string s = contents("trprof.001");
-    return static_cast<int16_t>(static_cast<unsigned char>(s[58 + 2 * which]) |
-                                static_cast<unsigned char>(s[59 + 2 * which]) << 8);
+    const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+    int16_t n[5];
+    for (int i = 0; i < 5; ++i) n[i] = files::get16(b, files::kProfileCountsAt + 2 * i);
+    return files::arrays(n[0], n[1], n[2], n[3], n[4]);
 }
-std::size_t gradientsat() { return 68 + 4 * static_cast<std::size_t>(profilecount(0)); }
-std::size_t signalsat() {
-    return 68 + 8 * static_cast<std::size_t>(profilecount(0)) + 12 * static_cast<std::size_t>(profilecount(1)) +
-           25 * static_cast<std::size_t>(profilecount(2));
-}
+// Byte b of car i's record in a consist.
+std::size_t carbyte(int i, int b) { return files::kCarRecordsAt + files::kCarRecordBytes * i + b; }
+std::size_t gradientsat() { return static_cast<std::size_t>(samplearrays().grades); }
+std::size_t signalsat() { return static_cast<std::size_t>(samplearrays().signals); }
 
 struct Case {
     const char* what;
@@ -156,30 +151,30 @@ TEST_F(Corpus, TaskFiles) {
 
 TEST_F(Corpus, ConsistFiles) {
     runall({
-        {"no cars", [] { patch16("trsost.002", 56, 0); }, " Состав с номером указанном в задании испорчен."},
-        {"151 cars", [] { patch16("trsost.002", 56, 151); }, " Состав с номером указанном в задании испорчен."},
-        {"a negative count", [] { patch16("trsost.002", 56, -1); }, " Состав с номером указанном в задании испорчен."},
+        {"no cars", [] { patch16("trsost.002", files::kConsistCountAt, 0); }, " Состав с номером указанном в задании испорчен."},
+        {"151 cars", [] { patch16("trsost.002", files::kConsistCountAt, 151); }, " Состав с номером указанном в задании испорчен."},
+        {"a negative count", [] { patch16("trsost.002", files::kConsistCountAt, -1); }, " Состав с номером указанном в задании испорчен."},
         {"an empty file", [] { cut("trsost.002", 0); }, " Состав с номером указанном в задании испорчен."},
         {"a car type of 255",
          [] {
              std::string s = contents("trsost.002");
-             s[58 + 8 * 1 + 1] = '\xff';
+             s[carbyte(1, files::kCarTypeAt)] = '\xff';
              write("trsost.002", s);
          },
          " Состав с номером указанном в задании испорчен."},
         {"150 cars of all-zero records, exactly 1266 bytes",
          [] {
-             std::string s(1266, '\0');
-             s[56] = static_cast<char>(150);
+             std::string s(files::kConsistBytes, '\0');
+             s[files::kConsistCountAt] = static_cast<char>(150);
              write("trsost.002", s);
          },
          nullptr},
         {"every uninterpreted and brake byte 0xFF, 150 cars of type 8",
          [] {
-             std::string s(1266, '\xff');
-             s[56] = static_cast<char>(150);
-             s[57] = 0;
-             for (int i = 1; i <= 150; ++i) s[58 + 8 * i + 1] = 8;
+             std::string s(files::kConsistBytes, '\xff');
+             s[files::kConsistCountAt] = static_cast<char>(150);
+             s[files::kConsistCountAt + 1] = 0;
+             for (int i = 1; i <= 150; ++i) s[carbyte(i, files::kCarTypeAt)] = 8;
              write("trsost.002", s);
          },
          nullptr},
@@ -193,23 +188,23 @@ TEST_F(Corpus, ProfileFiles) {
         {"an empty file", [] { cut("trprof.001", 0); }, shortfile},
         {"cut inside the header", [] { cut("trprof.001", 60); }, shortfile},
         {"cut inside the signals", [] { cut("trprof.001", signalsat() + 2); }, shortfile},
-        {"a negative count of signals", [] { patch16("trprof.001", 64, -1); },
+        {"a negative count of signals", [] { patch16("trprof.001", files::kProfileCountsAt + 6, -1); },
          "Профиль неверен : число сигналов должно быть от 0 до 199."},
-        {"32767 speed limits", [] { patch16("trprof.001", 66, 32767); },
+        {"32767 speed limits", [] { patch16("trprof.001", files::kProfileCountsAt + 8, 32767); },
          "Профиль неверен : число ограничений скорости должно быть от 0 до 500."},
-        {"a start kilometre of 2^31 − 1", [] { patch32("trprof.001", 50, 2147483647u); },
+        {"a start kilometre of 2^31 − 1", [] { patch32("trprof.001", files::kProfileStartKmAt, 2147483647u); },
          "Профиль неверен : километры начала и конца вне допустимых пределов."},
         {"a gradient that is not a number",
          [] { patchfloat("trprof.001", gradientsat(), std::numeric_limits<float>::quiet_NaN()); },
          "Профиль неверен : недопустимое значение уклона."},
-        {"a negative first element length", [] { patch32("trprof.001", 68, 0xFFFFFFFFu); },
+        {"a negative first element length", [] { patch32("trprof.001", files::kProfileArraysAt, 0xFFFFFFFFu); },
          "Профиль неверен : длина участка больше суммы длин уклонов"},
         {"a first signal at −2^31 m", [] { patch32("trprof.001", signalsat(), 0x80000000u); }, nullptr},
         {"a first signal at 2^31 − 1 m", [] { patch32("trprof.001", signalsat(), 0x7FFFFFFFu); }, nullptr},
         {"station names of 0xFF without zero bytes",
          [] {
              std::string s = contents("trprof.001");
-             const std::size_t names = signalsat() - 21 * static_cast<std::size_t>(profilecount(2));
+             const std::size_t names = static_cast<std::size_t>(samplearrays().station_names);
              for (std::size_t i = names; i < signalsat(); ++i) s[i] = '\xff';
              write("trprof.001", s);
          },

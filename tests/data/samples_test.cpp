@@ -14,12 +14,7 @@ using fixtures::fatalof;
 
 const fs::path kData = fs::path(SOURCE_DIR) / "data";
 
-std::string contents(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string contents(const fs::path& p) { return testsupport::readfile(p.string()); }
 
 // The sample files of data/ by name: the line, the trains, the tasks, the supply.
 std::set<std::string> samplefiles(const fs::path& dir) {

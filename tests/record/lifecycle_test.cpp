@@ -24,14 +24,6 @@ namespace {
 // Runs vodim headless on the script; gives its exit code.
 int runvodim(const std::string& script) { return testsupport::runheadless("vodim", script); }
 
-template <typename T>
-T field(const std::string& b, std::size_t offset) {
-    T v{};
-    EXPECT_LE(offset + sizeof(T), b.size());
-    if (offset + sizeof(T) <= b.size()) std::memcpy(&v, b.data() + offset, sizeof(T));
-    return v;
-}
-
 const char kPrevious[] = "the record of the trip before";
 
 }  // namespace
@@ -49,7 +41,7 @@ TEST(RecordLifecycle, AFatalStartUpLeavesWhatItsStageHasWritten) {
     } cases[] = {
         {"no task number", nullptr, nullptr, true, sizeof kPrevious - 1},
         {"no consist: deleted, not yet created", "1", "trsost.002", false, 0},
-        {"no power supply: the header alone", "1", "energ.dat", true, 66},
+        {"no power supply: the header alone", "1", "energ.dat", true, files::kHeaderBytes},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -62,8 +54,8 @@ TEST(RecordLifecycle, AFatalStartUpLeavesWhatItsStageHasWritten) {
         if (!c.exists) continue;
         const std::string b = readfile("train.dat");
         EXPECT_EQ(b.size(), c.size) << c.what;
-        if (c.size == 66) {
-            EXPECT_EQ(field<int16_t>(b, 30), 1) << c.what;  // the task number
+        if (c.size == files::kHeaderBytes) {
+            EXPECT_EQ(testsupport::parsetrip(b).header.task, 1) << c.what;
         } else {
             EXPECT_EQ(b, kPrevious) << c.what;
         }
@@ -77,11 +69,11 @@ TEST(RecordLifecycle, EscBeforeTheFirstIntervalLeavesHeaderAndTrailer) {
     copysamples();
     writefile("nzad.mis", "1");
     EXPECT_EQ(runvodim("0 Enter\n0.1 Esc\n"), 1);
-    const std::string b = readfile("train.dat");
-    ASSERT_EQ(b.size(), 66u + 24u);
-    EXPECT_EQ(field<int32_t>(b, 66), 0);                     // end marker
-    EXPECT_EQ(field<double>(b, 66 + 8), 5.5 * 3 / 60);       // auxiliary consumption only
-    EXPECT_EQ(field<double>(b, 66 + 16), 0.0);
+    const auto t = testsupport::parsetrip(readfile("train.dat"));
+    EXPECT_TRUE(t.samples.empty());
+    ASSERT_TRUE(t.trailer);
+    EXPECT_EQ(t.trailer->energy, 5.5 * 3 / 60);       // auxiliary consumption only
+    EXPECT_EQ(t.trailer->regenerated, 0.0);
 }
 
 // A train that only stands: the trip time adds 0.1 a step in double precision,
@@ -92,20 +84,20 @@ TEST(RecordLifecycle, TheFirstRecordsOfAStandingTrain) {
     copysamples();
     writefile("nzad.mis", "1");
     EXPECT_EQ(runvodim("0 Enter\n10 Esc\n"), 1);
-    const std::string b = readfile("train.dat");
-    ASSERT_GE(b.size(), 66u + 2 * 42u + 24u);
-    ASSERT_EQ((b.size() - 66 - 24) % 42, 0u);
-    const std::size_t n = (b.size() - 66 - 24) / 42;
-    const std::size_t r0 = 66, r1 = 66 + 42;
+    const auto t = testsupport::parsetrip(readfile("train.dat"));
+    ASSERT_GE(t.samples.size(), 2u);
+    ASSERT_TRUE(t.trailer);
+    const std::size_t n = t.samples.size();
+    const files::TripSample &r0 = t.samples[0], &r1 = t.samples[1];
     // Thirty and sixty additions of 0.1, close to but not 3 and 6.
-    EXPECT_EQ(field<double>(b, r0 + 4), 3.0000000000000013);
-    EXPECT_EQ(field<double>(b, r1 + 4), 5.999999999999995);
+    EXPECT_EQ(r0.time, 3.0000000000000013);
+    EXPECT_EQ(r1.time, 5.999999999999995);
     // 15 · (1 − 3/1380) = 14.967…, truncated.
-    EXPECT_EQ(field<int16_t>(b, r0 + 18), 14);
-    EXPECT_EQ(field<int16_t>(b, r0 + 32), 1);
-    EXPECT_EQ(field<int32_t>(b, r0 + 34), 0);
-    EXPECT_EQ(field<float>(b, r0 + 12), 0.0f);
-    EXPECT_EQ(field<float>(b, r1 + 0), field<float>(b, r0 + 0));
+    EXPECT_EQ(r0.overheat, 14);
+    EXPECT_EQ(r0.car, 1);
+    EXPECT_EQ(r0.force, 0);
+    EXPECT_EQ(r0.speed, 0.0f);
+    EXPECT_EQ(r1.coordinate, r0.coordinate);
     // n intervals and the one extra step at the end.
-    EXPECT_NEAR(field<double>(b, 66 + 42 * n + 8), (n + 1) * 0.275, 1e-12);
+    EXPECT_NEAR(t.trailer->energy, (n + 1) * 0.275, 1e-12);
 }

@@ -90,38 +90,40 @@ protected:
     }
 };
 
-TEST_F(Record, HeaderBytes) {
-    openrecord();
-    const auto b = readall("train.dat");
-    ASSERT_EQ(b.size(), 66u);
+TEST_F(Record, HeaderValues) {
+    EXPECT_TRUE(openrecord());
+    const auto t = testsupport::parsetrip(testsupport::readfile("train.dat"));
+    ASSERT_TRUE(t.header_whole);
+    EXPECT_TRUE(t.samples.empty() && !t.trailer && t.left_over == 0);
+    const files::TripHeader& h = t.header;
     const std::string name = cp866::fromutf8(kName);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data()), name.size()), name);
-    for (std::size_t i = name.size(); i < 29; ++i) EXPECT_EQ(b[i], ' ') << i;
-    EXPECT_EQ(b[29], 0);
-    EXPECT_EQ(at<int16_t>(b, 30), 7);
-    EXPECT_EQ(at<uint32_t>(b, 32), 0x3F19999Au);   // 0.6 as float32
-    EXPECT_EQ(at<int16_t>(b, 36), 750);            // 10 groups × 75 m
-    EXPECT_EQ(at<int32_t>(b, 38), 100);
-    EXPECT_EQ(at<int32_t>(b, 42), 40);
+    EXPECT_EQ(std::string(h.name, name.size()), name);
+    for (std::size_t i = name.size(); i < 29; ++i) EXPECT_EQ(h.name[i], ' ') << i;
+    EXPECT_EQ(h.name[29], 0);
+    EXPECT_EQ(h.task, 7);
+    EXPECT_EQ(h.constant, 0.6f);
+    EXPECT_EQ(h.limit_length, 750);            // 10 groups × 75 m
+    EXPECT_EQ(h.start_km, 100);
+    EXPECT_EQ(h.end_km, 40);
     // The headless calendar: 2027-01-04 08:00:00.00.
-    EXPECT_EQ(at<int16_t>(b, 46), 2027);
-    EXPECT_EQ(b[48], 4);   // day
-    EXPECT_EQ(b[49], 1);   // month
-    EXPECT_EQ(b[50], 0);   // minutes
-    EXPECT_EQ(b[51], 8);   // hours
-    EXPECT_EQ(b[52], 0);   // hundredths
-    EXPECT_EQ(b[53], 0);   // seconds
-    EXPECT_EQ(at<int32_t>(b, 54), 4999);           // (95 000.5 − 100 000) × −1, truncated
-    EXPECT_EQ(at<float>(b, 58), 80.0f);
-    EXPECT_EQ(at<int16_t>(b, 62), 100);
-    EXPECT_EQ(at<int16_t>(b, 64), 150);
+    EXPECT_EQ(h.year, 2027);
+    EXPECT_EQ(h.day, 4);
+    EXPECT_EQ(h.month, 1);
+    EXPECT_EQ(h.minutes, 0);
+    EXPECT_EQ(h.hours, 8);
+    EXPECT_EQ(h.hundredths, 0);
+    EXPECT_EQ(h.seconds, 0);
+    EXPECT_EQ(h.brake_test, 4999);             // (95 000.5 − 100 000) × −1, truncated
+    EXPECT_EQ(h.max_speed, 80.0f);
+    EXPECT_EQ(h.max_tension, 100);
+    EXPECT_EQ(h.max_compression, 150);
 }
 
 TEST_F(Record, AMissingOrShortNameFileLeavesZeroBytes) {
     std::remove("name.mis");
     openrecord();
     auto b = readall("train.dat");
-    ASSERT_EQ(b.size(), 66u);
+    ASSERT_EQ(b.size(), std::size_t{files::kHeaderBytes});
     for (int i = 0; i < 30; ++i) EXPECT_EQ(b[i], 0) << i;
     closerecord();
     {
@@ -136,28 +138,28 @@ TEST_F(Record, AMissingOrShortNameFileLeavesZeroBytes) {
     EXPECT_NE(b[0], 0);
 }
 
-TEST_F(Record, RecordBytesForAKnownState) {
+TEST_F(Record, SampleValuesForAKnownState) {
     openrecord();
     knownstate();
-    writerecord();
-    const auto b = readall("train.dat");
-    ASSERT_EQ(b.size(), 66u + 42u);
-    const std::size_t r = 66;
-    EXPECT_EQ(at<float>(b, r + 0), 1234.5678f);
-    EXPECT_EQ(at<double>(b, r + 4), 3.0000000000000013);
-    EXPECT_EQ(at<float>(b, r + 12), 12.5f);
-    EXPECT_EQ(at<int16_t>(b, r + 16), 14);
+    EXPECT_TRUE(writerecord().written);
+    const auto t = testsupport::parsetrip(testsupport::readfile("train.dat"));
+    ASSERT_EQ(t.samples.size(), 1u);
+    const files::TripSample& r = t.samples[0];
+    EXPECT_EQ(r.coordinate, 1234.5678f);
+    EXPECT_EQ(r.time, 3.0000000000000013);
+    EXPECT_EQ(r.speed, 12.5f);
+    EXPECT_EQ(r.aspect, 14);
     // 600 A: steady rise 68.35 °C, so 15 · (1 − 3/1380) + 68.35 · 3/1380 = 15.12.
-    EXPECT_EQ(at<int16_t>(b, r + 18), 15);
-    EXPECT_EQ(at<int16_t>(b, r + 20), 15369);      // 5.123 atm × 3000
-    EXPECT_EQ(at<int16_t>(b, r + 22), 17);
-    EXPECT_EQ(at<int16_t>(b, r + 24), 2);
-    EXPECT_EQ(at<int16_t>(b, r + 26), 1);          // brake handle above 1
-    EXPECT_EQ(at<int16_t>(b, r + 28), 700);        // |trunc(−700.7)|
-    EXPECT_EQ(at<int16_t>(b, r + 30), 1);
-    EXPECT_EQ(at<int16_t>(b, r + 32), 11);         // 5 × 3 − 4
-    EXPECT_EQ(at<int32_t>(b, r + 34), -5000000);
-    EXPECT_EQ(at<float>(b, r + 38), 24.5f);
+    EXPECT_EQ(r.overheat, 15);
+    EXPECT_EQ(r.pressure, 15369);      // 5.123 atm × 3000
+    EXPECT_EQ(r.controller, 17);
+    EXPECT_EQ(r.field, 2);
+    EXPECT_EQ(r.electric, 1);          // brake handle above 1
+    EXPECT_EQ(r.current, 700);         // |trunc(−700.7)|
+    EXPECT_EQ(r.slipping, 1);
+    EXPECT_EQ(r.car, 11);              // 5 × 3 − 4
+    EXPECT_EQ(r.force, -5000000);
+    EXPECT_EQ(r.voltage, 24.5f);
     EXPECT_NEAR(triprecord.overheat[ADHERING], 15.11599, 1e-5);
     EXPECT_NEAR(triprecord.overheat[SLIPPING], 15 * (1 - 3.0 / 1380), 1e-12);
 }
@@ -166,20 +168,16 @@ TEST_F(Record, ElectricBrakingAndCurrentFields) {
     openrecord();
     controls.brake_handle = 1;      // not above 1: no electric braking
     loco.I[SLIPPING] = 40000.9;     // low 16 bits of 40 000 are −25 536
-    // Such a current burns the slipping group's motors out at once: one box.
-    EXPECT_EQ(testsupport::withscript("0 Enter\n", [] {
-                  startgraphics(kit::Program::vodim);
-                  writerecord();
-              }),
-              0);
-    closegraph();
+    // Such a current burns the slipping group's motors out at once, and the
+    // recording says so (the trip's loop shows the box).
+    EXPECT_EQ(writerecord().burnouts, 1);
     EXPECT_EQ(controls.loco_disabled, 1);
-    const auto b = readall("train.dat");
-    ASSERT_EQ(b.size(), 108u);
-    EXPECT_EQ(at<int16_t>(b, 66 + 26), 0);
-    EXPECT_EQ(at<int16_t>(b, 66 + 28), 25536);
-    EXPECT_EQ(at<int16_t>(b, 66 + 32), 1);  // no largest force yet: car 1
-    EXPECT_EQ(at<int32_t>(b, 66 + 34), 0);
+    const auto t = testsupport::parsetrip(testsupport::readfile("train.dat"));
+    ASSERT_EQ(t.samples.size(), 1u);
+    EXPECT_EQ(t.samples[0].electric, 0);
+    EXPECT_EQ(t.samples[0].current, 25536);
+    EXPECT_EQ(t.samples[0].car, 1);    // no largest force yet: car 1
+    EXPECT_EQ(t.samples[0].force, 0);
 }
 
 TEST_F(Record, TrailerAndSizes) {
@@ -193,18 +191,17 @@ TEST_F(Record, TrailerAndSizes) {
         // The exit routine's one last meter step, then the trailer.
         energystep();
         closerecord();
-        const auto b = readall("train.dat");
-        ASSERT_EQ(b.size(), 66u + 42u * n + 24u) << n;
-        const std::size_t t = 66 + 42 * n;
-        EXPECT_EQ(at<int32_t>(b, t), 0);
-        EXPECT_EQ(b[t + 4], 0);   // minutes
-        EXPECT_EQ(b[t + 5], 8);   // hours
-        EXPECT_EQ(b[t + 6], 0);   // hundredths
-        EXPECT_EQ(b[t + 7], 0);   // seconds
+        const auto t = testsupport::parsetrip(testsupport::readfile("train.dat"));
+        ASSERT_EQ(t.samples.size(), static_cast<std::size_t>(n));
+        ASSERT_TRUE(t.trailer) << n;
+        EXPECT_EQ(t.trailer->minutes, 0);
+        EXPECT_EQ(t.trailer->hours, 8);
+        EXPECT_EQ(t.trailer->hundredths, 0);
+        EXPECT_EQ(t.trailer->seconds, 0);
         // No current drawn: 5.5 kWh a minute for each interval and the one extra
         // step at the end, never two.
-        EXPECT_NEAR(at<double>(b, t + 8), (n + 1) * 0.275, 1e-12) << n;
-        EXPECT_EQ(at<double>(b, t + 16), 0.0);
+        EXPECT_NEAR(t.trailer->energy, (n + 1) * 0.275, 1e-12) << n;
+        EXPECT_EQ(t.trailer->regenerated, 0.0);
         EXPECT_EQ(triprecord.file, nullptr);
     }
 }
@@ -326,10 +323,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, EnergyMeter, ::testing::ValuesIn(kEnergy));
 // keeps the header and the records so far.
 TEST_F(Record, WrittenPartsAreOnDiskAtOnce) {
     openrecord();
-    EXPECT_EQ(readall("train.dat").size(), 66u);
+    EXPECT_EQ(readall("train.dat").size(), std::size_t{files::kHeaderBytes});
     writerecord();
     writerecord();
-    EXPECT_EQ(readall("train.dat").size(), 66u + 84u);
+    EXPECT_EQ(readall("train.dat").size(), std::size_t{files::kHeaderBytes + 2 * files::kSampleBytes});
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST(PinnedTrip, TheRecordOfAFixedScriptNeverChanges) {
     ASSERT_TRUE(files::writename("Fingerprint"));
     ASSERT_EQ(testsupport::runheadless("vodim", kScript), 1);
     const std::string record = testsupport::readfile("train.dat");
-    ASSERT_GT(record.size(), 66u + 24u);
+    ASSERT_TRUE(testsupport::parsetrip(record).trailer);
     EXPECT_EQ(files::sha256(record), kFingerprint) << record.size() << " bytes";
 }
 

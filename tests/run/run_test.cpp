@@ -37,18 +37,10 @@ Trip drive(const std::string& script, headless::Options opt = {}) {
     return t;
 }
 
-// The number of whole records in a trip record, and whether its trailer is there.
-int records(const std::string& r) {
-    if (r.size() < 66) return -1;
-    return static_cast<int>((r.size() - 66) / 42);
-}
-bool hastrailer(const std::string& r) { return r.size() >= 90 && (r.size() - 66 - 24) % 42 == 0; }
-
-float recordfloat(const std::string& r, int record, int offset) {
-    float f;
-    std::memcpy(&f, r.data() + 66 + 42 * record + offset, 4);
-    return f;
-}
+// The whole samples of a trip record, whether its trailer is there, and one sample.
+int records(const std::string& r) { return static_cast<int>(testsupport::parsetrip(r).samples.size()); }
+bool hastrailer(const std::string& r) { return testsupport::parsetrip(r).trailer.has_value(); }
+files::TripSample sample(const std::string& r, int n) { return testsupport::parsetrip(r).samples.at(n); }
 
 // The driver's usual way to a moving train: charge the brakes, running position,
 // main switch, reverser forward, controller up.
@@ -89,10 +81,9 @@ TEST(StartUp, NumberFollowedByTextRunsThatTask) {
     writefile("nzad.mis", " 2xyz");
     Trip t = drive("0 Esc\n1 Esc\n");  // Esc closes the information screen like Enter; the next ends the trip
     EXPECT_EQ(t.code, 1);
-    ASSERT_GE(t.record.size(), 66u);
-    int16_t task;
-    std::memcpy(&task, t.record.data() + 30, 2);
-    EXPECT_EQ(task, 2);
+    const auto r = testsupport::parsetrip(t.record);
+    ASSERT_TRUE(r.header_whole);
+    EXPECT_EQ(r.header.task, 2);
 }
 
 TEST(StartUp, FreeSpace) {
@@ -128,8 +119,8 @@ TEST(Trip, EscEndsWithACompleteRecord) {
     int n = records(t.record);
     EXPECT_GT(n, 40);
     // The train started and is moving forward at the end.
-    EXPECT_GT(recordfloat(t.record, n - 1, 0), recordfloat(t.record, 0, 0) + 50);
-    EXPECT_GT(recordfloat(t.record, n - 1, 12), 1.0f);
+    EXPECT_GT(sample(t.record, n - 1).coordinate, sample(t.record, 0).coordinate + 50);
+    EXPECT_GT(sample(t.record, n - 1).speed, 1.0f);
 }
 
 TEST(Trip, SameScriptSameBytes) {
@@ -226,7 +217,7 @@ TEST(StartUp, EverySampleTaskReachesTheInformationScreen) {
         writefile("nzad.mis", std::to_string(task));
         Trip t = drive("");  // the information screen waits for a key that never comes
         EXPECT_EQ(t.code, 3) << task << ": " << t.fatal;
-        EXPECT_EQ(t.record.size(), 66u) << task;
+        EXPECT_EQ(t.record.size(), std::size_t{files::kHeaderBytes}) << task;
     }
 }
 
@@ -239,9 +230,9 @@ TEST(Trip, BackingMoreThan50MetresEndsTheTrip) {
     EXPECT_EQ(t.code, 1);
     ASSERT_TRUE(hastrailer(t.record));
     int n = records(t.record);
-    float start = recordfloat(t.record, 0, 0), last = recordfloat(t.record, n - 1, 0);
+    float start = sample(t.record, 0).coordinate, last = sample(t.record, n - 1).coordinate;
     EXPECT_LT(last, start - 50);        // the interval that saw it is recorded
-    EXPECT_GT(recordfloat(t.record, n - 2, 0), start - 50 - 30);  // and it ended at once
+    EXPECT_GT(sample(t.record, n - 2).coordinate, start - 50 - 30);  // and it ended at once
 }
 
 TEST(Trip, RunningIntoTheLeaderEndsTheTrip) {
@@ -254,7 +245,7 @@ TEST(Trip, RunningIntoTheLeaderEndsTheTrip) {
     Trip t = drive(std::string(kStart) + "1000 Enter\n");
     EXPECT_EQ(t.code, 1);
     ASSERT_TRUE(hastrailer(t.record));
-    float last = recordfloat(t.record, records(t.record) - 1, 0);
+    float last = sample(t.record, records(t.record) - 1).coordinate;
     EXPECT_GT(last, 1000 + 400 - 30);
     EXPECT_LT(last, 1000 + 400 + 30);
 }
@@ -266,12 +257,10 @@ TEST(Trip, TaskDoneBeyondTheEndPoint) {
     Trip t = drive(std::string(kStart) + "2400 Enter\n");
     EXPECT_EQ(t.code, 1);
     ASSERT_TRUE(hastrailer(t.record));
-    float last = recordfloat(t.record, records(t.record) - 1, 0);
+    float last = sample(t.record, records(t.record) - 1).coordinate;
     EXPECT_GT(last, (429.3f - 412.0f) * 1000);
     // The brake pipe was charged: the equalizing reservoir near 5 atm at the end.
-    int16_t er;
-    std::memcpy(&er, t.record.data() + 66 + 42 * (records(t.record) - 1) + 20, 2);
-    EXPECT_NEAR(er / 3000.0, 5.0, 0.2);
+    EXPECT_NEAR(sample(t.record, records(t.record) - 1).pressure / 3000.0, 5.0, 0.2);
 }
 
 TEST(StartUp, TheMenusHandOffFiles) {
@@ -285,11 +274,10 @@ TEST(StartUp, TheMenusHandOffFiles) {
     writefile("name.mis", name);
     Trip t = drive("0 Enter\n1 Esc\n");
     EXPECT_EQ(t.code, 1);
-    ASSERT_GE(t.record.size(), 66u);
-    EXPECT_EQ(t.record.substr(0, 30), name);
-    int16_t task;
-    std::memcpy(&task, t.record.data() + 30, 2);
-    EXPECT_EQ(task, 7);
+    const auto r = testsupport::parsetrip(t.record);
+    ASSERT_TRUE(r.header_whole);
+    EXPECT_EQ(std::string(r.header.name, sizeof r.header.name), name);
+    EXPECT_EQ(r.header.task, 7);
     EXPECT_EQ(readfile("nzad.mis"), "7");  // the simulator leaves both files as they were
     EXPECT_EQ(readfile("name.mis"), name);
 }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "files/bytes.h"
+#include "files/triprecord.h"
 #include "platform/backend.h"
 #include "platform/dos.h"
 #include "platform/headless/headless.h"
@@ -78,6 +81,42 @@ inline void copysamples() {
         if (e.is_regular_file())
             std::filesystem::copy_file(e.path(), e.path().filename(),
                                        std::filesystem::copy_options::overwrite_existing);
+}
+
+// A trip record's bytes taken apart through the record's own layout: the header,
+// the whole samples, and the trailer when the file ends with one.
+struct TripBytes {
+    bool header_whole = false;
+    files::TripHeader header;
+    std::vector<files::TripSample> samples;
+    std::optional<files::TripTrailer> trailer;
+    std::size_t left_over = 0;   // bytes after the last whole sample of a file without trailer
+};
+inline TripBytes parsetrip(const std::string& bytes) {
+    TripBytes t;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() < files::kHeaderBytes) return t;
+    unsigned char h[files::kHeaderBytes];
+    std::memcpy(h, b, sizeof h);
+    t.header = files::decodeheader(h);
+    t.header_whole = true;
+    std::size_t at = files::kSamplesAt;
+    while (at < bytes.size()) {
+        const std::size_t rest = bytes.size() - at;
+        if (rest == files::kTrailerBytes && files::get32(b, at) == 0) {
+            unsigned char e[files::kTrailerBytes];
+            std::memcpy(e, b + at, sizeof e);
+            t.trailer = files::decodetrailer(e);
+            return t;
+        }
+        if (rest < files::kSampleBytes) break;
+        unsigned char r[files::kSampleBytes];
+        std::memcpy(r, b + at, sizeof r);
+        t.samples.push_back(files::decodesample(r));
+        at += files::kSampleBytes;
+    }
+    t.left_over = bytes.size() - at;
+    return t;
 }
 
 // Sets the headless backend up with the script and runs f; gives the runner's
