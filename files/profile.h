@@ -21,8 +21,7 @@ namespace files {
 //     (float32, ‰); curve starts, ends and sides (int32); station positions (int32)
 //     and names (21 bytes each, zero-ended); signal positions (int32); limit
 //     starts, ends and speeds (int32).
-constexpr int kProfileNumber = 1;          // the system has one profile
-constexpr const char* kProfileName = "trprof.001";
+constexpr const char* kProfileName = "trprof.001";  // the system has one profile
 constexpr int kProfileHeaderBytes = 50;
 constexpr int kProfileStartKmAt = 50;
 constexpr int kProfileEndKmAt = 54;

@@ -50,7 +50,7 @@ void trackbreaks(const int32_t* length, const float* gradient, int count) {
         t.G[k] = gradient[k - 1];
         // Gradients under 3 ‰ are drawn level.
         t.S[k] = std::fabs(t.G[k]) >= 3 ? t.G[k] / 1000 : 0;
-        t.Y[k] = trunc32(t.Y[k - 1] - length[k - 1] * t.S[k] / 0.4);
+        t.Y[k] = trunc32(t.Y[k - 1] - length[k - 1] * t.S[k] / kMetresPerRow);
     }
     // The gradient after the last break point, for its label: the last element's.
     t.G[N] = N > 0 ? gradient[N - 1] : 0;
@@ -138,7 +138,7 @@ int32_t elevationat(int32_t x, int k) {
     if (k <= 0) return t.Y[0];
     // Beyond the last break point the table ends: the line is drawn level there.
     if (k >= t.breaks) return t.Y[t.breaks - 1];
-    return trunc32(t.Y[k - 1] - sub32(x, t.X[k - 1]) * t.S[k] * t.mpp / 0.4);
+    return trunc32(t.Y[k - 1] - sub32(x, t.X[k - 1]) * t.S[k] * t.mpp / kMetresPerRow);
 }
 
 int firstbreakfrom(int32_t x) {

@@ -138,7 +138,7 @@ void buildtrain() {
 
 void profileforces() {
     const int N = groups();
-    const int32_t j = trunc32(train.path_coordinate / 75);
+    const int32_t j = trunc32(train.path_coordinate / kGradeCellLength);
     train.head_grade = static_cast<double>(gradecell(j)) / 2500;
     if (train.speed != 0) {
         const float u = train.speed * 3.6;

@@ -8,7 +8,6 @@ namespace vodim {
 
 constexpr int kMaxGroups = 19;      // mass groups of five units each
 constexpr int kGroupSlots = 20;     // per-group arrays, index 0..19 (groups from 1)
-constexpr int kGradeCell = 75;      // m, one cell of the gradient table
 
 // Levels of the three-level arrays.
 constexpr int NOW = 0, PREV = 1, PREV2 = 2;
