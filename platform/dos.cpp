@@ -180,6 +180,9 @@ int access(const char* name, int mode) {
 
 int remove(const char* name) {
     std::string host = resolve(name);
+    // DOS's delete takes files only: a folder of that name stays.
+    struct stat st;
+    if (::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return -1;
     return std::remove(host.c_str()) == 0 ? 0 : -1;
 }
 

@@ -25,7 +25,7 @@ void closefilesfrom(std::size_t mark);
 char* fgets(char* buf, int n, std::FILE* f);
 // Whether the file exists (mode 0), like the C library's access; 0 when it does.
 int access(const char* name, int mode);
-// Deletes a file; no error when it does not exist. 0 on success.
+// Deletes a file (never a folder); no error when it does not exist. 0 on success.
 int remove(const char* name);
 // The host path of a DOS name: the existing file matching ignoring case, or the
 // name as written.

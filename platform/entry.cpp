@@ -1,6 +1,8 @@
 // Running a program's main and catching the DOS-style program end.
 #include "platform/entry.h"
 
+#include <csignal>
+
 #include "platform/conio.h"
 #include "platform/dos.h"
 
@@ -13,6 +15,9 @@ int callprogram(ProgramMain main, int argc, char** argv) {
         ~Closer() { dos::closefilesfrom(mark); }
     } closer;
     resetgetch();
+    // A file that may grow no more fails its write, as a full disk does, rather
+    // than ending the program unannounced.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         return main(argc, argv);
     } catch (const dos::ProgramEnd& end) {

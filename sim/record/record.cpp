@@ -3,6 +3,8 @@
 // heating and the energy meter.
 #include "sim/record/record.h"
 
+#include <unistd.h>
+
 #include "files/handoff.h"
 #include "files/triprecord.h"
 #include "platform/dos.h"
@@ -25,6 +27,24 @@ RecordState triprecord;
 namespace {
 
 constexpr double kInterval = 3;         // s, one record interval
+
+// After a write that failed part-way, the file is cut back to its last whole
+// part, so that what was written stays readable.
+bool keep(bool written, long bytes) {
+    if (triprecord.failed) return false;
+    if (written) {
+        triprecord.whole += bytes;
+        return true;
+    }
+    triprecord.failed = true;
+    if (triprecord.file) {
+        std::fflush(triprecord.file);
+        if (::ftruncate(::fileno(triprecord.file), triprecord.whole) != 0) {
+            // Nothing more can be done: the readers stop at the cut sample.
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -64,7 +84,9 @@ bool openrecord() {
     h.max_speed = task.max_speed;
     h.max_tension = task.max_tension;
     h.max_compression = task.max_compression < 0 ? low16(neg32(task.max_compression)) : task.max_compression;
-    return files::writeheader(triprecord.file, h);
+    triprecord.whole = 0;
+    triprecord.failed = false;
+    return keep(files::writeheader(triprecord.file, h), files::kHeaderBytes);
 }
 
 double motorheat() {
@@ -120,7 +142,7 @@ RecordReport writerecord() {
     s.force = run.largest_force;
     RecordReport report;
     report.burnouts = triprecord.burnouts;
-    report.written = files::writesample(triprecord.file, s);
+    report.written = keep(files::writesample(triprecord.file, s), files::kSampleBytes);
     return report;
 }
 
@@ -134,7 +156,7 @@ bool closerecord() {
     e.seconds = t.ti_sec;
     e.energy = triprecord.energy;
     e.regenerated = 0.0;
-    const bool written = files::writetrailer(triprecord.file, e);
+    const bool written = !triprecord.failed && keep(files::writetrailer(triprecord.file, e), files::kTrailerBytes);
     if (triprecord.file != nullptr) dos::fclose(triprecord.file);
     triprecord.file = nullptr;
     return written;

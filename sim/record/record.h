@@ -16,6 +16,8 @@ struct RecordState {
     double overheat[2] = {15, 15};         // °C, motor winding rise: adhering, slipping axle group
     double energy = 0;                     // kWh consumed since the start
     int16_t burnouts = 0;                  // motors burnt out by the last motorheat (0..2)
+    long whole = 0;                        // bytes of the file written whole: header and samples
+    bool failed = false;                   // a write failed: the file ends at `whole`, no trailer
 };
 extern RecordState triprecord;
 
@@ -33,6 +35,8 @@ bool openrecord();
 // Appends one sample of the interval just ended (runs motorheat).
 RecordReport writerecord();
 // The trailer, then closes the file; false when the trailer could not be written.
+// After a failed write no trailer is added: the file keeps its header and its
+// whole samples, an incomplete record the analysis reports as such.
 // The energy total written is the meter's as it stands: the exit routine makes
 // the one last energystep just before, and nothing steps the meter a second time.
 bool closerecord();

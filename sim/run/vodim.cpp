@@ -197,6 +197,8 @@ void recordtheinterval() {
     // A burnt-out motor is no end of the trip: the box waits, the trip goes on.
     for (int i = 0; i < report.burnouts; ++i)
         messagebox(" ДВИГАТЕЛЬ ЛОКОМОТИВА СГОРЕЛ       "_cp, "   ЛОКОМОТИВ  НЕРАБОТОСПОСОБЕН"_cp);
+    // A record that can no longer be written ends the trip as a full disk does.
+    if (!report.written) endtrip(" НЕ УДАЕТСЯ ЗАПИСАТЬ ФАЙЛ ПОЕЗДКИ "_cp, kDone);
 }
 
 void resetall() {
@@ -243,7 +245,8 @@ int vodim_main(int, char**) {
     checktask();              // also puts the head at the start point
     drawtrack();
     // The cab: the trip record's header, then the console picture and dials.
-    (void)openrecord();
+    // A record that cannot be written ends the start-up: no trip goes unrecorded.
+    if (!openrecord()) fatalerror("Не удается записать файл поездки train.dat на диск."_cp);
     drawconsole();
     readsupply();             // also places the zones, the leader and the first aspect
     catenarystart();

@@ -347,6 +347,8 @@ TEST(MainLoop, TheBurnOutBoxComesAgainWithoutEndingTheTrip) {
     int boxes = 0;
     keys.look = [&] { ++boxes; };
     keys.keys = {testsupport::kEnter, testsupport::kEsc};
+    testsupport::TempDir dir;
+    ASSERT_TRUE(openrecord());
     controls.main_switch = 1;
     triprecord.overheat[0] = 200;  // far past the burn-out, and no current to cool
     recordtheinterval();           // one record interval
