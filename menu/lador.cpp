@@ -170,17 +170,41 @@ void drawscreen() {
 
 namespace {
 
+// Whether a new file can be made in the working folder: the trip's record must be.
+bool foldertakesfiles() {
+    const char* probe = "lador.$$$";
+    std::FILE* f = dos::fopen(probe, "wb");
+    if (!f) return false;
+    const bool written = std::fputc('x', f) != EOF;
+    const bool closed = dos::fclose(f) == 0;
+    dos::remove(probe);
+    return written && closed;
+}
+
+// Why no trip starts, in a window of the menu's look; Enter or Esc closes it.
+void notrip() {
+    const char* const titles[] = {"         ПОЕЗДКА НЕВОЗМОЖНА"_cp};
+    const char* const rows[] = {" В рабочую папку нельзя записать"_cp, " файлы поездки: проверьте права"_cp,
+                                " доступа и свободное место на диске."_cp, "",
+                                " Для продолжения нажмите [ENTER]"_cp};
+    kit::ListWindow window = kModeWindow;
+    window.title_count = 1;
+    int16_t first = 0, selected = 0;
+    show(window, titles, rows, 5, 5, first, selected, kit::ListMode::view);
+}
+
 // Row 0: the task, its text, the name, the hand-off files, the trip. Esc at any
 // step goes back to the menu; the task number is written as soon as it is chosen.
-// A hand-off file that cannot be written would start the simulator on the last
-// trip's task or name: then no trip starts.
+// A working folder that takes no files (the trip could not be recorded) or a
+// hand-off file that cannot be written (the simulator would run the last trip's
+// task or name) starts no trip, and the user is told.
 void trip() {
     int16_t number = choosetask();
     if (number < 0) return;
-    if (!files::writetasknumber(number)) return;
+    if (!foldertakesfiles() || !files::writetasknumber(number)) return notrip();
     if (showtask(number) < 0) return;
     askname();
-    if (!files::writename(menu.name)) return;
+    if (!files::writename(menu.name)) return notrip();
     dos::system(kModeRows[kTripRow].command);
 }
 

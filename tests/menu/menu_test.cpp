@@ -1,7 +1,11 @@
 // The menu shell run in-process on key scripts: the task catalogue, the task
 // text, the name window and name.mis, nzad.mis, the rows' commands and the
 // cursor states, the exits, and the two pictures on the menu screen.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -138,6 +142,33 @@ TEST_F(Menu, OnlyTaskSevenIsOneRowAndItsNumberIsWrittenBeforeTheText) {
     EXPECT_EQ(readfile("nzad.mis"), "7");
     EXPECT_TRUE(started.starts.empty());
     EXPECT_EQ(markedmoderow(), 0);
+}
+
+// A working folder that takes no new file (immutable, so that even the
+// superuser cannot write there): the trip could not be recorded, so none
+// starts; a window says why, and any key brings the menu back.
+TEST_F(Menu, NoTripFromAFolderThatTakesNoFiles) {
+    writetask(1, "Первое");
+    const int fd = ::open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 || ::ioctl(fd, FS_IOC_SETFLAGS, &(flags = flags | FS_IMMUTABLE_FL)) != 0) {
+        ::close(fd);
+        GTEST_SKIP() << "this file system cannot make a folder immutable";
+    }
+    const int waiting = run({"Enter", "Enter"});
+    const int shown = markedmoderow();
+    const int back = run({"Enter", "Enter", "Enter"});
+    const int marked = markedmoderow();
+    flags &= ~FS_IMMUTABLE_FL;
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    ::close(fd);
+    EXPECT_EQ(waiting, 3) << "the window waits for a key";
+    EXPECT_EQ(shown, -1) << "the window covers the mode menu";
+    EXPECT_EQ(back, 3);
+    EXPECT_EQ(marked, 0) << "the menu is back";
+    EXPECT_TRUE(started.starts.empty());
+    EXPECT_FALSE(std::filesystem::exists("nzad.mis"));
 }
 
 TEST_F(Menu, ScanCoversTrzZeroToFiftyNine) {
