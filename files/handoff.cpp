@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "platform/dos.h"
 
@@ -61,6 +62,39 @@ void readnamerecord(char (&field)[kNameRecordBytes]) {
         dos::fclose(f);
     }
     field[kNameRecordBytes - 1] = 0;
+}
+
+namespace {
+const char* const kTripEndWords[] = {"unknown", "done", "esc", "backing", "collision", "disk", "recorderror",
+                                     "clock"};
+}  // namespace
+
+const char* tripendword(TripEnd end) {
+    const auto i = static_cast<std::size_t>(end);
+    return i < std::size(kTripEndWords) ? kTripEndWords[i] : kTripEndWords[0];
+}
+
+TripEnd tripendofword(const char* word) {
+    for (std::size_t i = 0; i < std::size(kTripEndWords); ++i)
+        if (std::strcmp(word, kTripEndWords[i]) == 0) return static_cast<TripEnd>(i);
+    return TripEnd::unknown;
+}
+
+bool writetripend(TripEnd end) {
+    std::FILE* f = dos::fopen(kTripEndName, "w");
+    if (!f) return false;
+    const bool written = std::fprintf(f, "%s\n", tripendword(end)) > 0;
+    return dos::fclose(f) == 0 && written;
+}
+
+TripEnd readtripend() {
+    char line[32] = {};
+    std::FILE* f = dos::fopen(kTripEndName, "r");
+    if (!f) return TripEnd::unknown;
+    if (!dos::fgets(line, sizeof line, f)) line[0] = 0;
+    dos::fclose(f);
+    line[std::strcspn(line, "\r\n")] = 0;
+    return tripendofword(line);
 }
 
 }  // namespace files

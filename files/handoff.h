@@ -31,4 +31,16 @@ void readnametext(char (&buffer)[kNameRecordBytes]);
 // (zero bytes where the file is missing or shorter), byte 29 zero.
 void readnamerecord(char (&field)[kNameRecordBytes]);
 
+// How the last trip ended: the simulator leaves it in trip.end when it ends,
+// the menu reads it when it keeps the trip in the journal. Not a file of the
+// old system: one word on one line.
+constexpr const char* kTripEndName = "trip.end";
+enum class TripEnd { unknown, done, esc, backing, collision, disk, recorderror, clock };
+// The word of an end, and back (unknown for anything else).
+const char* tripendword(TripEnd end);
+TripEnd tripendofword(const char* word);
+bool writetripend(TripEnd end);
+// unknown when the file is missing or says nothing known.
+TripEnd readtripend();
+
 }  // namespace files

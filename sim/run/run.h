@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "files/handoff.h"
+
 namespace vodim {
 
 struct RunState {
@@ -22,6 +24,7 @@ struct RunState {
     int16_t electric_brake_block = 0;
     int16_t mouse_present = 0;
     double previous_second = 0;            // last DOS clock second seen by the pacing
+    files::TripEnd end = files::TripEnd::esc;  // how the trip ends: the driver's Esc unless the loop says
 };
 extern RunState run;
 

@@ -164,29 +164,30 @@ void pollduty() {
     forcesampling();
 }
 
-void endtrip(const char* first, const char* second) {
+void endtrip(files::TripEnd end, const char* first, const char* second) {
+    run.end = end;
     messagebox(first, second);
     exittrip();
 }
 
 void recordinterval() {
     if (leaderstep() == LeaderEvent::collision)
-        endtrip(" ВЫ СТОЛКНУЛИСЬ С ПОЕЗДОМ-ЛИДЕРОМ "_cp, "        ПОЕЗДКА ОКОНЧЕНА "_cp);
+        endtrip(files::TripEnd::collision, " ВЫ СТОЛКНУЛИСЬ С ПОЕЗДОМ-ЛИДЕРОМ "_cp, "        ПОЕЗДКА ОКОНЧЕНА "_cp);
     profileforces();
     for (int p = 1; p <= 5; ++p) {
         for (int s = 1; s <= 6; ++s) simulationstep();
         pollduty();
     }
     recordtheinterval();
-    if (backingcheck()) endtrip(" ВЫ ПРОЕХАЛИ НАЗАД БОЛЕЕ 50 МЕТРОВ "_cp, "        ПОЕЗДКА ОКОНЧЕНА "_cp);
-    if (taskdone()) endtrip("      ВЫ  ВЫПОЛНИЛИ  ЗАДАНИЕ       "_cp, kDone);
+    if (backingcheck()) endtrip(files::TripEnd::backing, " ВЫ ПРОЕХАЛИ НАЗАД БОЛЕЕ 50 МЕТРОВ "_cp, "        ПОЕЗДКА ОКОНЧЕНА "_cp);
+    if (taskdone()) endtrip(files::TripEnd::done, "      ВЫ  ВЫПОЛНИЛИ  ЗАДАНИЕ       "_cp, kDone);
     largestforce();
     scrolltrack();
 }
 
 void minuteduty() {
     drawpressurepanel();
-    if (freediskkb() < 25) endtrip(" НА ДИСКЕ НЕТ СВОБОДНОГО МЕСТА "_cp, kDone);
+    if (freediskkb() < 25) endtrip(files::TripEnd::disk, " НА ДИСКЕ НЕТ СВОБОДНОГО МЕСТА "_cp, kDone);
 }
 
 }  // namespace
@@ -198,7 +199,7 @@ void recordtheinterval() {
     for (int i = 0; i < report.burnouts; ++i)
         messagebox(" ДВИГАТЕЛЬ ЛОКОМОТИВА СГОРЕЛ       "_cp, "   ЛОКОМОТИВ  НЕРАБОТОСПОСОБЕН"_cp);
     // A record that can no longer be written ends the trip as a full disk does.
-    if (!report.written) endtrip(" НЕ УДАЕТСЯ ЗАПИСАТЬ ФАЙЛ ПОЕЗДКИ "_cp, kDone);
+    if (!report.written) endtrip(files::TripEnd::recorderror, " НЕ УДАЕТСЯ ЗАПИСАТЬ ФАЙЛ ПОЕЗДКИ "_cp, kDone);
 }
 
 void resetall() {
@@ -224,6 +225,7 @@ void exittrip() {
     energystep();
     // The profile's and the track display's tables are fixed arrays: nothing to release.
     closerecord();
+    files::writetripend(run.end);
     closegraph();
     restorecrtmode();
     dos::exit(1);
@@ -234,7 +236,8 @@ int vodim_main(int, char**) {
     // Start-up, each step complete before the next; a failure ends it through
     // fatalerror with the step's own message.
     run.task_number = readtasknumber();
-    dos::remove(files::kTripRecordName);   // the last trip's record goes
+    dos::remove(files::kTripRecordName);   // the last trip's record goes, and how it ended
+    dos::remove(files::kTripEndName);
     if (freediskkb() < 50)
         fatalerror("Для работы ЛАДОР КЕСТ необходимо не менее 100 Кб свободной памяти на диске."_cp);
     readtask(run.task_number);
@@ -276,6 +279,7 @@ int vodim_main(int, char**) {
         run.hours = static_cast<int16_t>(run.hours + 1);
     }
     // The clock ran out after 25 hours: no trailer, graphics left as they are.
+    files::writetripend(files::TripEnd::clock);
     return 0;
 }
 

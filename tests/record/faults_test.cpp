@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "files/handoff.h"
 #include "files/triprecord.h"
 #include "platform/cp866.h"
 #include "tests/support/support.h"
@@ -109,6 +110,7 @@ TEST_F(RecordFaults, AWriteThatFailsDuringTheTripEndsItAndKeepsTheWholeSamples) 
     EXPECT_FALSE(t.trailer) << "an incomplete record, as the analysis will report";
     EXPECT_EQ(t.left_over, 0u) << "no half sample left";
     EXPECT_EQ(bytes.size(), std::size_t(files::kHeaderBytes + 3 * files::kSampleBytes));
+    EXPECT_EQ(files::readtripend(), files::TripEnd::recorderror);
 }
 
 }  // namespace

@@ -115,6 +115,7 @@ TEST(Trip, EscEndsWithACompleteRecord) {
     writefile("nzad.mis", "1");
     Trip t = drive(std::string(kStart) + "150 Esc\n");
     EXPECT_EQ(t.code, 1);
+    EXPECT_EQ(readfile("trip.end"), "esc\r\n") << "how the trip ended, for the journal";
     ASSERT_TRUE(hastrailer(t.record)) << t.record.size();
     int n = records(t.record);
     EXPECT_GT(n, 40);
@@ -143,6 +144,7 @@ TEST(Trip, NoDiskSpaceEndsAtTheNextMinute) {
     // the message box.
     Trip t = drive("0 Enter\n10 free-kb 25\n70 free-kb 24\n80 Enter\n200 Enter\n");
     EXPECT_EQ(t.code, 1);
+    EXPECT_EQ(readfile("trip.end"), "disk\r\n") << "how the trip ended, for the journal";
     ASSERT_TRUE(hastrailer(t.record));
     EXPECT_EQ(records(t.record), 40);  // two simulated minutes of 20 records
 }
@@ -163,6 +165,7 @@ TEST(Trip, ClockRunsOutAfter25Hours) {
     writefile("nzad.mis", "1");
     Trip t = drive("0 Enter\n");
     EXPECT_EQ(t.code, 0);
+    EXPECT_EQ(readfile("trip.end"), "clock\r\n") << "how the trip ended, for the journal";
     EXPECT_FALSE(hastrailer(t.record));
     EXPECT_EQ(records(t.record), 25 * 60 * 20);
 }
@@ -228,6 +231,7 @@ TEST(Trip, BackingMoreThan50MetresEndsTheTrip) {
     // Reverser back (F9 from neutral), power: the train backs away from the start.
     Trip t = drive("0 Enter\n1 1\n60 2\n70 Enter\n71 F9\n72 F7\n73 F7\n74 F7\n75 F7\n76 F7\n77 F7\n1000 Enter\n");
     EXPECT_EQ(t.code, 1);
+    EXPECT_EQ(readfile("trip.end"), "backing\r\n") << "how the trip ended, for the journal";
     ASSERT_TRUE(hastrailer(t.record));
     int n = records(t.record);
     float start = sample(t.record, 0).coordinate, last = sample(t.record, n - 1).coordinate;
@@ -244,6 +248,7 @@ TEST(Trip, RunningIntoTheLeaderEndsTheTrip) {
     replaceinfile("trz.001", "60.0    ", "0.0     ");
     Trip t = drive(std::string(kStart) + "1000 Enter\n");
     EXPECT_EQ(t.code, 1);
+    EXPECT_EQ(readfile("trip.end"), "collision\r\n") << "how the trip ended, for the journal";
     ASSERT_TRUE(hastrailer(t.record));
     float last = sample(t.record, records(t.record) - 1).coordinate;
     EXPECT_GT(last, 1000 + 400 - 30);
@@ -256,6 +261,7 @@ TEST(Trip, TaskDoneBeyondTheEndPoint) {
     writefile("nzad.mis", "1");
     Trip t = drive(std::string(kStart) + "2400 Enter\n");
     EXPECT_EQ(t.code, 1);
+    EXPECT_EQ(readfile("trip.end"), "done\r\n") << "how the trip ended, for the journal";
     ASSERT_TRUE(hastrailer(t.record));
     float last = sample(t.record, records(t.record) - 1).coordinate;
     EXPECT_GT(last, (429.3f - 412.0f) * 1000);
