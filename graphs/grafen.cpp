@@ -55,9 +55,9 @@ bool onkey(int key) {
             closegraph();
             return false;
         case keys::kHome: {
-            // The page from sample 1, as it always was; a trip of one sample has
-            // only sample 0 to show.
-            const int32_t from = exists(1) ? 1 : 0;
+            // The page from sample 1, as it always was; with fewer than two
+            // samples, from sample 0 (sample 1 may lie past the end of the data).
+            const int32_t from = exists(0) && exists(1) ? 1 : 0;
             drawscreen(from);
             v.cursor = from;
             break;

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kReadoutX = 1, kReadoutTop = 340, kReadoutRight = 250, kReadoutBottom = 349;
 constexpr int kTimeX = 260;
+constexpr int kFrameLeft = 30, kFrameBottom = 338;
 
 void clearto(int left, int top, int right, int bottom) {
     setfillstyle(SOLID_FILL, BLACK);
@@ -66,6 +67,25 @@ void showcursor(Marker mode, int32_t n, int channel) {
     Sample s;
     if (readsample(s, n) < 0) return;
     const int x = xof(s.coordinate, viewer.x0), y = yof(channel, s);
+
+    // The readout first: its accents and brackets stand up to two rows above
+    // its top, on the frame's lower line, so its clearing takes those rows too
+    // and draws that stretch of the line again. A marker low on the screen
+    // then lies over it, not under it.
+    char text[128];
+    clearto(kReadoutX, kFrameBottom, kReadoutRight, kReadoutBottom);
+    setcolor(LIGHTBLUE);
+    line(kFrameLeft, kFrameBottom, kReadoutRight, kFrameBottom);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    setcolor(CYAN);
+    readouttext(s, channel, text, sizeof text);
+    outtextxy(kReadoutX, kReadoutTop, text);
+
+    timetext(s.time, text, sizeof text);
+    clearto(kTimeX, kReadoutTop, kTimeX + textwidth(text), kReadoutBottom);
+    setcolor(YELLOW);
+    outtextxy(kTimeX, kReadoutTop, text);
+
     getimage(x - 24, y, x, y + 12, viewer.under);
     viewer.marked = true;
     viewer.marker_x = x;
@@ -79,18 +99,7 @@ void showcursor(Marker mode, int32_t n, int channel) {
     settextstyle(SMALL_FONT, HORIZ_DIR, USER_CHAR_SIZE);
     clearto(x - 24, y + 5, x, y + 12);
     outtextxy(x - 24, y + 5, "ПОЕЗД"_cp);
-
-    char text[128];
-    clearto(kReadoutX, kReadoutTop, kReadoutRight, kReadoutBottom);
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    setcolor(CYAN);
-    readouttext(s, channel, text, sizeof text);
-    outtextxy(kReadoutX, kReadoutTop, text);
-
-    timetext(s.time, text, sizeof text);
-    clearto(kTimeX, kReadoutTop, kTimeX + textwidth(text), kReadoutBottom);
-    setcolor(YELLOW);
-    outtextxy(kTimeX, kReadoutTop, text);
 }
 
 }  // namespace grafen
