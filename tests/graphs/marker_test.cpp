@@ -60,26 +60,6 @@ TEST(Readout, TheTimeSinceTheStartInHoursMinutesAndSeconds) {
     EXPECT_EQ(std::string(text).rfind("ВРЕМЯ : "_cp, 0), 0u);
 }
 
-// What the page shows in a rectangle against the text drawn alone on the hidden
-// page in the colour.
-void expecttext(int x, int y, int colour, const char* text) {
-    setactivepage(1);
-    cleardevice();
-    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    setcolor(colour);
-    outtextxy(x, y, text);
-    setactivepage(0);
-    const int w = textwidth(text);
-    int lit = 0;
-    for (int yy = y; yy < 350; ++yy)
-        for (int xx = x; xx <= x + w && xx < 640; ++xx) {
-            const bool want = vram::getpixel(1, xx, yy) == colour;
-            lit += want;
-            ASSERT_EQ(vram::getpixel(0, xx, yy) == colour, want) << xx << "," << yy;
-        }
-    EXPECT_GT(lit, 20);
-}
-
 TEST_F(Viewer, TheMarkerPointsAtTheSampleAndTheReadoutShowsItsValueAndTime) {
     files::TripSample r = at(2001, 3725);
     r.speed = 20;  // 72 km/h
@@ -91,8 +71,8 @@ TEST_F(Viewer, TheMarkerPointsAtTheSampleAndTheReadoutShowsItsValueAndTime) {
     EXPECT_EQ(px(273 - 8, 173 + 3), LIGHTGREEN);
     const auto page = testsupport::pagepixels(0);
     EXPECT_GT(std::count(page.begin() + 640 * 178, page.begin() + 640 * 186, GREEN), 10) << "ПОЕЗД below the arrow";
-    expecttext(1, 340, CYAN, " CКОРОСТЬ -  72.00 "_cp);
-    expecttext(260, 340, YELLOW, "ВРЕМЯ : 01.02.05"_cp);
+    graphstest::expecttext(1, 340, CYAN, " CКОРОСТЬ -  72.00 "_cp);
+    graphstest::expecttext(260, 340, YELLOW, "ВРЕМЯ : 01.02.05"_cp);
 }
 
 // Wherever the marker was, moving it leaves the screen as if it had been drawn

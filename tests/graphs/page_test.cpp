@@ -94,25 +94,6 @@ TEST_F(Viewer, TheSignalStripShowsTheCodeAsItsColourAnd99RedOverYellow) {
     }
 }
 
-// The light grey pixels of the text as it stands below the kilometre axis at x:
-// the label drawn alone on the hidden page, compared with the page shown.
-void expectlabel(int x, const char* text) {
-    setactivepage(1);
-    cleardevice();
-    setcolor(LIGHTGRAY);
-    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    outtextxy(x + 2, grafen::kKmAxisY, text);
-    setactivepage(0);
-    int grey = 0;
-    for (int y = grafen::kKmAxisY + 1; y < 338; ++y)
-        for (int xx = x + 1; xx < x + 40 && xx < 638; ++xx) {
-            const bool want = vram::getpixel(1, xx, y) == LIGHTGRAY;
-            grey += want;
-            EXPECT_EQ(vram::getpixel(0, xx, y) == LIGHTGRAY, want) << text << " at " << xx << "," << y;
-        }
-    EXPECT_GT(grey, 10) << text;
-}
-
 TEST_F(Viewer, KilometreLabelsCountUpOrDownTheLine) {
     const struct {
         int32_t start_km, end_km;
@@ -127,7 +108,7 @@ TEST_F(Viewer, KilometreLabelsCountUpOrDownTheLine) {
             // fifth at x 637, its label off the screen's edge.
             const int x = static_cast<int>(31 + (1000.0 * k - 1) * 607 / 5000);
             EXPECT_EQ(px(x, 100), DARKGRAY) << "the grid line of kilometre " << k;
-            if (k < 5) expectlabel(x, c.labels[k - 1]);
+            if (k < 5) graphstest::expecttext(x + 2, grafen::kKmAxisY, LIGHTGRAY, c.labels[k - 1]);
         }
         int lines = 0;
         for (int x = grafen::kPlotLeft; x <= grafen::kPlotRight; ++x) lines += px(x, 100) == DARKGRAY;

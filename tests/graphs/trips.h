@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -63,6 +64,26 @@ inline std::vector<files::TripSample> run(float from, float step, int n) {
     std::vector<files::TripSample> v;
     for (int i = 0; i < n; ++i) v.push_back(at(from + step * static_cast<float>(i), 3.0 * (i + 1)));
     return v;
+}
+
+// The text as the page shows it at (x, y) in the colour: the pixels of that
+// colour around it are those of the text drawn alone on the hidden page.
+inline void expecttext(int x, int y, int colour, const char* text) {
+    setactivepage(1);
+    cleardevice();
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    setcolor(colour);
+    outtextxy(x, y, text);
+    setactivepage(0);
+    const int w = textwidth(text), h = textheight(text);
+    int lit = 0;
+    for (int yy = std::max(y - 2, 0); yy <= y + h && yy < vram::kHeight; ++yy)
+        for (int xx = x; xx <= x + w && xx < vram::kWidth; ++xx) {
+            const bool want = vram::getpixel(1, xx, yy) == colour;
+            lit += want;
+            ASSERT_EQ(vram::getpixel(0, xx, yy) == colour, want) << text << " at " << xx << "," << yy;
+        }
+    EXPECT_GT(lit, 10) << text;
 }
 
 // In a fresh folder, on the headless backend, grafen's graphics screen entered.
