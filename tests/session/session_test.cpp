@@ -8,7 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "files/triprecord.h"
+#include "graphs/grafen.h"
 #include "platform/cp866.h"
+#include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/programs.h"
 #include "tests/support/support.h"
@@ -16,6 +19,19 @@
 using testsupport::TempDir;
 using testsupport::copysamples;
 using testsupport::readfile;
+
+namespace {
+
+// The graphs viewer as the menu starts it, with the screen it showed when Esc
+// left it kept for the test.
+std::vector<uint8_t> graphsscreen;
+int watchedgrafen(int argc, char** argv) {
+    const int code = grafen::grafen_main(argc, argv);
+    graphsscreen = testsupport::pagepixels(0);
+    return code;
+}
+
+}  // namespace
 
 TEST(Session, MenuTaskNameTripAnalysisGraphsExit) {
     TempDir dir;
@@ -30,8 +46,12 @@ TEST(Session, MenuTaskNameTripAnalysisGraphsExit) {
         "2400 Enter\n"
         "2401 Down\n2402 Enter\n"
         "2403 Down\n2404 Enter\n"
+        "# the graphs: the first page of the trip, then Esc back to the menu\n"
+        "2404.5 Esc\n"
         "2405 Down\n2406 Down\n2407 Down\n2408 Down\n2409 Enter\n";
+    headless::registerprogram("grafen", watchedgrafen);
     EXPECT_EQ(testsupport::runheadless("lador", script), 0);
+    headless::registerprogram("grafen", grafen::grafen_main);
 
     EXPECT_EQ(readfile("nzad.mis"), "1");
     std::string expected = std::string("Иванов"_cp) + std::string(21, ' ') + std::string(3, '\0');
@@ -44,4 +64,24 @@ TEST(Session, MenuTaskNameTripAnalysisGraphsExit) {
     float x;
     std::memcpy(&x, record.data() + record.size() - 24 - 42, 4);
     EXPECT_GT(x, 17300.0f);
+
+    // The graphs' first page is this trip: its speed, sample by sample over the
+    // first 5000 m, on the speed trace (light magenta, yellow while slipping).
+    ASSERT_EQ(graphsscreen.size(), 640u * 350u) << "the graphs viewer ran";
+    const auto sampleat = [&](std::size_t n) {
+        unsigned char b[files::kSampleBytes];
+        std::memcpy(b, record.data() + files::sampleoffset(static_cast<long>(n)), sizeof b);
+        return files::decodesample(b);
+    };
+    const std::size_t samples = (record.size() - 66 - 24) / 42;
+    const float x0 = sampleat(0).coordinate;
+    int onpage = 0;
+    for (std::size_t n = 0; n < samples && sampleat(n).coordinate <= x0 + 5000; ++n, ++onpage) {
+        const files::TripSample s = sampleat(n);
+        const int x = grafen::xof(s.coordinate, x0);
+        const int y = grafen::bandy(grafen::kSpeed, static_cast<float>(s.speed * 3.6));
+        const int colour = graphsscreen[y * 640 + x];
+        EXPECT_TRUE(colour == LIGHTMAGENTA || colour == YELLOW) << "sample " << n << " at " << x << "," << y;
+    }
+    EXPECT_GT(onpage, 50);
 }
