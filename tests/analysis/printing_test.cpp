@@ -23,30 +23,12 @@ using testsupport::readfile;
 
 // The headless backend in all but printing, which goes to the host's spooler as
 // the window's backend sends it.
-class Spooling final : public backend::Backend {
+class Spooling final : public testsupport::Forwarding {
 public:
-    backend::Backend& h = headless::instance();
-    bool openscreen() override { return h.openscreen(); }
-    void present() override { h.present(); }
-    uint64_t clockms() override { return h.clockms(); }
-    void pause(unsigned ms) override { h.pause(ms); }
-    bool keywaiting() override { return h.keywaiting(); }
-    uint16_t takekey() override { return h.takekey(); }
-    bool mousepresent() override { return h.mousepresent(); }
-    backend::MouseReading mouse() override { return h.mouse(); }
-    bool mouseevent(backend::MouseReading& at, int& button, bool& pressed) override {
-        return h.mouseevent(at, button, pressed);
-    }
-    void setmouse(int x, int y) override { h.setmouse(x, y); }
-    void showhostpointer(bool show) override { h.showhostpointer(show); }
-    void tone(unsigned hz) override { h.tone(hz); }
-    int64_t freekb() override { return h.freekb(); }
-    int runprogram(const std::string& p, const std::string& a) override { return h.runprogram(p, a); }
-    void print(const char* bytes, std::size_t n) override { h.print(bytes, n); }
+    Spooling() : Forwarding(headless::instance()) {}
     spool::Answer printjob(std::string_view document, const std::string& title) override {
         return spool::submit(document, title);
     }
-    double wallseconds() override { return h.wallseconds(); }
 };
 
 // PATH holds only the folder given, for the test's life.

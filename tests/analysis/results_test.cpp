@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include "analysis/results.h"
 #include "sim/data/profile.h"
@@ -287,6 +288,36 @@ TEST(Record, CutAnywhereIsIncomplete) {
     TripResults r;
     EXPECT_EQ(itogan::analyserecord("Train.DAT", *p, r), RecordState::complete) << "names match ignoring case";
     EXPECT_EQ(itogan::analyserecord("other.dat", *p, r), RecordState::missing);
+}
+
+// Whatever a record holds (not-a-number coordinates and speeds, huge kilometre
+// posts, any counts of samples), the pass ends with the file and every list
+// stays within its room.
+TEST(Record, AnyBytesStayWithinTheTables) {
+    testsupport::TempDir dir;
+    auto p = trips::line();
+    for (int i = 0; i < 40; ++i) trips::addsignal(*p, 500 * i);
+    for (int i = 0; i < 40; ++i) trips::addlimit(*p, 500 * i + 1, 500 * i + 400, 10);
+    std::mt19937 random(1990);
+    for (int run = 0; run < 200; ++run) {
+        std::string bytes(files::kHeaderBytes + random() % (80 * files::kSampleBytes), '\0');
+        for (auto& b : bytes) b = static_cast<char>(random());
+        // Now and then a sensible coordinate, so that the rules see long runs of samples.
+        for (std::size_t at = files::kHeaderBytes; at + 4 <= bytes.size(); at += files::kSampleBytes)
+            if (random() % 2) {
+                const float x = static_cast<float>(random() % 20000 + 1);
+                std::memcpy(&bytes[at], &x, 4);
+            }
+        testsupport::writefile("train.dat", bytes);
+        TripResults r;
+        const RecordState state = itogan::analyserecord("train.dat", *p, r);
+        EXPECT_NE(state, RecordState::missing);
+        EXPECT_LE(r.limit_count, itogan::kListRoom);
+        EXPECT_LE(r.signal_count, itogan::kListRoom);
+        EXPECT_LE(r.tension_count, itogan::kListRoom);
+        EXPECT_LE(r.compression_count, itogan::kListRoom);
+        EXPECT_EQ(r.name[files::kNameBytes - 1], 0) << "the name ends within its field";
+    }
 }
 
 // The profile is read with the simulator's reader: what the simulator refuses,
