@@ -253,6 +253,10 @@ int printerf(const char* format, ...) {
     return n;
 }
 
+spool::Answer printjob(std::string_view document, const std::string& title) {
+    return backend::current().printjob(document, title);
+}
+
 // ---- Command interpreter -----------------------------------------------------
 
 int system(const char* commandline) {

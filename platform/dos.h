@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <string_view>
+
+#include "platform/spool.h"
 
 namespace dos {
 
@@ -62,6 +66,11 @@ void nosound();
 // The standard printer stream: bytes as printed (code page 866).
 void printer(const char* bytes);
 int printerf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A whole document (code page 866, as it would go to the printer stream) handed
+// to the printer as one job; the title (UTF-8) names the job in the host's
+// queue. The answer tells whether it was printed, only kept in printer.txt, or
+// neither (platform/spool.h).
+spool::Answer printjob(std::string_view document, const std::string& title);
 
 // ---- Command interpreter -----------------------------------------------------
 // Starts a command line and waits for it. "vodim.exe", "itogan" and "grafen"

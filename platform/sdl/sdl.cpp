@@ -27,6 +27,7 @@
 #include "platform/keys.h"
 #include "platform/programs.h"
 #include "platform/render.h"
+#include "platform/spool.h"
 #include "platform/vram.h"
 
 namespace {
@@ -265,6 +266,10 @@ public:
         std::string u = cp866::toutf8(std::string_view(bytes, n));
         std::fwrite(u.data(), 1, u.size(), f);
         std::fclose(f);
+    }
+
+    spool::Answer printjob(std::string_view document, const std::string& title) override {
+        return spool::submit(document, title);
     }
 
     double wallseconds() override {

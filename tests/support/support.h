@@ -142,6 +142,7 @@ inline const bool programsregistered = (headless::registerprograms(), true);
 inline int runheadless(const std::string& program, const std::string& script, headless::Options opt = {},
                        const std::vector<std::string>& args = {}) {
     opt.keystext = script;
+    if (!opt.shotsdir.empty()) std::filesystem::create_directories(opt.shotsdir);
     EXPECT_EQ(headless::configure(opt), "");
     std::vector<std::string> words{program};
     words.insert(words.end(), args.begin(), args.end());
@@ -249,6 +250,37 @@ public:
     int runprogram(const std::string&, const std::string&) override { return -1; }
     void print(const char*, std::size_t) override {}
     double wallseconds() override { return 0; }
+};
+
+// A backend that passes every call on to another; a test overrides the calls it
+// watches or replaces.
+class Forwarding : public backend::Backend {
+public:
+    explicit Forwarding(backend::Backend& b) : base(b) {}
+    bool openscreen() override { return base.openscreen(); }
+    void present() override { base.present(); }
+    uint64_t clockms() override { return base.clockms(); }
+    void pause(unsigned ms) override { base.pause(ms); }
+    bool keywaiting() override { return base.keywaiting(); }
+    uint16_t takekey() override { return base.takekey(); }
+    bool mousepresent() override { return base.mousepresent(); }
+    backend::MouseReading mouse() override { return base.mouse(); }
+    bool mouseevent(backend::MouseReading& at, int& button, bool& pressed) override {
+        return base.mouseevent(at, button, pressed);
+    }
+    void setmouse(int x, int y) override { base.setmouse(x, y); }
+    void showhostpointer(bool show) override { base.showhostpointer(show); }
+    void tone(unsigned hz) override { base.tone(hz); }
+    int64_t freekb() override { return base.freekb(); }
+    int runprogram(const std::string& p, const std::string& a) override { return base.runprogram(p, a); }
+    void print(const char* b, std::size_t n) override { base.print(b, n); }
+    spool::Answer printjob(std::string_view document, const std::string& title) override {
+        return base.printjob(document, title);
+    }
+    double wallseconds() override { return base.wallseconds(); }
+
+private:
+    backend::Backend& base;
 };
 
 // A page as its 640 × 350 colour numbers, to compare whole screens.
