@@ -13,6 +13,7 @@ static constexpr uint8_t kDefaultPalette[16] = {0,  1,  2,  3,  4,  5,  20, 7,
 VideoMemory memory;
 uint8_t palette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 int visualpage = 0;
+uint32_t changes[kPages] = {};
 
 void resetpalette() { std::memcpy(palette, kDefaultPalette, sizeof palette); }
 
@@ -25,6 +26,9 @@ uint32_t egargb(int ega) {
     return channel(2, 5) << 16 | channel(1, 4) << 8 | channel(0, 3);
 }
 
-void clear() { std::memset(&memory, 0, sizeof memory); }
+void clear() {
+    std::memset(&memory, 0, sizeof memory);
+    for (auto& c : changes) ++c;
+}
 
 }  // namespace vram
