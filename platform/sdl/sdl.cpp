@@ -38,7 +38,7 @@ public:
     SDL_Window* window = nullptr;  // the view's, once it is open
     sdlframe::Frame frame;
     SDL_AudioDeviceID audio = 0;
-    bool sounding = false;
+    bool sounding = false, audiotried = false;
     std::atomic<unsigned> hz{0};
     double phase = 0;
     int audiorate = 44100;
@@ -78,12 +78,19 @@ public:
         if (!view.open("ЛАДОР КЕСТ")) return failed = true, false;
         window = view.window();
         SDL_StartTextInput();
+        return true;
+    }
+
+    // The sound device is looked for once the first picture is up: finding out
+    // that there is none can take a tenth of a second.
+    void openaudio() {
+        audiotried = true;
         // Without a sound device the audio libraries complain on standard error;
         // the tone then simply stays silent, so they are not let through.
         int err = ::dup(2), null = ::open("/dev/null", O_WRONLY);
         if (null >= 0) ::dup2(null, 2);
-        bool audioready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        if (audioready) {
+        bool ready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (ready) {
             SDL_AudioSpec want{}, have{};
             want.freq = 44100;
             want.format = AUDIO_S16SYS;
@@ -97,7 +104,7 @@ public:
         if (err >= 0) ::dup2(err, 2);
         if (err >= 0) ::close(err);
         if (null >= 0) ::close(null);
-        return true;
+        if (audio && hz.load() != 0) tone(hz.load());
     }
 
     void present() override {
@@ -112,6 +119,7 @@ public:
         bool cursor = (SDL_GetTicks64() / 250) % 2 == 0;
         const auto& runs = frame.update(cursor);
         view.show(frame, runs);
+        if (!audiotried && view.visible()) openaudio();
     }
 
     uint64_t clockms() override { return SDL_GetTicks64() - started; }

@@ -56,6 +56,10 @@ void View::close() {
 }
 
 bool View::open(const char* title) {
+    // The window's surface straight to the X server: SDL would otherwise put it
+    // on the screen through an OpenGL texture, which with a software OpenGL
+    // costs more than all the rest of the program.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int w, h;
     defaultsize(w, h);
     window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,

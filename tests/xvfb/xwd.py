@@ -4,6 +4,11 @@
   xwd.py DUMP size                 prints "WIDTH HEIGHT"
   xwd.py DUMP png OUT.png          writes the picture as a PNG (to look at)
   xwd.py DUMP at X Y [X Y ...]     prints the colour of each pixel as RRGGBB
+  xwd.py DUMP screen X Y [X Y ...] the same at points of the 640x350 screen
+                                   (decimals allowed) as the window shows it
+  xwd.py window W H X Y            prints the pixel of a W x H window that shows
+                                   the screen point X Y
+The window shows the screen as the largest 4:3 picture that fits, centred.
 """
 import struct
 import sys
@@ -50,15 +55,30 @@ def writepng(path, width, height, pixels):
         f.write(chunk(b"IEND", b""))
 
 
+def towindow(w, h, x, y):
+    if w * 3 > h * 4:
+        pw, ph = h * 4 // 3, h
+    else:
+        pw, ph = w, w * 3 // 4
+    return int((w - pw) // 2 + x * pw / 640), int((h - ph) // 2 + y * ph / 350)
+
+
 def main(argv):
+    if argv[1] == "window":
+        print(*towindow(int(argv[2]), int(argv[3]), float(argv[4]), float(argv[5])))
+        return
     width, height, pixels = load(argv[1])
     what = argv[2]
     if what == "size":
         print(width, height)
     elif what == "png":
         writepng(argv[3], width, height, pixels)
-    elif what == "at":
-        coords = [int(v) for v in argv[3:]]
+    elif what in ("at", "screen"):
+        coords = [float(v) for v in argv[3:]]
+        if what == "screen":
+            points = [towindow(width, height, x, y) for x, y in zip(coords[::2], coords[1::2])]
+            coords = [c for p in points for c in p]
+        coords = [int(c) for c in coords]
         out = []
         for x, y in zip(coords[::2], coords[1::2]):
             r, g, b = pixels[min(max(y, 0), height - 1)][min(max(x, 0), width - 1)]
