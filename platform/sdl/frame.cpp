@@ -67,7 +67,7 @@ void Frame::textrows(bool cursor) {
         bool differs = std::memcmp(mine, console::cells[r], sizeof console::cells[r]) != 0;
         if (differs) std::memcpy(mine, console::cells[r], sizeof console::cells[r]);
         // The rows under the cursor change when it moves or blinks.
-        bool undercursor = (r == cursory_ || r == console::cursory) &&
+        bool undercursor = (cursor || cursor_) && (r == cursory_ || r == console::cursory) &&
                            (cursor != cursor_ || console::cursorx != cursorx_ || console::cursory != cursory_);
         if (differs || undercursor)
             for (int y = r * 14; y < r * 14 + 14; ++y) dirty_[y] = true;

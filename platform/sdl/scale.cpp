@@ -22,10 +22,11 @@ Box fit(int w, int h) {
 
 void tologic(int w, int h, int wx, int wy, int& x, int& y) {
     Box b = fit(w, h);
-    // Floor division, so that a pointer left of or above the picture is held at 0.
+    // The screen pixel under the centre of the window pixel; floor division, so
+    // that a pointer left of or above the picture is held at 0.
     auto cell = [](long offset, long size, long count) {
-        long v = offset * count;
-        return static_cast<int>(v >= 0 ? v / size : -((-v + size - 1) / size));
+        long v = (2 * offset + 1) * count, d = 2 * size;
+        return static_cast<int>(v >= 0 ? v / d : -((-v + d - 1) / d));
     };
     x = std::clamp(cell(wx - b.x, b.w, kSourceWidth), 0, kSourceWidth - 1);
     y = std::clamp(cell(wy - b.y, b.h, kSourceHeight), 0, kSourceHeight - 1);
