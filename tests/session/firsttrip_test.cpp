@@ -117,7 +117,9 @@ TEST(FirstTrip, ReadmesRecipeRunsUpBrakesAndRunsAgain) {
         fastest = std::max(fastest, r.kmh);
         // With the main switch open the motors carry no current, whatever the
         // controller's position.
-        if (r.t > runup + 3 && r.t < at40) EXPECT_GT(r.current, 0) << "the main switch opened at " << r.t << " s";
+        if (r.t > runup + 3 && r.t < at40) {
+            EXPECT_GT(r.current, 0) << "the main switch opened at " << r.t << " s";
+        }
         EXPECT_LT(r.slipping, 4) << "all axles slip at " << r.t << " s";
         slipping += r.slipping > 0;
     }
