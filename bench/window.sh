@@ -14,19 +14,8 @@ set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 seconds=${2:-60}
-work=$(mktemp -d)
-pid=""
-xpid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xpid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+XVFB_SCREEN=1920x1080x24
+source "$here/tests/xvfb/xserver.sh"
 cp "$here"/data/* "$work/" 2>/dev/null
 cp "$build"/assets/*.pcc "$work/"
 cd "$work"
@@ -60,13 +49,8 @@ echo "start-up to the first screen: ${median} ms (runs: ${times[*]})"
 
 "$build/bin/vodim" 2>/dev/null &
 pid=$!
-wid=""
-for _ in $(seq 200); do
-  wid=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
-  [ -n "$wid" ] && break
-  sleep 0.05
-done
-[ -n "$wid" ] || { echo "no window"; exit 1; }
+ppid_=$pid
+wid=$(windowof "$pid") || fail "no window"
 key() { xdotool key --window "$wid" "$@"; }
 sleep 1
 key Return             # closes the task information

@@ -21,13 +21,7 @@ printf 'Mouse\r\n' >name.mis
 
 "$build/bin/vodim" 2>"$work/vodim.err" &
 ppid_=$!
-wid=""
-for _ in $(seq 200); do
-  wid=$(xdotool search --onlyvisible --pid "$ppid_" 2>/dev/null | head -n 1)
-  [ -n "$wid" ] && break
-  sleep 0.05
-done
-[ -n "$wid" ] || fail "no window appeared"
+wid=$(windowof "$ppid_") || fail "no window appeared"
 # The window comes up with its first screen on it, the task information (dark grey
 # box), never black first. (Between the window's mapping and its first picture
 # the X server may show it empty for an instant: a few looks are allowed.)

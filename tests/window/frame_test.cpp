@@ -11,6 +11,7 @@
 #include "platform/render.h"
 #include "platform/sdl/frame.h"
 #include "platform/vram.h"
+#include "tests/graphics/screen.h"
 
 namespace {
 
@@ -22,15 +23,8 @@ std::vector<std::pair<int, int>> spans(const std::vector<Run>& runs) {
     return out;
 }
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public Screen {
 protected:
-    void SetUp() override {
-        resetgraphics();
-        int driver = EGA, mode = EGAHI;
-        initgraph(&driver, &mode, "");
-        ASSERT_EQ(graphresult(), grOk);
-    }
-    void TearDown() override { resetgraphics(); }
     sdlframe::Frame frame;
 };
 

@@ -19,6 +19,17 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 unset SDL_AUDIODRIVER
 
+# The visible window of process $1, waited for (up to 10 s); its id is printed.
+windowof() {
+  local w=""
+  for _ in $(seq 200); do
+    w=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+
 # Pixels of a window: xwd's dump read by xwd.py (see there).
 xvfbdir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 dump() { xwd -id "$1" -silent >"$work/dump.xwd" 2>/dev/null && [ -s "$work/dump.xwd" ]; }
