@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "files/arith.h"
 #include "files/bytes.h"
 #include "platform/cp866.h"
 
@@ -16,22 +17,6 @@ const CarType kCarTypeTable[kCarTypes] = {
 namespace {
 
 const char* spoilt() { return " Состав с номером указанном в задании испорчен."_cp; }
-
-int16_t low16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(v) & 0xFFFF)); }
-
-// Real to a 16- or 32-bit integer, truncated toward zero.
-int32_t trunc32(double v) {
-    if (!(v == v)) return 0;
-    if (v <= -2147483648.0) return INT32_MIN;
-    if (v >= 2147483647.0) return INT32_MAX;
-    return static_cast<int32_t>(v);
-}
-int16_t trunc16(double v) {
-    if (!(v == v)) return 0;
-    if (v <= -32768.0) return INT16_MIN;
-    if (v >= 32767.0) return INT16_MAX;
-    return static_cast<int16_t>(v);
-}
 
 }  // namespace
 

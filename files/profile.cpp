@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "files/arith.h"
 #include "files/bytes.h"
 #include "platform/cp866.h"
 
@@ -11,11 +12,6 @@ namespace files {
 namespace {
 
 Fault fault(int code, const char* message, int row = -1) { return Fault{code, message, row}; }
-
-// 32-bit sums wrap, as the simulator's do.
-int32_t add32(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
 
 Fault checkkilometres(const Profile& p) {
     // Metres of the kilometre posts must fit 32 bits.
