@@ -69,7 +69,7 @@ ConsistTotals consisttotals(const Consist& c, float sections) {
 
 void consistname(char (&name)[16], int number) { std::snprintf(name, sizeof name, "trsost.%03d", number); }
 
-Fault readconsist(std::FILE* f, Consist& c) {
+Fault readconsist(std::FILE* f, Consist& c, bool checks) {
     if (!f) return missingconsist();
     c = Consist{};
     unsigned char b[kConsistBytes];
@@ -80,7 +80,7 @@ Fault readconsist(std::FILE* f, Consist& c) {
         const unsigned char* r = b + kCarRecordsAt + kCarRecordBytes * i;
         c.car[i] = CarRecord{r[0], r[kCarTypeAt], r[2], r[kCarLoadAt], r[kCarBrakeAt], r[kCarShoeAt], r[6], r[kCarModeAt]};
     }
-    return checkconsist(c);
+    return checks ? checkconsist(c) : Fault{};
 }
 
 std::vector<unsigned char> consistbytes(const Consist& c) {

@@ -35,6 +35,9 @@ enum TaskLine {
     kLoadCurrentLine
 };
 
+// Each data line's name, as the editor writes it after the value (code page 866).
+extern const char* const kTaskFieldNames[kTaskDataLines];
+
 // The values as read; positions in kilometres of the line's posts.
 struct Task {
     float sections = 0;               // locomotive sections, 2..4 (read as a 16-bit integer)
