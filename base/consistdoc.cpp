@@ -206,8 +206,8 @@ public:
         std::vector<SummaryLine> out{{b, kBright}};
         const auto advice = consistadvice(r, sections);
         if (!advice.empty()) {
-            out.push_back({advice[0].text.substr(0, 76), kWarn});
-            if (advice[0].text.size() > 76) out.push_back({advice[0].text.substr(76), kWarn});
+            const auto lines = wrap(advice[0].text, 76);
+            for (std::size_t i = 0; i < lines.size() && i < 2; ++i) out.push_back({lines[i], kWarn});
         } else {
             int lightest = 1;
             for (int k = 2; k <= t.group_count; ++k)

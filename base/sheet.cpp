@@ -39,11 +39,16 @@ struct View {
 
     // Column positions of the shown sheet.
     std::vector<int> lefts() {
+        // Two blanks between the columns where the table has room for them.
+        const auto cols = s().columns();
+        int total = 0;
+        for (const Column& c : cols) total += c.width;
+        const int gap = total + 2 * (static_cast<int>(cols.size()) - 1) <= kCols - 2 * kLeftCol ? 2 : 1;
         std::vector<int> x;
         int at = kLeftCol;
-        for (const Column& c : s().columns()) {
+        for (const Column& c : cols) {
             x.push_back(at);
-            at += c.width + 2;
+            at += c.width + gap;
         }
         return x;
     }

@@ -1,6 +1,6 @@
 // A whole session from the menu, headless on one script: choose a task, type a
-// name in Cyrillic, drive the trip to its end, the analysis and graphs rows, and
-// leave; the hand-off files, the trip record and the exit code tell the story.
+// name in Cyrillic, drive the trip to its end, the analysis and graphs rows, the
+// profile editor, and leave; the hand-off files, the trip record and the exit code tell the story.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -26,11 +26,13 @@ TEST(Session, MenuTaskNameTripAnalysisGraphsExit) {
         "# the trip: information, charge, running position, power\n"
         "1 Enter\n2 1\n60 2\n70 Enter\n71 F10\n"
         "72 F7\n73 F7\n74 F7\n75 F7\n76 F7\n77 F7\n"
-        "# the task is done long before this: the message box, then the analysis, the graphs, the exit\n"
+        "# the task is done long before this: the message box, then the analysis, the graphs,\n"
+        "# the profile editor (left at once), the exit\n"
         "2400 Enter\n"
         "2401 Down\n2402 Enter\n"
         "2403 Down\n2404 Enter\n"
-        "2405 Down\n2406 Down\n2407 Down\n2408 Down\n2409 Enter\n";
+        "2405 Down\n2406 Enter\n2407 Esc\n"
+        "2408 Down\n2409 Down\n2410 Down\n2411 Enter\n";
     EXPECT_EQ(testsupport::runheadless("lador", script), 0);
 
     EXPECT_EQ(readfile("nzad.mis"), "1");
