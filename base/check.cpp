@@ -24,27 +24,23 @@ struct Open {
     }
 };
 
+}  // namespace
+
 std::string fieldof(int line) {
     if (line < 0 || line >= files::kTaskDataLines) return "";
     return std::string("поле "_cp) + std::to_string(line + 1) + " (" + files::kTaskFieldNames[line] + ")";
 }
 
-}  // namespace
+namespace {
 
-std::optional<Finding> checkstart(int number) {
-    char name[16];
-    files::taskname(name, number);
+// The checks from the task's reader on, the task file open as text at its start.
+std::optional<Finding> checkopen(const char* name, std::FILE* file) {
     auto finding = [&](const std::string& where, const files::Fault& f) {
         return std::optional<Finding>(Finding{name, where, f.message});
     };
-    if (number == 0) return finding("", files::Fault{-1, files::badtasknumber(), -1});
     files::Task task;
-    {
-        // Opened as text, as the simulator opens it.
-        Open t(name, "r");
-        if (!t.f) return finding("", files::missingtask());
-        if (files::Fault f = files::readtask(t.f, task)) return finding("", f);
-    }
+    if (!file) return finding("", files::missingtask());
+    if (files::Fault f = files::readtask(file, task)) return finding("", f);
     if (files::Fault f = files::checktaskranges(task)) return finding(fieldof(f.row), f);
 
     // The consist and the profile are opened for reading and writing, as the
@@ -71,6 +67,31 @@ std::optional<Finding> checkstart(int number) {
         if (files::Fault f = files::readsupply(s.f, *profile, supply)) return finding(files::kSupplyName, f);
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Finding> checkstart(int number) {
+    char name[16];
+    files::taskname(name, number);
+    if (number == 0) return Finding{name, "", files::badtasknumber()};
+    // Opened as text, as the simulator opens it.
+    Open t(name, "r");
+    return checkopen(name, t.f);
+}
+
+std::optional<Finding> checktaskbytes(int number, const std::string& bytes) {
+    char name[16];
+    files::taskname(name, number);
+    if (number == 0) return Finding{name, "", files::badtasknumber()};
+    // As a text file reads: CR LF is one line end.
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) text.push_back(bytes[i]);
+    std::FILE* f = fmemopen(text.data(), text.size(), "r");
+    auto found = checkopen(name, f);
+    if (f) std::fclose(f);
+    return found;
 }
 
 TaskCheck checktasks() {

@@ -18,6 +18,10 @@ struct Finding {
 
 // The fault that would stop the simulator on task number n, or none.
 std::optional<Finding> checkstart(int number);
+// The same for a task not yet saved: its file's bytes as trz.NNN would hold them.
+std::optional<Finding> checktaskbytes(int number, const std::string& bytes);
+// The field of a data line for the user: "поле 4 (конец поездки, км)".
+std::string fieldof(int line);
 // The tasks trz.000 .. trz.059 there are, and the faults of those refused.
 struct TaskCheck {
     int tasks = 0;

@@ -13,5 +13,11 @@ void consistlist();
 void newconsist();
 // Edits trsost.NNN; a missing file starts a new train of that number.
 void editconsist(int number);
+// The list of the trains to choose one from: its number, or −1 on Esc.
+int picktrain(int current);
+// Edits the task trz.NNN (a missing file starts a new task of that number).
+void edittask(int number);
+// The first task number 1..59 without a file, or −1.
+int firsttask();
 
 }  // namespace base

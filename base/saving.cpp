@@ -9,6 +9,18 @@
 
 namespace base {
 
+namespace {
+
+// "Профиль записан", "Состав записан", "Задание записано".
+std::string written(const std::string& what) {
+    return what + (what == std::string("Задание"_cp) ? " записано"_cp : " записан"_cp);
+}
+std::string notwritten(const std::string& what) {
+    return what + (what == std::string("Задание"_cp) ? " не записано"_cp : " не записан"_cp);
+}
+
+}  // namespace
+
 std::vector<std::string> tasklines() {
     const TaskCheck c = checktasks();
     std::vector<std::string> lines;
@@ -32,7 +44,7 @@ void refuse(const std::string& what, const std::string& message, const std::stri
     if (!where.empty()) lines.push_back(where);
     lines.push_back("");
     lines.push_back("Тренажёр не примет такой файл. Исправьте и запишите снова."_cp);
-    tell(what + " не записан"_cp, lines, true);
+    tell(notwritten(what), lines, true);
 }
 
 bool savechecked(const std::string& what, const char* name, std::string_view bytes, const std::vector<Advice>& advice) {
@@ -48,13 +60,13 @@ bool savechecked(const std::string& what, const char* name, std::string_view byt
     }
     const std::string failed = files::savefile(name, bytes);
     if (!failed.empty()) {
-        tell(what + " не записан"_cp, wrap(failed, 70), true);
+        tell(notwritten(what), wrap(failed, 70), true);
         return false;
     }
-    std::vector<std::string> lines{what + " записан в файл "_cp + name + "."};
+    std::vector<std::string> lines{written(what) + " в файл "_cp + name + "."};
     lines.push_back("");
     for (const auto& l : tasklines()) lines.push_back(l);
-    tell(what + " записан"_cp, lines);
+    tell(written(what), lines);
     return true;
 }
 

@@ -216,8 +216,13 @@ struct View {
                 sheet = (sheet + 1) % static_cast<int>(doc.sheets().size());
                 row = col = top = 0;
             } else if (k == keys::kEnter) {
-                const int end = edit(0);
-                if (end != keys::kEsc && end != keys::kEnter) move(end);
+                // A cell chosen from a list, or one typed.
+                const int chosen = n > 0 ? s().choose(row, col) : -1;
+                if (chosen > 0) dirty = true;
+                if (chosen < 0) {
+                    const int end = edit(0);
+                    if (end != keys::kEsc && end != keys::kEnter) move(end);
+                }
             } else if (k == keys::kIns) {
                 const std::string refused = s().insert(n == 0 ? -1 : row);
                 if (refused.empty()) {
@@ -249,6 +254,7 @@ struct View {
 }  // namespace
 
 std::string Sheet::allowed(int, int) const { return "-0123456789"; }
+int Sheet::choose(int, int) { return -1; }
 std::string Sheet::value(int row, int col) const { return trim(cell(row, col)); }
 
 std::vector<std::pair<std::string, std::string>> Document::helprows() const {

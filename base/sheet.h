@@ -28,6 +28,9 @@ public:
     virtual std::string value(int row, int col) const;      // the text the editor starts from
     // Takes a typed text; "" when it is taken, else why not (code page 866).
     virtual std::string set(int row, int col, const std::string& text) = 0;
+    // A cell whose value is chosen from a list rather than typed: Enter calls
+    // this; −1 when the cell is typed, 0 when nothing changed, 1 when it did.
+    virtual int choose(int row, int col);
     // A new row after row (−1: the first), and a row removed; "" or why not.
     virtual std::string insert(int after) = 0;
     virtual std::string remove(int row) = 0;

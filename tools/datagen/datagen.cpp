@@ -14,6 +14,7 @@
 #include "platform/cp866.h"
 #include "files/consisttext.h"
 #include "files/profiletext.h"
+#include "files/tasktext.h"
 
 namespace fs = std::filesystem;
 using files::Consist;
@@ -95,38 +96,15 @@ Consist readconsist(const fs::path& p) {
 
 // ---- The tasks -----------------------------------------------------------------
 
-// A task as the instructor's DOS editor leaves it: code page 866, CR LF. The
-// layout is checked against the readers' rules, so that every line reads as meant.
+// A task as the instructor's DOS editor leaves it: code page 866, CR LF; the
+// layout checked as `base task import` checks it, and the samples are to show
+// nothing odd in the menu either.
 std::string maketask(const fs::path& p) {
-    const auto lines = readlines(p);
-    std::string out;
-    std::size_t dollar = lines.size();
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (!lines[i].empty() && lines[i][0] == '$') {
-            dollar = i;
-            break;
-        }
-    if (dollar == lines.size() || dollar == 0) throw Failure(p.string() + ": no \"$\" line after the title");
-    if (lines.size() - dollar - 1 != 21) throw Failure(p.string() + ": 21 data lines follow the \"$\" line");
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string at = where(p, i);
-        const std::string cp = tocp866(lines[i], at);
-        // The menu shows the text in reads of 55 characters: a line of 55 or more
-        // would leave its rest (at least the line end) as a line of its own.
-        if (i == 0 && cp.size() > 54) throw Failure(at + ": the title has at most 54 characters");
-        if (i > 0 && i < dollar) {
-            if (cp.size() > 54) throw Failure(at + ": a text line has at most 54 characters");
-            if (cp.find('$') != std::string::npos) throw Failure(at + ": no \"$\" inside the text");
-        }
-        if (i == dollar && cp.size() > 8) throw Failure(at + ": the \"$\" line has at most 8 characters");
-        if (i > dollar) {
-            if (cp.size() > 79) throw Failure(at + ": a data line has at most 79 characters");
-            // The reader takes the first 8 characters: the value ends before column 8.
-            if (cp.size() > 7 && cp[7] != ' ') throw Failure(at + ": the value must end before column 8");
-        }
-        out += cp + "\r\n";
-    }
-    return out;
+    files::TaskLines t;
+    std::vector<std::string> warnings;
+    if (auto f = files::taskfromtext(readtext(p), t, &warnings)) throw Failure(where(p, f.line - 1) + ": " + f.message);
+    if (!warnings.empty()) throw Failure(p.string() + ": " + warnings.front());
+    return files::taskbytes(t);
 }
 
 // ---- The power supply ----------------------------------------------------------
