@@ -91,13 +91,13 @@ int box(const std::string& title, const std::vector<std::string>& all, const std
     int width = std::max(static_cast<int>(title.size()) + 4, static_cast<int>(keys.size()) + 4);
     for (const auto& l : lines) width = std::max(width, static_cast<int>(l.size()) + 4);
     width = std::min(width, kCols - 2);
-    const int height = static_cast<int>(lines.size()) + 4;
+    const int height = static_cast<int>(lines.size()) + (keys.empty() ? 2 : 4);
     const int left = (kCols - width) / 2, top = std::max(1, (kRows - 1 - height) / 2);
     const unsigned char attr = alarm ? kAlarm : kFrame;
     frame(left, top, left + width - 1, top + height - 1, attr, title.empty() ? "" : " " + title + " ");
     for (std::size_t i = 0; i < lines.size() && top + 1 + static_cast<int>(i) < kRows - 1; ++i)
         put(left + 2, top + 1 + static_cast<int>(i), lines[i].substr(0, width - 4), attr);
-    centre(left + 1, left + width - 2, top + height - 2, keys, alarm ? kAlarmText : kHint);
+    if (!keys.empty()) centre(left + 1, left + width - 2, top + height - 2, keys, alarm ? kAlarmText : kHint);
     int k;
     for (;;) {
         k = readkey();

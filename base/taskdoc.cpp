@@ -360,7 +360,7 @@ void edittask(int number) {
         }
     }
     TaskDoc doc(number, t);
-    runeditor(doc, 2);
+    runeditor(doc, 0);
 }
 
 }  // namespace base
