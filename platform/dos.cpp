@@ -186,6 +186,16 @@ int remove(const char* name) {
     return std::remove(host.c_str()) == 0 ? 0 : -1;
 }
 
+int rename(const char* from, const char* to) {
+    const std::string source = resolve(from), target = resolve(to);
+    return std::rename(source.c_str(), target.c_str()) == 0 ? 0 : -1;
+}
+
+int commit(std::FILE* f) {
+    if (std::fflush(f) != 0) return -1;
+    return ::fsync(::fileno(f)) == 0 ? 0 : -1;
+}
+
 // ---- Clock -------------------------------------------------------------------
 
 static std::tm calendar(double* frac) {

@@ -31,6 +31,11 @@ char* fgets(char* buf, int n, std::FILE* f);
 int access(const char* name, int mode);
 // Deletes a file (never a folder); no error when it does not exist. 0 on success.
 int remove(const char* name);
+// Renames a file, replacing an existing file of the new name (matched ignoring
+// case) in one step. 0 on success, else -1 with errno set.
+int rename(const char* from, const char* to);
+// Writes what the stream holds through to the disk, as DOS's commit did. 0 on success.
+int commit(std::FILE* f);
 // The host path of a DOS name: the existing file matching ignoring case, or the
 // name as written.
 const char* hostname(const char* name);

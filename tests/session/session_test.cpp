@@ -1,7 +1,7 @@
 // A whole session from the menu, headless on one script: choose a task, type a
 // name in Cyrillic, drive the trip to its end, the analysis (its short report
-// shows the trip just driven) and graphs rows, and leave; the hand-off files, the
-// trip record and the exit code tell the story.
+// shows the trip just driven), the graphs and the profile editor, and leave; the
+// hand-off files, the trip record and the exit code tell the story.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -48,8 +48,10 @@ TEST(Session, MenuTaskNameTripAnalysisGraphsExit) {
         "2401 Down\n2402 Enter\n2402.5 shot analysis\n2403 Esc\n"
         "# the graphs: the first page of the trip, then Esc back to the menu\n"
         "2404 Down\n2405 Enter\n2405.5 Esc\n"
+        "# the profile editor, left at once\n"
+        "2406 Down\n2407 Enter\n2407.5 Esc\n"
         "# the exit\n"
-        "2406 Down\n2407 Down\n2408 Down\n2409 Down\n2410 Enter\n";
+        "2408 Down\n2409 Down\n2410 Down\n2411 Enter\n";
     headless::Options opt;
     opt.shotsdir = dir.path() + "/shots";
     headless::registerprogram("grafen", watchedgrafen);
