@@ -177,7 +177,7 @@ private:
 
 class ConsistDoc : public Document {
 public:
-    ConsistDoc(int number, const Consist& c) : number(number), c(c), groups(files::cargroups(c)), train(this->c), cars(groups) {
+    ConsistDoc(int number, const Consist& c) : c(c), groups(files::cargroups(c)), train(this->c), cars(groups) {
         files::consistname(name, number);
         sections = sectionsfor(number);
     }
@@ -258,7 +258,6 @@ private:
         }
         return std::max(0, static_cast<int>(groups.size()) - 1);
     }
-    int number;
     char name[16];
     Consist c;
     std::vector<CarGroup> groups;
