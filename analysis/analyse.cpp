@@ -6,11 +6,11 @@
 #include "analysis/results.h"
 #include "platform/cp866.h"
 #include "platform/dos.h"
-#include "sim/physics/fixed.h"
+#include "files/arith.h"
 
 namespace itogan {
 
-using vodim::trunc32;
+using files::trunc32;
 
 namespace {
 

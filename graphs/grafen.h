@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "files/arith.h"
+
 namespace grafen {
 
 // The record it shows when no other is named on its command line.
@@ -79,12 +81,7 @@ int readsample(Sample& s, int32_t n);
 // ---- Pixels ---------------------------------------------------------------------------
 // Real to int, truncated toward zero; beyond the int range the nearest end of
 // it, NaN 0: any value read from a file gives a pixel.
-inline int truncpixel(double v) {
-    if (!(v == v)) return 0;
-    if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    return static_cast<int>(v);
-}
+inline int truncpixel(double v) { return files::truncto<int>(v); }
 
 // x of a path coordinate on the page starting at x0, held inside the plot area
 // (a coordinate behind the page's start, from a train rolling back, stays at its
