@@ -9,8 +9,11 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -150,6 +153,33 @@ inline int runheadless(const std::string& program, const std::string& script, he
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     return headless::run(program, static_cast<int>(words.size()), argv.data());
+}
+
+// The runner's binary of this build as a process of its own in the current
+// folder: `headless ARGS…`. Gives its exit code, or 128 + the signal that ended
+// it; with kill_after_ms ≥ 0 it is killed (SIGKILL) after that many
+// milliseconds of the wall clock, unless it ended before.
+inline int runnerprocess(const std::vector<std::string>& args, int kill_after_ms = -1) {
+    const std::string bin = std::string(BINARY_DIR) + "/bin/headless";
+    std::vector<std::string> words{bin};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    if (pid < 0) return -1;
+    if (kill_after_ms >= 0) {
+        usleep(static_cast<useconds_t>(kill_after_ms) * 1000);
+        kill(pid, SIGKILL);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 
 // Every record of the simulator at its start values before and after each test.
