@@ -309,8 +309,8 @@ public:
                           kmtext(0, 1, static_cast<double>(L - butlast)).c_str());
             s.push_back({b, kWarn});
         } else {
-            std::snprintf(b, sizeof b, "Высоты от начала: выше всего %+.1f м (км %.1f), ниже всего %+.1f м (км %.1f), в конце %+.1f м"_cp,
-                          high, kmof(highat), low, kmof(lowat), height);
+            std::snprintf(b, sizeof b, "Высота от %+.1f м (км %.1f) до %+.1f м (км %.1f), в конце %+.1f м"_cp,
+                          low, kmof(lowat), high, kmof(highat), height);
             s.push_back({b, kText});
         }
         return s;
