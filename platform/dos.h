@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 
 namespace dos {
 
@@ -15,7 +17,11 @@ namespace dos {
 // case is the one opened ("Train.dat" opens "train.dat"); a new file is created
 // with the name as written. Modes as the C library's; a mode without "b" is text:
 // reading it, CR LF is one line end and the CR is no character of the line.
+// "wbx" creates a new file and fails where one of that name exists already.
 std::FILE* fopen(const char* name, const char* mode);
+// Writes what the file holds through to the disk (DOS's commit-file service):
+// 0 when it is there.
+int commit(std::FILE* f);
 int fclose(std::FILE* f);
 // The files a program opened and has not closed; DOS closed them when the program
 // ended, and so does its entry (platform/entry.h) from the mark taken at its start.
@@ -27,6 +33,14 @@ char* fgets(char* buf, int n, std::FILE* f);
 int access(const char* name, int mode);
 // Deletes a file (never a folder); no error when it does not exist. 0 on success.
 int remove(const char* name);
+// Makes a folder; 0 when it is made or was there already.
+int mkdir(const char* name);
+// Renames a file as DOS did: never over an existing file (−1 then, and the
+// file keeps its old name). 0 on success.
+int rename(const char* from, const char* to);
+// The names of the files (not the folders) in a folder, sorted; empty when it
+// cannot be read.
+std::vector<std::string> listfiles(const char* folder);
 // The host path of a DOS name: the existing file matching ignoring case, or the
 // name as written.
 const char* hostname(const char* name);

@@ -40,7 +40,7 @@ keys "$sim" Escape                           # ends the trip
 back=$(waitwindow "$sim") || fail "the menu did not come back"
 [ "$back" = "$menu" ] || fail "a different window came back"
 sleep 0.5
-keys "$menu" Down Down Down Down Down Down Return
+keys "$menu" Down Down Down Down Down Down Down Return
 for _ in $(seq 100); do kill -0 "$ppid_" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$ppid_" 2>/dev/null && fail "the menu did not end on ВЫХОД"
 wait "$ppid_"; code=$?

@@ -30,7 +30,7 @@ TEST(Session, MenuTaskNameTripAnalysisGraphsExit) {
         "2400 Enter\n"
         "2401 Down\n2402 Enter\n"
         "2403 Down\n2404 Enter\n"
-        "2405 Down\n2406 Down\n2407 Down\n2408 Down\n2409 Enter\n";
+        "2405 Down\n2406 Down\n2407 Down\n2408 Down\n2408.5 Down\n2409 Enter\n";
     EXPECT_EQ(testsupport::runheadless("lador", script), 0);
 
     EXPECT_EQ(readfile("nzad.mis"), "1");
