@@ -162,7 +162,7 @@ JournalState JournalDb::open(const std::string& path, const Refill& refill) {
         return fail(rc);
     }
     // A program that keeps a trip holds the index for a moment only.
-    sqlite3_busy_timeout(db_, 3000);
+    sqlite3_busy_timeout(db_, 1000);
     {
         Statement check(db_, "PRAGMA quick_check");
         rc = check.step();

@@ -73,7 +73,10 @@ std::string safename(const char* name) {
         if (!*l) continue;  // the signs have no letter of their own
         if (gap && !out.empty()) out += '_';
         gap = false;
-        out += l;
+        // A small Cyrillic letter gives small Latin ones.
+        const unsigned char c = static_cast<unsigned char>(*p);
+        const bool small = (c >= 0xA0 && c <= 0xAF) || (c >= 0xE0 && c <= 0xEF) || c == 0xF1;
+        for (const char* q = l; *q; ++q) out += small && *q >= 'A' && *q <= 'Z' ? static_cast<char>(*q + 32) : *q;
     }
     if (out.size() > static_cast<std::size_t>(kSafeNameChars)) out.resize(kSafeNameChars);
     while (!out.empty() && out.back() == '_') out.pop_back();

@@ -30,7 +30,7 @@ namespace {
 // hints, grey for the ordinary, yellow for a count of violations, light red for
 // a trip cut short, the marked row and the filter being typed.
 constexpr unsigned char kFrame = 31, kGreen = 0x12, kGrey = 0x17, kWhite = 0x1F, kYellow = 0x1E,
-                        kRed = 0x1C, kMarked = 0x71, kTyping = 0x70;
+                        kRed = 0x1C, kMarked = 0x71, kTyping = 0x70, kField = 0x07;
 constexpr int kCols = console::kCols, kRows = console::kRows;
 constexpr int kFirstListRow = 4;                 // 0-based row of the first trip
 constexpr int kDetailsRow = kFirstListRow + kListRows + 1;
@@ -150,9 +150,11 @@ void details() {
     const Entry* e = selectedentry();
     if (!e) return;
     const files::JournalTrip& t = e->trip;
-    std::string task = format(kTaskLine, t.task) + e->task_name;
+    // The short name of a task names it as a rule ("Задание 1. ..."); without
+    // the task file, its number.
+    std::string task = e->task_name.empty() ? format(kTaskLine, t.task) : e->task_name;
     std::string train = t.sections ? format(kTrainLine, t.sections, t.consist) : "";
-    put(2, kDetailsRow, fit(task, 76 - static_cast<int>(train.size())), kWhite);
+    put(2, kDetailsRow, fit(task, 75 - static_cast<int>(train.size())), kWhite);
     put(78 - static_cast<int>(train.size()), kDetailsRow, train, kGrey);
     std::string second;
     if (screen.message) second = screen.message;
@@ -168,7 +170,7 @@ void details() {
 void filterfield(int col, const char* label, const std::string& text, int width, bool typing) {
     put(col, 1, label, kWhite);
     col += static_cast<int>(std::strlen(label));
-    put(col, 1, fit(text, width), typing ? kTyping : kGrey);
+    put(col, 1, fit(text, width), typing ? kTyping : kField);
 }
 
 // Opens the selected trip's kept file in a program of the system: the report
@@ -276,7 +278,10 @@ bool indexerror(files::JournalState state) {
     for (;;) {
         const int key = readkey();
         if (key == keys::kEsc) return false;
-        if (rebuildable && key == keys::kEnter) return rebuild().state == files::JournalState::ok;
+        if (rebuildable && key == keys::kEnter) {
+            rebuild();  // opened again: a rebuild that failed shows the error again
+            return true;
+        }
     }
 }
 
@@ -329,16 +334,15 @@ int runscreen() {
         return 1;
     }
     _setcursortype(_NOCURSOR);
-    files::JournalDb db;
-    files::JournalState state = openjournal(db);
-    while (state != files::JournalState::ok) {
+    std::vector<files::JournalTrip> trips;
+    for (;;) {
+        files::JournalDb db;
+        files::JournalState state = openjournal(db);
+        if (state == files::JournalState::ok) state = db.trips(trips);
+        if (state == files::JournalState::ok) break;
         db.close();
         if (!indexerror(state)) return 1;
-        state = openjournal(db);
     }
-    std::vector<files::JournalTrip> trips;
-    state = db.trips(trips);
-    db.close();
     loadview(screen.view, std::move(trips));
     for (;;) {
         if (screen.page == Page::list) drawlist();

@@ -28,8 +28,8 @@ void resetscreen();
 // Draws the page in force.
 void drawlist();
 void drawhistory();
-// The screen for an index that cannot be read: Enter rebuilds it, Esc leaves.
-// True when it was rebuilt.
+// The screen for an index that cannot be read: Enter on a damaged one rebuilds
+// it (true: open it again), Esc leaves (false).
 bool indexerror(files::JournalState state);
 // Acts on one key of the page in force; false when the key leaves the screen.
 bool screenkey(int key);

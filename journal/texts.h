@@ -32,7 +32,7 @@ inline const char* const kHistoryHeading =
 inline const char* const kYes = "да"_cp;
 inline const char* const kNo = "нет"_cp;
 
-inline const char* const kTaskLine = "Задание %d: "_cp;
+inline const char* const kTaskLine = "Задание %d"_cp;
 inline const char* const kTrainLine = "секций %d, состав %d"_cp;
 inline const char* const kResultsLine = "Энергия %d/%d кВтч  Боксование %d%%  Перегрев %d/%d"_cp;
 inline const char* const kBrakeDone = "  Тормоза: проверены"_cp;
@@ -53,7 +53,7 @@ struct Hint {
     const char* key;
     const char* what;
 };
-inline const Hint kListHints[] = {{"ENTER", "справка"_cp}, {"F5", "графики"_cp}, {"F4", "история машиниста"_cp},
+inline const Hint kListHints[] = {{"ENTER", "справка"_cp}, {"F5", "графики"_cp}, {"F4", "история"_cp},
                                   {"TAB", "фильтр"_cp},    {"DEL", "сброс"_cp},  {"ESC", "выход"_cp}};
 inline constexpr int kListHintCount = 6;
 inline const Hint kHistoryHints[] = {{"ENTER", "справка"_cp}, {"F5", "графики"_cp}, {"ESC", "к списку"_cp}};
