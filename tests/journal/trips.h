@@ -10,6 +10,7 @@
 
 #include "files/handoff.h"
 #include "files/journaldb.h"
+#include "files/journalname.h"
 #include "files/triprecord.h"
 #include "platform/conio.h"
 #include "platform/cp866.h"
