@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <set>
 
 namespace files {
@@ -153,21 +154,21 @@ JournalState JournalDb::fail(int code) {
     }
 }
 
-JournalState JournalDb::open(const std::string& path, const Refill& refill) {
+JournalState JournalDb::open(const std::string& path, const Refill& refill, bool check) {
     close();
     found_ = 0;
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         close();
         return fail(rc);
     }
     // A program that keeps a trip holds the index for a moment only.
     sqlite3_busy_timeout(db_, 1000);
-    {
-        Statement check(db_, "PRAGMA quick_check");
-        rc = check.step();
+    if (check) {
+        Statement pages(db_, "PRAGMA quick_check");
+        rc = pages.step();
         if (rc != SQLITE_ROW) return fail(rc);
-        if (check.gettext(0) != "ok") return JournalState::damaged;
+        if (pages.gettext(0) != "ok") return JournalState::damaged;
     }
     {
         Statement v(db_, "PRAGMA user_version");
@@ -300,15 +301,37 @@ std::vector<std::string> JournalDb::files() {
 JournalState JournalDb::trips(std::vector<JournalTrip>& out) {
     out.clear();
     if (!db_) return JournalState::failed;
-    Statement q(db_, std::string("SELECT ") + kColumns1 + kColumns2 + " FROM trips ORDER BY started DESC, id DESC");
-    if (!q.s) return fail(q.code);
+    // A scan in the table's order and a sort here: a scan down the index of the
+    // start times would fetch each row from elsewhere in the file.
     int rc;
+    {
+        Statement n(db_, "SELECT count(*) FROM trips");
+        if ((rc = n.step()) != SQLITE_ROW) return fail(rc);
+        out.reserve(static_cast<std::size_t>(n.getint(0)));
+    }
+    Statement q(db_, std::string("SELECT ") + kColumns1 + kColumns2 + " FROM trips");
+    if (!q.s) return fail(q.code);
     while ((rc = q.step()) == SQLITE_ROW) {
         out.emplace_back();
         readrow1(q, out.back());
         readrow2(q, out.back());
     }
-    return rc == SQLITE_DONE ? JournalState::ok : fail(rc);
+    if (rc != SQLITE_DONE) return fail(rc);
+    // Kept in the order driven as a rule: newest first is then the reverse. The
+    // rows are big: an order of their numbers is sorted, and each row moved once.
+    std::reverse(out.begin(), out.end());
+    auto newer = [](const JournalTrip& a, const JournalTrip& b) {
+        return a.started != b.started ? a.started > b.started : a.id > b.id;
+    };
+    if (std::is_sorted(out.begin(), out.end(), newer)) return JournalState::ok;
+    std::vector<std::size_t> order(out.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return newer(out[a], out[b]); });
+    std::vector<JournalTrip> sorted;
+    sorted.reserve(out.size());
+    for (std::size_t i : order) sorted.push_back(std::move(out[i]));
+    out = std::move(sorted);
+    return JournalState::ok;
 }
 
 }  // namespace files

@@ -74,9 +74,11 @@ public:
     using Refill = std::function<void(JournalTrip& row)>;
 
     // Opens the index at the host path: a missing one is made, an older one is
-    // upgraded (refill gives the new columns) in one transaction. The file's
-    // pages are checked first: a damaged index is said so and left as it is.
-    JournalState open(const std::string& path, const Refill& refill = {});
+    // upgraded (refill gives the new columns) in one transaction. A damaged index
+    // is said so and left as it is: before a program writes to it, all its pages
+    // are checked (check); one that only reads every trip meets a broken page of
+    // them as it reads.
+    JournalState open(const std::string& path, const Refill& refill = {}, bool check = true);
     void close();
     bool isopen() const { return db_ != nullptr; }
     // The version the index had when it was opened (0: it was made now).

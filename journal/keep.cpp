@@ -73,11 +73,12 @@ std::string endstamp(const files::TripHeader& h, const files::TripTrailer& t) {
     return stamp(e.tm_year + 1900, e.tm_mon + 1, e.tm_mday, e.tm_hour, e.tm_min, e.tm_sec);
 }
 
-// The name of the record's header: up to its first zero, trailing blanks cut.
+// The name of the record's header: up to its first zero, the blanks around it cut.
 std::string nameof(const files::TripHeader& h) {
-    std::size_t n = strnlen(h.name, files::kNameBytes);
+    std::size_t n = strnlen(h.name, files::kNameBytes), b = 0;
     while (n > 0 && h.name[n - 1] == ' ') --n;
-    return std::string(h.name, n);
+    while (b < n && h.name[b] == ' ') ++b;
+    return std::string(h.name + b, n - b);
 }
 
 void fillresults(files::JournalTrip& t, const Results& r) {
@@ -190,7 +191,9 @@ std::vector<files::JournalTrip> describemissing(const std::vector<std::string>& 
 
 }  // namespace
 
-files::JournalState openjournal(files::JournalDb& db) { return db.open(files::kJournalDbName, refill); }
+files::JournalState openjournal(files::JournalDb& db, bool check) {
+    return db.open(files::kJournalDbName, refill, check);
+}
 
 files::JournalTrip describe(const std::string& file, const std::string& bytes, files::KeptEnd end) {
     files::JournalTrip t;

@@ -11,9 +11,9 @@
 
 namespace journal {
 
-// The index of the working folder open for writing, an older one upgraded from
-// its kept files.
-files::JournalState openjournal(files::JournalDb& db);
+// The index of the working folder, an older one upgraded from its kept files;
+// check: all its pages checked first (for a program that writes to it).
+files::JournalState openjournal(files::JournalDb& db, bool check = true);
 
 // The row of a kept file from its bytes: the record's header and trailer, the
 // task file of its task, the analysis's results, and the end given.

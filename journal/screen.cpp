@@ -152,7 +152,7 @@ void details() {
     const files::JournalTrip& t = e->trip;
     // The short name of a task names it as a rule ("Задание 1. ..."); without
     // the task file, its number.
-    std::string task = e->task_name.empty() ? format(kTaskLine, t.task) : e->task_name;
+    std::string task = e->task_name->shown.empty() ? format(kTaskLine, t.task) : e->task_name->shown;
     std::string train = t.sections ? format(kTrainLine, t.sections, t.consist) : "";
     put(2, kDetailsRow, fit(task, 75 - static_cast<int>(train.size())), kWhite);
     put(78 - static_cast<int>(train.size()), kDetailsRow, train, kGrey);
@@ -207,7 +207,7 @@ void drawlist() {
         const files::JournalTrip& t = e.trip;
         const bool marked = i == v.list.selected;
         const int row = kFirstListRow + r;
-        const std::string left = " " + dayof(t.started) + " " + timeof(t.started) + " " + fit(e.name, 16) + " " +
+        const std::string left = " " + dayof(t.started) + " " + timeof(t.started) + " " + fit(e.name->shown, 16) + " " +
                                  format("%3d", t.task) + " " + distance(t, 6) + " ";
         put(1, row, left, marked ? kMarked : kGrey);
         ending(1 + static_cast<int>(left.size()), row, t, 10, marked);
@@ -221,7 +221,7 @@ void drawhistory() {
     View& v = screen.view;
     movecursor(v.past, 0, static_cast<int>(v.history.size()), kListRows);
     const Entry* any = v.history.empty() ? nullptr : &v.all[v.history.front()];
-    frame(format(kHistoryTitle, any ? any->name.c_str() : ""));
+    frame(format(kHistoryTitle, any ? any->name->shown.c_str() : ""));
     // Progress: violations a trip at the beginning and lately.
     std::vector<int> judged;
     for (int i : v.history)
@@ -337,7 +337,8 @@ int runscreen() {
     std::vector<files::JournalTrip> trips;
     for (;;) {
         files::JournalDb db;
-        files::JournalState state = openjournal(db);
+        // The screen reads every trip: a broken page of them shows as it reads.
+        files::JournalState state = openjournal(db, false);
         if (state == files::JournalState::ok) state = db.trips(trips);
         if (state == files::JournalState::ok) break;
         db.close();

@@ -39,13 +39,20 @@ std::string lowercase(const std::string& s) {
 
 void loadview(View& v, std::vector<files::JournalTrip>&& trips) {
     v.all.clear();
+    v.texts.clear();
     v.all.reserve(trips.size());
+    auto text = [&](const std::string& utf8) {
+        auto it = v.texts.find(utf8);
+        if (it == v.texts.end()) {
+            std::string cp = cp866::fromutf8(utf8);
+            it = v.texts.emplace(utf8, Text{cp, lowercase(cp)}).first;
+        }
+        return &it->second;
+    };
     for (auto& t : trips) {
         Entry e;
-        e.name = cp866::fromutf8(t.name);
-        e.task_name = cp866::fromutf8(t.task_name);
-        e.name_key = lowercase(e.name);
-        e.task_key = lowercase(e.task_name);
+        e.name = text(t.name);
+        e.task_name = text(t.task_name);
         e.trip = std::move(t);
         v.all.push_back(std::move(e));
     }
@@ -63,8 +70,8 @@ void applyfilters(View& v) {
     v.shown.clear();
     for (int i = 0; i < static_cast<int>(v.all.size()); ++i) {
         const Entry& e = v.all[i];
-        if (!name.empty() && e.name_key.find(name) == std::string::npos) continue;
-        if (number ? e.trip.task != wanted : !task.empty() && e.task_key.find(task) == std::string::npos) continue;
+        if (!name.empty() && e.name->key.find(name) == std::string::npos) continue;
+        if (number ? e.trip.task != wanted : !task.empty() && e.task_name->key.find(task) == std::string::npos) continue;
         v.shown.push_back(i);
     }
     const auto at = std::find(v.shown.begin(), v.shown.end(), was);
@@ -75,9 +82,9 @@ void showhistory(View& v, int e) {
     v.history.clear();
     v.past = Cursor{};
     if (e < 0 || e >= static_cast<int>(v.all.size())) return;
-    const std::string& key = v.all[e].name_key;
+    const Text* trainee = v.all[e].name;
     for (int i = static_cast<int>(v.all.size()) - 1; i >= 0; --i)
-        if (v.all[i].name_key == key) {
+        if (v.all[i].name->key == trainee->key) {
             if (i == e) v.past.selected = static_cast<int>(v.history.size());
             v.history.push_back(i);
         }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "files/journaldb.h"
@@ -13,12 +14,16 @@ namespace journal {
 constexpr int kNameFilterChars = 20;
 constexpr int kTaskFilterChars = 12;
 
+// A text of the index as the screen shows it, code page 866, and in lower case
+// for the filters and the history.
+struct Text {
+    std::string shown, key;
+};
+
 struct Entry {
     files::JournalTrip trip;
-    std::string name;        // code page 866, as shown
-    std::string task_name;   // code page 866
-    std::string name_key;    // the name in lower case, for the filter and the history
-    std::string task_key;    // the task's short name in lower case
+    const Text* name = nullptr;       // the trainee
+    const Text* task_name = nullptr;  // the task's short name
 };
 
 // A list's cursor: the first row shown and the selected one, as indexes into
@@ -28,6 +33,8 @@ struct Cursor {
 };
 
 struct View {
+    // Trainees and tasks come again and again: each text once, by its UTF-8.
+    std::unordered_map<std::string, Text> texts;
     std::vector<Entry> all;              // newest first
     std::string name_filter, task_filter;   // code page 866, as typed
     std::vector<int> shown;              // the entries that pass the filters, newest first
