@@ -9,7 +9,6 @@
 #include <string>
 
 #include "files/journaldb.h"
-#include "journal/keep.h"
 #include "journal/screen.h"
 #include "platform/cp866.h"
 #include "platform/keys.h"
@@ -63,12 +62,7 @@ void BM_journal_open(benchmark::State& state) {
     }
     for (auto _ : state) {
         journal::resetscreen();
-        files::JournalDb db;
-        journal::openjournal(db, false);
-        std::vector<files::JournalTrip> trips;
-        db.trips(trips);
-        db.close();
-        journal::loadview(journal::screen.view, std::move(trips));
+        journal::loadjournal();
         journal::drawlist();
         benchmark::DoNotOptimize(journal::screen.view.shown.size());
     }
@@ -84,12 +78,7 @@ void BM_journal_filter(benchmark::State& state) {
         return;
     }
     journal::resetscreen();
-    files::JournalDb db;
-    journal::openjournal(db, false);
-    std::vector<files::JournalTrip> trips;
-    db.trips(trips);
-    db.close();
-    journal::loadview(journal::screen.view, std::move(trips));
+    journal::loadjournal();
     const std::string typed = cp866::fromutf8("Сидоров 1");
     for (auto _ : state) {
         for (char c : typed) {

@@ -328,23 +328,24 @@ bool screenkey(int key) {
     return true;
 }
 
+files::JournalState loadjournal() {
+    files::JournalDb db;
+    // The screen reads every trip: a broken page of them shows as it reads.
+    files::JournalState state = openjournal(db, false);
+    std::vector<files::JournalTrip> trips;
+    if (state == files::JournalState::ok) state = db.trips(trips);
+    if (state == files::JournalState::ok) loadview(screen.view, std::move(trips));
+    return state;
+}
+
 int runscreen() {
     if (!display::settext()) {
         std::fputs("journal: the screen cannot be opened\n", stderr);
         return 1;
     }
     _setcursortype(_NOCURSOR);
-    std::vector<files::JournalTrip> trips;
-    for (;;) {
-        files::JournalDb db;
-        // The screen reads every trip: a broken page of them shows as it reads.
-        files::JournalState state = openjournal(db, false);
-        if (state == files::JournalState::ok) state = db.trips(trips);
-        if (state == files::JournalState::ok) break;
-        db.close();
+    for (files::JournalState state; (state = loadjournal()) != files::JournalState::ok;)
         if (!indexerror(state)) return 1;
-    }
-    loadview(screen.view, std::move(trips));
     for (;;) {
         if (screen.page == Page::list) drawlist();
         else drawhistory();

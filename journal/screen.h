@@ -34,6 +34,8 @@ bool indexerror(files::JournalState state);
 // Acts on one key of the page in force; false when the key leaves the screen.
 bool screenkey(int key);
 
+// Reads every trip of the working folder's index into the screen's view.
+files::JournalState loadjournal();
 // Opens the index, shows the list and runs the keys until Esc; the exit code.
 int runscreen();
 
