@@ -84,3 +84,15 @@ TEST(JournalSession, ATripThatNeverCameBackIsKeptAtTheNextStartOnce) {
     EXPECT_EQ(keptfiles().size(), 1u);
     EXPECT_EQ(rows().size(), 1u);
 }
+
+TEST(JournalSession, AnIndexThatCannotBeWrittenIsSaidAtTheMenusStart) {
+    testsupport::TempDir dir;
+    testsupport::copysamples();
+    testsupport::writefile("train.dat", journaltest::record(journaltest::Trip{}));
+    testsupport::writefile("journal.db", std::string(3000, '#'));
+    // The window about the journal takes one Enter before the menu's keys.
+    EXPECT_EQ(runheadless("lador", menuexit(0)), 3);
+    EXPECT_EQ(runheadless("lador", "0 Enter\n" + menuexit(1)), 0);
+    EXPECT_EQ(keptfiles().size(), 1u) << "the trip is kept all the same, once";
+    EXPECT_EQ(readfile("journal.db"), std::string(3000, '#'));
+}
