@@ -41,9 +41,6 @@ Verdict tripresults(const std::string& name, Results& out) {
             }
             out.energy = static_cast<int32_t>(t.energy);
             out.regenerated = static_cast<int32_t>(t.regenerated);
-            out.end_hour = t.hours;
-            out.end_minute = t.minutes;
-            out.end_second = t.seconds;
             return Verdict::judged;
         }
         if (!files::readsamplerest(f, x, s)) break;

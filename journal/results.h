@@ -18,7 +18,6 @@ struct Results {
     double brake_v2 = 0, brake_p2 = 0;
     int32_t brake_x2 = 0;
     int16_t limits = 0, signals = 0, backing = 0, overspeed = 0, tensile = 0, compressive = 0;
-    uint8_t end_hour = 0, end_minute = 0, end_second = 0;  // the trailer's time of day
 };
 
 enum class Verdict {
