@@ -1,13 +1,74 @@
-// the trip analysis: not written yet; it says so and ends.
+// The trip analysis itogan: reads the last trip's record and the line's signals
+// and limits, computes the ten results on the analysis screen, then shows the
+// short report until Esc, printing the full report on F3.
+#include <memory>
+#include <new>
+
+#include "analysis/results.h"
+#include "analysis/screens.h"
+#include "analysis/texts.h"
+#include "kit/kit.h"
 #include "platform/conio.h"
 #include "platform/display.h"
+#include "platform/dos.h"
+#include "platform/keys.h"
 #include "platform/programs.h"
 
 namespace itogan {
 
-int itogan_main(int, char**) {
-    display::settext();
-    cputs("itogan: not built yet.\r\n");
+namespace {
+
+// A message centred on the cursor's row, a key, and the end with exit code 255.
+[[noreturn]] void profilefailure(const char* message, int row) {
+    if (row > 0) gotoxy(1, row);
+    centreline(message, false);
+    readkey();
+    dos::exit(255);
+}
+
+}  // namespace
+
+// itogan [RECORD]: the record is train.dat unless another (a kept trip) is named.
+int itogan_main(int argc, char** argv) {
+    if (!display::settext()) return 1;
+    const char* name = argc > 1 ? argv[1] : files::kTripRecordName;
+    clrscr();
+    _setcursortype(_NOCURSOR);
+
+    std::FILE* record = dos::fopen(name, "rb");
+    if (!record) {
+        clrscr();
+        cputs(texts::kNoRecord);
+        readkey();
+        return 0;
+    }
+    // A record shorter than its header is incomplete like one cut further on.
+    files::TripHeader header;
+    const bool hasheader = files::readheader(record, header);
+
+    std::unique_ptr<files::Profile> line(new (std::nothrow) files::Profile);
+    if (!line) profilefailure(texts::kNoLimitMemory, 10);
+    if (files::Fault fault = readline(*line)) profilefailure(fault.message, 0);
+
+    analysisscreen();
+    TripResults results;
+    const bool complete = hasheader && analysetrip(record, header, *line, results, showcount) == 0;
+    dos::fclose(record);
+    if (!complete) {
+        incompletescreen();
+        return 0;
+    }
+
+    shortreport(results);
+    for (;;) {
+        const int key = readkey();
+        if (key == keys::kF3) {
+            printreport(results);
+            shortreport(results);
+        } else if (key == keys::kEsc) {
+            break;
+        }
+    }
     return 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "files/arith.h"
 #include "files/bytes.h"
 #include "platform/cp866.h"
 
@@ -16,22 +17,6 @@ const CarType kCarTypeTable[kCarTypes] = {
 namespace {
 
 const char* spoilt() { return " Состав с номером указанном в задании испорчен."_cp; }
-
-int16_t low16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(v) & 0xFFFF)); }
-
-// Real to a 16- or 32-bit integer, truncated toward zero.
-int32_t trunc32(double v) {
-    if (!(v == v)) return 0;
-    if (v <= -2147483648.0) return INT32_MIN;
-    if (v >= 2147483647.0) return INT32_MAX;
-    return static_cast<int32_t>(v);
-}
-int16_t trunc16(double v) {
-    if (!(v == v)) return 0;
-    if (v <= -32768.0) return INT16_MIN;
-    if (v >= 32767.0) return INT16_MAX;
-    return static_cast<int16_t>(v);
-}
 
 }  // namespace
 
@@ -84,7 +69,7 @@ ConsistTotals consisttotals(const Consist& c, float sections) {
 
 void consistname(char (&name)[16], int number) { std::snprintf(name, sizeof name, "trsost.%03d", number); }
 
-Fault readconsist(std::FILE* f, Consist& c) {
+Fault readconsist(std::FILE* f, Consist& c, bool checks) {
     if (!f) return missingconsist();
     c = Consist{};
     unsigned char b[kConsistBytes];
@@ -95,7 +80,7 @@ Fault readconsist(std::FILE* f, Consist& c) {
         const unsigned char* r = b + kCarRecordsAt + kCarRecordBytes * i;
         c.car[i] = CarRecord{r[0], r[kCarTypeAt], r[2], r[kCarLoadAt], r[kCarBrakeAt], r[kCarShoeAt], r[6], r[kCarModeAt]};
     }
-    return checkconsist(c);
+    return checks ? checkconsist(c) : Fault{};
 }
 
 std::vector<unsigned char> consistbytes(const Consist& c) {

@@ -86,7 +86,9 @@ int carmass(const Consist& c, int car);
 // ---- Reading and writing -----------------------------------------------------------
 // The file name of a consist number: "trsost.NNN".
 void consistname(char (&name)[16], int number);
-Fault readconsist(std::FILE* f, Consist& c);
+// Reads the 1266 bytes and checks them; without the checks (the editor opening
+// a file to mend it) only a file shorter than that is refused.
+Fault readconsist(std::FILE* f, Consist& c, bool checks = true);
 // The file's 1266 bytes.
 std::vector<unsigned char> consistbytes(const Consist& c);
 

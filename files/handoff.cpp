@@ -6,9 +6,12 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/cp866.h"
 #include "platform/dos.h"
 
 namespace files {
+
+const char* badtasknumber() { return " Внутренняя ошибка : неверный номер задания."_cp; }
 
 bool writetasknumber(int16_t number) {
     std::FILE* f = dos::fopen(kTaskNumberName, "w");

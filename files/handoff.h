@@ -20,6 +20,10 @@ bool writetasknumber(int16_t number);
 // conversion (0 when it has no digits), its low 16 bits kept.
 bool readtasknumber(int16_t& number);
 
+// The simulator's message for a number it cannot take (none, or 0: the menu
+// lists trz.000, but a trip on it never starts).
+const char* badtasknumber();
+
 // The record of a name: "%-29s" into 30 bytes, bytes 27 and 28 then cleared.
 void namerecord(const char* name, char (&record)[kNameRecordBytes]);
 // The menu: writes the record (exactly 30 bytes); false when it cannot.

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "files/arith.h"
 #include "files/bytes.h"
 #include "platform/cp866.h"
 
@@ -11,11 +12,6 @@ namespace files {
 namespace {
 
 Fault fault(int code, const char* message, int row = -1) { return Fault{code, message, row}; }
-
-// 32-bit sums wrap, as the simulator's do.
-int32_t add32(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
 
 Fault checkkilometres(const Profile& p) {
     // Metres of the kilometre posts must fit 32 bits.
@@ -142,20 +138,20 @@ Fault checkprofile(const Profile& p) {
     return {};
 }
 
-Fault readprofile(std::FILE* f, Profile& p) {
+Fault readprofile(std::FILE* f, Profile& p, bool checks) {
     if (!f) return missingprofile();
     p = Profile{};
     Reader r{f};
     if (std::fseek(f, 0, SEEK_SET) != 0) return cutfile();
     if (!r.bytes(p.header, kProfileHeaderBytes) || !r.int32s(&p.start_km, 1) || !r.int32s(&p.end_km, 1))
         return cutfile();
-    if (Fault e = checkkilometres(p)) return e;
+    if (Fault e = checkkilometres(p); e && checks) return e;
     if (!r.int16(p.grade_count) || !r.int16(p.curve_count) || !r.int16(p.station_count) ||
         !r.int16(p.signal_count) || !r.int16(p.limit_count))
         return cutfile();
     if (Fault e = checkcounts(p)) return e;
     if (!r.int32s(p.grade_length, p.grade_count) || !r.floats(p.grade, p.grade_count)) return cutfile();
-    if (Fault e = checkgrades(p)) return e;
+    if (Fault e = checkgrades(p); e && checks) return e;
     if (!r.int32s(p.curve_start, p.curve_count) || !r.int32s(p.curve_end, p.curve_count) ||
         !r.int32s(p.curve_side, p.curve_count) || !r.int32s(p.station, p.station_count))
         return cutfile();
@@ -163,7 +159,7 @@ Fault readprofile(std::FILE* f, Profile& p) {
         if (!r.bytes(p.station_name[i], kStationNameBytes)) return cutfile();
         p.station_name[i][kStationNameChars] = 0;  // a name without its zero byte stops at 20
     }
-    if (Fault e = checkstations(p)) return e;
+    if (Fault e = checkstations(p); e && checks) return e;
     if (!r.int32s(p.signal_at, p.signal_count) || !r.int32s(p.limit_start, p.limit_count) ||
         !r.int32s(p.limit_end, p.limit_count) || !r.int32s(p.limit_speed, p.limit_count))
         return cutfile();

@@ -95,8 +95,10 @@ Fault checkprofile(const Profile& p);
 
 // ---- Reading and writing -----------------------------------------------------------
 // Reads an open profile from its start, checking as it goes, in the order the
-// simulator checks; the record holds the file's values as they are.
-Fault readprofile(std::FILE* f, Profile& p);
+// simulator checks; the record holds the file's values as they are. Without
+// the checks (the editor opening a file to mend it) only a file that ends
+// before its tables or whose counts no table can hold is refused.
+Fault readprofile(std::FILE* f, Profile& p, bool checks = true);
 // The file's bytes (the header's and the names' unused bytes are zeros).
 std::vector<unsigned char> profilebytes(const Profile& p);
 

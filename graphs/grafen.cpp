@@ -1,14 +1,112 @@
-// the graphs viewer: not written yet; it says so and ends.
-#include "platform/conio.h"
-#include "platform/display.h"
+// The graphs viewer grafen: opens the trip record, draws the first page with the
+// marker on its first sample, and acts on the keys until Esc.
+#include <string>
+
+#include "graphs/grafen.h"
+#include "kit/kit.h"
+#include "platform/cp866.h"
+#include "platform/graphics.h"
+#include "platform/keys.h"
 #include "platform/programs.h"
 
 namespace grafen {
 
-int grafen_main(int, char**) {
-    display::settext();
-    cputs("grafen: not built yet.\r\n");
-    return 0;
+Viewer viewer;
+
+void reset() {
+    closerecord();
+    viewer = Viewer{};
+}
+
+namespace {
+
+// Said in the middle of the plot when the record holds no sample.
+constexpr int kNoTripX = (kPlotLeft + kPlotRight) / 2, kNoTripY = 160;
+
+void saynotrip() {
+    settextjustify(CENTER_TEXT, TOP_TEXT);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 5);
+    setcolor(YELLOW);
+    outtextxy(kNoTripX, kNoTripY, "Нет записи поездки: графики показать нельзя"_cp);
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+}
+
+bool exists(int32_t n) {
+    Sample s;
+    return readsample(s, n) > 0;
+}
+
+}  // namespace
+
+void drawscreen(int32_t n) {
+    cleardevice();
+    drawaxes();
+    viewer.first = n;
+    viewer.last = graphpage(n);
+    if (viewer.last < viewer.first) saynotrip();
+}
+
+bool onkey(int key) {
+    Viewer& v = viewer;
+    switch (key) {
+        case keys::kEsc:
+            closerecord();
+            closegraph();
+            return false;
+        case keys::kHome: {
+            // The page from sample 1, as it always was; with fewer than two
+            // samples, from sample 0 (sample 1 may lie past the end of the data).
+            const int32_t from = exists(0) && exists(1) ? 1 : 0;
+            drawscreen(from);
+            v.cursor = from;
+            break;
+        }
+        case keys::kPgDn: {
+            // The next page starts at this page's last sample. A page without a
+            // sample has no next one; a page holding one sample while more follow
+            // (the next lies over 5000 m on) would lead to itself: it moves on.
+            int32_t from = v.last < v.first ? v.first : v.last;
+            if (v.last == v.first && exists(v.last + 1)) from = v.last + 1;
+            drawscreen(from);
+            v.cursor = from;
+            break;
+        }
+        case keys::kLeft:
+            if (v.cursor > v.first) --v.cursor;
+            break;
+        case keys::kRight:
+            if (v.cursor < v.last) ++v.cursor;
+            break;
+        case keys::kCtrlLeft:
+            if (v.first + 10 < v.cursor) v.cursor -= 10;
+            break;
+        case keys::kCtrlRight:
+            if (v.last - 15 > v.cursor) v.cursor += 10;
+            break;
+        case keys::kUp: v.channel = v.channel == kChannels ? 1 : v.channel + 1; break;
+        case keys::kDown: v.channel = v.channel == 1 ? kChannels : v.channel - 1; break;
+        default: break;
+    }
+    return true;
+}
+
+int grafen_main(int argc, char** argv) {
+    reset();
+    // A kept trip may be named on the command line (a host name, in UTF-8).
+    const std::string name = argc > 1 ? cp866::fromutf8(argv[1]) : std::string(kRecordName);
+    openrecord(name.c_str());
+    startgraphics(kit::Program::grafen);
+    drawscreen(0);
+    viewer.cursor = 0;
+    viewer.channel = kController;
+    showcursor(Marker::draw, viewer.cursor, viewer.channel);
+    while (true) {
+        const int key = readkey();
+        showcursor(Marker::erase, viewer.cursor, viewer.channel);
+        if (!onkey(key)) return 0;
+        showcursor(Marker::draw, viewer.cursor, viewer.channel);
+    }
 }
 
 }  // namespace grafen

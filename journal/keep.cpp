@@ -146,7 +146,7 @@ std::string writekept(const std::string& bytes, const files::TripHeader& h, file
     if (ok)
         for (int copy = 1; copy <= kMostCopies; ++copy) {
             const std::string name = files::keptname(h, end, copy);
-            if (dos::rename(temp.c_str(), files::keptpath(name).c_str()) == 0) return name;
+            if (dos::renamenew(temp.c_str(), files::keptpath(name).c_str()) == 0) return name;
             if (dos::access(files::keptpath(name).c_str(), 0) != 0) break;  // failed for another reason
         }
     dos::remove(temp.c_str());
@@ -282,16 +282,16 @@ RebuildReport rebuild() {
         for (int copy = 1; copy <= kMostCopies && report.aside.empty(); ++copy) {
             const std::string aside = copy == 1 ? kOldIndex : std::string(kOldIndex) + "-" + std::to_string(copy);
             if (dos::access(aside.c_str(), 0) == 0) continue;
-            if (dos::rename(files::kJournalDbName, aside.c_str()) == 0) report.aside = aside;
+            if (dos::renamenew(files::kJournalDbName, aside.c_str()) == 0) report.aside = aside;
         }
         if (report.aside.empty()) {
             report.state = files::JournalState::failed;
             return report;
         }
         const std::string rollback = std::string(files::kJournalDbName) + kRollback;
-        if (dos::access(rollback.c_str(), 0) == 0) dos::rename(rollback.c_str(), (report.aside + kRollback).c_str());
+        if (dos::access(rollback.c_str(), 0) == 0) dos::renamenew(rollback.c_str(), (report.aside + kRollback).c_str());
     }
-    if (dos::rename(kNewIndex, files::kJournalDbName) != 0) report.state = files::JournalState::failed;
+    if (dos::renamenew(kNewIndex, files::kJournalDbName) != 0) report.state = files::JournalState::failed;
     return report;
 }
 

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
+
+#include "platform/spool.h"
 
 namespace backend {
 
@@ -87,6 +90,14 @@ public:
 
     // The printer stream, code page 866 bytes.
     virtual void print(const char* bytes, std::size_t n) = 0;
+    // A whole document as one print job (the window's backend gives it to the
+    // host's spooler, platform/spool.h); by default it goes to the printer stream
+    // and counts as printed.
+    virtual spool::Answer printjob(std::string_view document, const std::string& title) {
+        (void)title;
+        print(document.data(), document.size());
+        return {};
+    }
 
     // Seconds since 1970 of the wall clock (the DOS clock reads it).
     virtual double wallseconds() = 0;

@@ -50,6 +50,7 @@ constexpr int kCols = 80, kRows = 25;
 extern uint16_t cells[kRows][kCols];
 extern int cursorx, cursory;  // 0-based screen cell of the cursor
 extern int cursortype;
+extern uint32_t changes;  // bumped by every write to the cells
 void reset();  // cleared, full-screen window, attribute 7, cursor home
 }  // namespace console
 

@@ -12,12 +12,14 @@ namespace console {
 uint16_t cells[kRows][kCols];
 int cursorx = 0, cursory = 0;
 int cursortype = _NORMALCURSOR;
+uint32_t changes = 0;
 
 // The text window, 0-based inclusive screen cells, and the attribute in use.
 static int wl = 0, wt = 0, wr = kCols - 1, wb = kRows - 1;
 static unsigned char attribute = 7;
 
 void reset() {
+    ++changes;
     for (auto& row : cells)
         for (auto& c : row) c = 0x0720;
     wl = 0, wt = 0, wr = kCols - 1, wb = kRows - 1;
@@ -27,6 +29,7 @@ void reset() {
 }
 
 static void scrollup() {
+    ++changes;
     for (int r = wt; r < wb; ++r)
         for (int c = wl; c <= wr; ++c) cells[r][c] = cells[r + 1][c];
     for (int c = wl; c <= wr; ++c) cells[wb][c] = static_cast<uint16_t>(' ' | attribute << 8);
@@ -50,6 +53,7 @@ static void output(unsigned char ch) {
     default: break;
     }
     cells[cursory][cursorx] = static_cast<uint16_t>(ch | attribute << 8);
+    ++changes;
     if (++cursorx > wr) {
         cursorx = wl;
         linefeed();
@@ -66,12 +70,14 @@ static void keepinside() {
 }
 
 void clrscr() {
+    ++changes;
     for (int r = wt; r <= wb; ++r)
         for (int c = wl; c <= wr; ++c) cells[r][c] = static_cast<uint16_t>(' ' | attribute << 8);
     cursorx = wl, cursory = wt;
 }
 
 void clreol() {
+    ++changes;
     for (int c = cursorx; c <= wr; ++c) cells[cursory][c] = static_cast<uint16_t>(' ' | attribute << 8);
 }
 
@@ -151,6 +157,7 @@ int gettext(int left, int top, int right, int bottom, void* dest) {
 
 int puttext(int left, int top, int right, int bottom, const void* source) {
     if (!validarea(left, top, right, bottom)) return 0;
+    ++changes;
     auto* in = static_cast<const unsigned char*>(source);
     for (int r = top - 1; r < bottom; ++r)
         for (int c = left - 1; c < right; ++c) {
@@ -163,6 +170,7 @@ int puttext(int left, int top, int right, int bottom, const void* source) {
 void putcell(int col, int row, unsigned char ch, unsigned char attr) {
     if (col < 0 || col >= kCols || row < 0 || row >= kRows) return;
     cells[row][col] = static_cast<uint16_t>(ch | attr << 8);
+    ++changes;
 }
 
 int bioskey(int cmd) {

@@ -176,14 +176,6 @@ int fclose(std::FILE* f) {
 
 char* fgets(char* buf, int n, std::FILE* f) { return std::fgets(buf, n, f); }
 
-int commit(std::FILE* f) {
-    if (std::fflush(f) != 0) return -1;
-    // A text-mode writer is a cookie stream over the file: flushing it passes
-    // its bytes on; a stream without a descriptor of its own has no more to do.
-    const int fd = ::fileno(f);
-    return fd < 0 || ::fsync(fd) == 0 ? 0 : -1;
-}
-
 int access(const char* name, int mode) {
     std::string host = resolve(name);
     return ::access(host.c_str(), mode == 0 ? F_OK : mode == 2 ? W_OK : mode == 4 ? R_OK : F_OK) == 0 ? 0 : -1;
@@ -197,6 +189,16 @@ int remove(const char* name) {
     return std::remove(host.c_str()) == 0 ? 0 : -1;
 }
 
+int rename(const char* from, const char* to) {
+    const std::string source = resolve(from), target = resolve(to);
+    return std::rename(source.c_str(), target.c_str()) == 0 ? 0 : -1;
+}
+
+int commit(std::FILE* f) {
+    if (std::fflush(f) != 0) return -1;
+    return ::fsync(::fileno(f)) == 0 ? 0 : -1;
+}
+
 int mkdir(const char* name) {
     std::string host = resolve(name);
     if (::mkdir(host.c_str(), 0777) == 0) return 0;
@@ -204,7 +206,7 @@ int mkdir(const char* name) {
     return errno == EEXIST && ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : -1;
 }
 
-int rename(const char* from, const char* to) {
+int renamenew(const char* from, const char* to) {
     std::string a = resolve(from), b = resolve(to);
     if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return -1;
@@ -298,6 +300,10 @@ int printerf(const char* format, ...) {
     va_end(ap);
     printer(buf);
     return n;
+}
+
+spool::Answer printjob(std::string_view document, const std::string& title) {
+    return backend::current().printjob(document, title);
 }
 
 // ---- Command interpreter -----------------------------------------------------

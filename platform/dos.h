@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/spool.h"
 
 namespace dos {
 
@@ -19,9 +22,6 @@ namespace dos {
 // reading it, CR LF is one line end and the CR is no character of the line.
 // "wbx" creates a new file and fails where one of that name exists already.
 std::FILE* fopen(const char* name, const char* mode);
-// Writes what the file holds through to the disk (DOS's commit-file service):
-// 0 when it is there.
-int commit(std::FILE* f);
 int fclose(std::FILE* f);
 // The files a program opened and has not closed; DOS closed them when the program
 // ended, and so does its entry (platform/entry.h) from the mark taken at its start.
@@ -33,11 +33,16 @@ char* fgets(char* buf, int n, std::FILE* f);
 int access(const char* name, int mode);
 // Deletes a file (never a folder); no error when it does not exist. 0 on success.
 int remove(const char* name);
+// Renames a file, replacing an existing file of the new name (matched ignoring
+// case) in one step. 0 on success, else -1 with errno set.
+int rename(const char* from, const char* to);
+// Writes what the stream holds through to the disk, as DOS's commit did. 0 on success.
+int commit(std::FILE* f);
+// Renames a file only where no file of the new name (matched ignoring case)
+// exists: -1 then, and the file keeps its old name. 0 on success.
+int renamenew(const char* from, const char* to);
 // Makes a folder; 0 when it is made or was there already.
 int mkdir(const char* name);
-// Renames a file as DOS did: never over an existing file (−1 then, and the
-// file keeps its old name). 0 on success.
-int rename(const char* from, const char* to);
 // The names of the files (not the folders) in a folder, sorted; empty when it
 // cannot be read.
 std::vector<std::string> listfiles(const char* folder);
@@ -76,6 +81,11 @@ void nosound();
 // The standard printer stream: bytes as printed (code page 866).
 void printer(const char* bytes);
 int printerf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A whole document (code page 866, as it would go to the printer stream) handed
+// to the printer as one job; the title (UTF-8) names the job in the host's
+// queue. The answer tells whether it was printed, only kept in printer.txt, or
+// neither (platform/spool.h).
+spool::Answer printjob(std::string_view document, const std::string& title);
 
 // ---- Command interpreter -----------------------------------------------------
 // Starts a command line and waits for it. "vodim.exe", "itogan" and "grafen"

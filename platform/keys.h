@@ -76,5 +76,7 @@ constexpr int kDown = readkeycode(bios::kDown);
 constexpr int kPgDn = readkeycode(bios::kPgDn);
 constexpr int kIns = readkeycode(bios::kIns);
 constexpr int kDel = readkeycode(bios::kDel);
+constexpr int kCtrlLeft = readkeycode(bios::kCtrlLeft);
+constexpr int kCtrlRight = readkeycode(bios::kCtrlRight);
 
 }  // namespace keys

@@ -3,6 +3,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <vector>
 
@@ -14,28 +16,56 @@
 
 namespace render {
 
-void screen(uint32_t* rgb) {
-    if (display::mode() == display::Mode::graphics) {
-        uint32_t colours[16];
-        for (int i = 0; i < 16; ++i) colours[i] = vram::egargb(vram::palette[i] & 63);
-        int page = vram::visualpage & 1;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) rgb[y * kWidth + x] = colours[vram::getpixel(page, x, y)];
-        return;
+// Bit 7 of a plane byte is the leftmost pixel: spread[b] puts bit 7 - i of b into
+// bit 0 of nibble i, so the four planes' spreads shifted by their plane number give
+// the eight colour numbers of a byte column at once.
+static const auto kSpread = [] {
+    std::array<uint32_t, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 8; ++i)
+            if (b & (0x80 >> i)) t[b] |= 1u << (4 * i);
+    return t;
+}();
+
+static void graphicsrows(uint32_t* rgb, int first, int last) {
+    uint32_t colours[16];
+    for (int i = 0; i < 16; ++i) colours[i] = vram::egargb(vram::palette[i] & 63);
+    const int page = vram::visualpage & 1;
+    for (int y = first; y <= last; ++y) {
+        const int o = vram::offset(page, 0, y);
+        uint32_t* out = rgb + y * kWidth;
+        for (int c = 0; c < vram::kRowBytes; ++c, out += 8) {
+            const uint32_t n = kSpread[vram::memory.plane[0][o + c]] | kSpread[vram::memory.plane[1][o + c]] << 1 |
+                               kSpread[vram::memory.plane[2][o + c]] << 2 | kSpread[vram::memory.plane[3][o + c]] << 3;
+            for (int i = 0; i < 8; ++i) out[i] = colours[(n >> (4 * i)) & 15];
+        }
     }
-    // The text console always shows the standard palette.
-    for (int row = 0; row < console::kRows; ++row)
-        for (int col = 0; col < console::kCols; ++col) {
+}
+
+static void textrows(uint32_t* rgb, int first, int last) {
+    for (int y = first; y <= last; ++y) {
+        const int row = y / 14, gy = y % 14;
+        uint32_t* out = rgb + y * kWidth;
+        for (int col = 0; col < console::kCols; ++col, out += 8) {
             uint16_t cell = console::cells[row][col];
-            const uint8_t* glyph = consolefont::kGlyphs[cell & 0xFF];
+            const uint8_t bits = consolefont::kGlyphs[cell & 0xFF][gy];
             int attr = cell >> 8;
             uint32_t fg = vram::egargb(vram::kStandardPalette[attr & 15]);
             uint32_t bg = vram::egargb(vram::kStandardPalette[(attr >> 4) & 7]);
-            for (int gy = 0; gy < 14; ++gy)
-                for (int gx = 0; gx < 8; ++gx)
-                    rgb[(row * 14 + gy) * kWidth + col * 8 + gx] = (glyph[gy] & (0x80 >> gx)) ? fg : bg;
+            for (int gx = 0; gx < 8; ++gx) out[gx] = (bits & (0x80 >> gx)) ? fg : bg;
         }
+    }
 }
+
+void rows(uint32_t* rgb, int first, int last) {
+    first = std::max(first, 0), last = std::min(last, kHeight - 1);
+    if (display::mode() == display::Mode::graphics)
+        graphicsrows(rgb, first, last);
+    else
+        textrows(rgb, first, last);
+}
+
+void screen(uint32_t* rgb) { rows(rgb, 0, kHeight - 1); }
 
 bool writepng(const std::string& path, const uint32_t* rgb, int width, int height) {
     std::FILE* f = std::fopen(path.c_str(), "wb");

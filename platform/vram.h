@@ -33,6 +33,10 @@ void resetpalette();
 // The page the backend shows.
 extern int visualpage;
 
+// Bumped by every write to a page (drawing, block copies, clears), so that the
+// window can tell cheaply that nothing was drawn since it last showed the page.
+extern uint32_t changes[kPages];
+
 // Screen colour of an EGA colour number 0..63, as 0xRRGGBB with each channel one
 // of 0x00, 0x55, 0xAA, 0xFF.
 uint32_t egargb(int ega);
@@ -50,6 +54,7 @@ inline int getpixel(int page, int x, int y) {
 
 inline void putpixel(int page, int x, int y, int colour) {
     int o = offset(page, x, y);
+    ++changes[page & 1];
     uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
     for (int p = 0; p < 4; ++p) {
         if (colour & (1 << p))

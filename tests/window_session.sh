@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real programs in real windows under a virtual X server: the menu starts the
 # simulator in a window of its own (the menu's is hidden meanwhile), the trip ends
-# with Esc, the menu comes back and " ВЫХОД" ends it with exit code 0.
+# with Esc, the menu comes back with the keyboard focus and " ВЫХОД" ends it
+# with exit code 0.
 set -u
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
@@ -39,8 +40,12 @@ sleep 1
 keys "$sim" Escape                           # ends the trip
 back=$(waitwindow "$sim") || fail "the menu did not come back"
 [ "$back" = "$menu" ] || fail "a different window came back"
+# The menu's window has the keyboard focus again (there is no window manager to
+# give it): the keys that end the menu go to whatever window has the focus.
+for _ in $(seq 100); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$menu" ] && break; sleep 0.05; done
+[ "$(xdotool getwindowfocus 2>/dev/null)" = "$menu" ] || fail "the menu's window did not take the focus back"
 sleep 0.5
-keys "$menu" Down Down Down Down Down Down Down Return
+for k in Down Down Down Down Down Down Down Return; do xdotool key "$k"; sleep 0.3; done
 for _ in $(seq 100); do kill -0 "$ppid_" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$ppid_" 2>/dev/null && fail "the menu did not end on ВЫХОД"
 wait "$ppid_"; code=$?

@@ -9,13 +9,7 @@ source "$(dirname "$0")/xvfb/xserver.sh"
 cd "$work"
 "$build/bin/vodim" 2>"$work/vodim.err" &
 ppid_=$!
-wid=""
-for _ in $(seq 100); do
-  wid=$(xdotool search --onlyvisible --pid "$ppid_" 2>/dev/null | head -n 1)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || { echo "no window appeared"; exit 1; }
+wid=$(windowof "$ppid_") || fail "no window appeared"
 sleep 0.5
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null || true
 # A key sent before the window takes input is lost: send it again until it ends.

@@ -1,6 +1,8 @@
-// The real backend: an SDL2 window showing the visible page scaled to 4:3, the
-// keyboard as BIOS codes (Cyrillic typing as code page 866), the mouse, the
-// speaker as a square wave, and the system's programs started beside this one.
+// The real backend: an SDL2 window showing the visible page scaled to 4:3 (see
+// view.h), the keyboard as BIOS codes (Cyrillic typing as code page 866), the
+// mouse, the speaker as a square wave, and the system's programs started beside
+// this one. The picture is put on the screen only when something on it changed,
+// and every wait sleeps in SDL's event wait.
 #include <SDL.h>
 #include <fcntl.h>
 #include <sys/statvfs.h>
@@ -27,16 +29,19 @@
 #include "platform/keys.h"
 #include "platform/programs.h"
 #include "platform/render.h"
-#include "platform/vram.h"
+#include "platform/sdl/frame.h"
+#include "platform/sdl/view.h"
+#include "platform/spool.h"
 
 namespace {
 
 class Sdl final : public backend::Backend {
 public:
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    sdlview::View view;
+    SDL_Window* window = nullptr;  // the view's, once it is open
+    sdlframe::Frame frame;
     SDL_AudioDeviceID audio = 0;
+    bool sounding = false, audiotried = false;
     std::atomic<unsigned> hz{0};
     double phase = 0;
     int audiorate = 44100;
@@ -45,14 +50,12 @@ public:
     backend::MouseQueue presses;
     bool hostpointer = true;
     int closes = 0;
-    bool failed = false;  // the screen could not be opened: it stays unopened
-    std::vector<uint32_t> pixels = std::vector<uint32_t>(render::kWidth * render::kHeight);
-    uint32_t lastpresent = 0;
+    bool failed = false;  // no display: the window cannot be opened
     uint64_t started = SDL_GetTicks64();
 
     ~Sdl() override {
         if (audio) SDL_CloseAudioDevice(audio);
-        unmakescreen();
+        view.close();
         SDL_Quit();
     }
 
@@ -71,47 +74,26 @@ public:
         }
     }
 
-    // The window, its renderer and its texture, all or none: a part that cannot
-    // be made takes the parts made before it away again, and the screen stays
-    // unopened for good (the graphics start-up then reports the adapter error).
-    bool makescreen() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-        window = SDL_CreateWindow("ЛАДОР КЕСТ", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window) return false;
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer) return false;
-        SDL_RenderSetLogicalSize(renderer, 640, 480);  // 4:3 whatever the window
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                    render::kWidth, render::kHeight);
-        return texture != nullptr;
-    }
-
-    void unmakescreen() {
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-        texture = nullptr;
-        renderer = nullptr;
-        window = nullptr;
-    }
-
     bool openscreen() override {
         if (window) return true;
         if (failed) return false;
-        if (!makescreen()) {
-            unmakescreen();
-            failed = true;
-            return false;
-        }
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return failed = true, false;
+        if (!view.open("ЛАДОР КЕСТ")) return failed = true, false;
+        window = view.window();
         SDL_StartTextInput();
+        return true;
+    }
+
+    // The sound device is looked for once the first picture is up: finding out
+    // that there is none can take a tenth of a second.
+    void openaudio() {
+        audiotried = true;
         // Without a sound device the audio libraries complain on standard error;
         // the tone then simply stays silent, so they are not let through.
         int err = ::dup(2), null = ::open("/dev/null", O_WRONLY);
         if (null >= 0) ::dup2(null, 2);
-        bool audioready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        if (audioready) {
+        bool ready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (ready) {
             SDL_AudioSpec want{}, have{};
             want.freq = 44100;
             want.format = AUDIO_S16SYS;
@@ -120,15 +102,12 @@ public:
             want.callback = audiocallback;
             want.userdata = this;
             audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-            if (audio) {
-                audiorate = have.freq;
-                SDL_PauseAudioDevice(audio, 0);
-            }
+            if (audio) audiorate = have.freq;  // paused until a tone sounds
         }
         if (err >= 0) ::dup2(err, 2);
         if (err >= 0) ::close(err);
         if (null >= 0) ::close(null);
-        return true;
+        if (audio && hz.load() != 0) tone(hz.load());
     }
 
     void present() override {
@@ -136,22 +115,11 @@ public:
         // opens the window.
         if (!openscreen()) return;
         pump(false);
-        render::screen(pixels.data());
-        // The cursor in light grey (colour 7 of the standard palette).
-        static const uint32_t cursorcolour = vram::egargb(vram::kStandardPalette[7]);
-        if (display::mode() == display::Mode::text && console::cursortype != _NOCURSOR &&
-            (SDL_GetTicks() / 250) % 2 == 0) {
-            int cx = console::cursorx, cy = console::cursory;
-            for (int y = cy * 14 + 11; y < cy * 14 + 13; ++y)
-                for (int x = cx * 8; x < cx * 8 + 8; ++x) pixels[y * render::kWidth + x] = cursorcolour;
-        }
-        SDL_UpdateTexture(texture, nullptr, pixels.data(), render::kWidth * 4);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_Rect dst{0, 0, 640, 480};
-        SDL_RenderCopy(renderer, texture, nullptr, &dst);
-        SDL_RenderPresent(renderer);
-        lastpresent = SDL_GetTicks();
+        // The text cursor blinks: shown in the first half of every half second.
+        bool cursor = (SDL_GetTicks64() / 250) % 2 == 0;
+        const auto& runs = frame.update(cursor);
+        view.show(frame, runs);
+        if (!audiotried && view.visible()) openaudio();
     }
 
     uint64_t clockms() override { return SDL_GetTicks64() - started; }
@@ -159,11 +127,7 @@ public:
     void pause(unsigned ms) override {
         present();
         uint64_t end = SDL_GetTicks64() + ms;
-        while (true) {
-            uint64_t now = SDL_GetTicks64();
-            if (now >= end) break;
-            waitevent(static_cast<int>(std::min<uint64_t>(end - now, 50)));
-        }
+        for (uint64_t now; (now = SDL_GetTicks64()) < end;) waitevent(static_cast<int>(end - now));
     }
 
     bool keywaiting() override {
@@ -175,8 +139,12 @@ public:
         present();
         if (!window) return keys::bios::kEsc;  // no screen and so no keyboard: as if Esc were pressed
         while (ring.empty()) {
-            waitevent(250);
-            if (display::mode() == display::Mode::text) present();  // the cursor blinks
+            if (display::mode() == display::Mode::text && console::cursortype != _NOCURSOR) {
+                waitevent(static_cast<int>(250 - SDL_GetTicks64() % 250));  // until the cursor blinks
+                present();
+            } else {
+                waitevent(-1);
+            }
         }
         uint16_t k = ring.front();
         ring.pop_front();
@@ -193,20 +161,22 @@ public:
         return presses.take(at, button, pressed);
     }
     void setmouse(int x, int y) override {
+        // The host's pointer is never moved: over a window that would fight the
+        // hand on the mouse. The driver holds the position until the mouse moves.
         pointer.x = x, pointer.y = y;
-        if (!window) return;
-        int w, h;
-        SDL_GetWindowSize(window, &w, &h);
-        // Logical 640x480 maps onto the window with letterboxing.
-        float scale = std::min(w / 640.0f, h / 480.0f);
-        float ox = (w - 640 * scale) / 2, oy = (h - 480 * scale) / 2;
-        SDL_WarpMouseInWindow(window, static_cast<int>(ox + x * scale), static_cast<int>(oy + y * 480 / 350.0f * scale));
     }
     void showhostpointer(bool show) override {
         hostpointer = show;
         SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
     }
-    void tone(unsigned f) override { hz = f; }
+    void tone(unsigned f) override {
+        hz = f;
+        // The sound device runs only while a tone sounds; silent, it costs nothing.
+        if (audio && (f != 0) != sounding) {
+            sounding = f != 0;
+            SDL_PauseAudioDevice(audio, sounding ? 0 : 1);
+        }
+    }
 
     int64_t freekb() override {
         struct statvfs st;
@@ -236,8 +206,8 @@ public:
         std::vector<char*> argv;
         for (auto& w : words) argv.push_back(w.data());
         argv.push_back(nullptr);
-        if (window) SDL_HideWindow(window);
-        hz = 0;
+        view.hide();
+        tone(0);
         pid_t pid = ::fork();
         if (pid == 0) {
             if (onpath) ::execvp(program.c_str(), argv.data());
@@ -249,10 +219,10 @@ public:
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
         if (window) {
-            SDL_ShowWindow(window);
-            SDL_RaiseWindow(window);
+            view.comeback();
             SDL_PumpEvents();
             SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // keys meant for the other program
+            frame.invalidate();
         }
         if (pid < 0) return -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -267,6 +237,10 @@ public:
         std::fclose(f);
     }
 
+    spool::Answer printjob(std::string_view document, const std::string& title) override {
+        return spool::submit(document, title);
+    }
+
     double wallseconds() override {
         std::time_t t = std::time(nullptr);
         std::tm local{};
@@ -278,9 +252,11 @@ public:
 
     // ---- events ----
 
+    // Sleeps until an event comes or ms pass (ms < 0: until an event), then takes
+    // in every event that is there.
     void waitevent(int ms) {
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, ms)) {
+        if (ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, ms)) {
             handle(e);
             pump(false);
         }
@@ -289,14 +265,6 @@ public:
     void pump(bool) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
-    }
-
-    void tologic(int wx, int wy, int& x, int& y) {
-        // Window pixels to screen pixels through the 640x480 logical size.
-        float lx, ly;
-        SDL_RenderWindowToLogical(renderer, wx, wy, &lx, &ly);
-        x = std::clamp(static_cast<int>(lx), 0, 639);
-        y = std::clamp(static_cast<int>(ly * 350 / 480), 0, 349);
     }
 
     void push(uint16_t code) {
@@ -317,25 +285,21 @@ public:
             break;
         }
         case SDL_KEYDOWN: keydown(e.key.keysym); break;
-        case SDL_MOUSEMOTION: tologic(e.motion.x, e.motion.y, pointer.x, pointer.y); break;
+        case SDL_MOUSEMOTION: view.tologic(e.motion.x, e.motion.y, pointer.x, pointer.y); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : -1;
             if (button < 0) break;
             backend::MouseReading at;
-            tologic(e.button.x, e.button.y, at.x, at.y);
+            view.tologic(e.button.x, e.button.y, at.x, at.y);
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
             (button == 0 ? pointer.left : pointer.right) = down;
             presses.push(at, button, down);
             break;
         }
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                SDL_RenderClear(renderer);
-                SDL_Rect dst{0, 0, 640, 480};
-                SDL_RenderCopy(renderer, texture, nullptr, &dst);
-                SDL_RenderPresent(renderer);
-            }
+            // A window uncovered, resized or restored gets its whole picture again.
+            if (view.event(e.window)) view.show(frame, {});
             break;
         default: break;
         }
@@ -345,8 +309,7 @@ public:
         bool ctrl = (k.mod & KMOD_CTRL) != 0;
         bool alt = (k.mod & KMOD_ALT) != 0;
         if (alt && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)) {
-            bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-            SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            view.togglefullscreen();
             return;
         }
         uint16_t code = 0;

@@ -2,11 +2,7 @@
 // load and leader brought to path coordinates with the first signal aspect.
 #include "sim/data/supply.h"
 
-#include <cfloat>
-
-#include "platform/cp866.h"
 #include "platform/dos.h"
-#include "sim/data/dosnum.h"
 #include "sim/data/profile.h"
 #include "sim/data/task.h"
 #include "sim/physics/catenary.h"
@@ -18,18 +14,6 @@
 namespace vodim {
 
 SupplyData supply;
-
-namespace {
-
-// A double in single precision; beyond its range the nearest end, so that a
-// kilometre of 1e38 in the file stays a number.
-float singleof(double v) {
-    if (v > FLT_MAX) return FLT_MAX;
-    if (v < -FLT_MAX) return -FLT_MAX;
-    return static_cast<float>(v);
-}
-
-}  // namespace
 
 void resetsupply() {
     if (supply.file) dos::fclose(supply.file);
@@ -62,26 +46,11 @@ void readsupply() {
     leader.train_signal = j;
     leader.signal_aspect = aspectfor(leader.leader_signal - leader.train_signal);
 
-    supply.file = dos::fopen("energ.dat", "r");
-    if (!supply.file) fatalerror("Нет файла подстанций energ.dat."_cp);
-    for (int i = 0; i < kMaxSubstations; ++i) {
-        char line[kSupplyLineChars + 1];
-        if (!dos::fgets(line, sizeof line, supply.file)) break;
-        line[kSupplyValueChars] = 0;   // the rest of the line is the substation's name
-        supply.substation[i] = singleof((dosatof(line) * 1000 - start) * dir);
-        supply.substation_count = static_cast<int16_t>(i + 1);
-        if (i == 0 && supply.substation[i] > 0)
-            fatalerror("Пеpвая подстанция должна быть до начала участка"_cp);
-        if (i > 0 && supply.substation[i] < supply.substation[i - 1])
-            fatalerror("Невеpный поpядок кооpдинат подстанций"_cp);
+    supply.file = dos::fopen(files::kSupplyName, "r");
+    if (!supply.file) fatalerror(files::missingsupply().message);
+    if (files::Fault f = files::readsupply(supply.file, profile, supply)) fatalerror(f.message);
+    for (int i = 0; i < supply.substation_count; ++i)
         if (supply.substation[i] < head) supply.current = static_cast<int16_t>(i);
-    }
-    if (supply.substation_count == 0) fatalerror("В файле energ.dat нет ни одной подстанции."_cp);
-    // The profile's end in path coordinates, in 32-bit integers (wrapping, when
-    // the two posts' metres lie more than 2^31 apart).
-    const int32_t end = mul32(sub32(mul32(profile.end_km, 1000), start), dir);
-    if (supply.substation[supply.substation_count - 1] < end)
-        fatalerror("Последняя подстанция должна быть после конца участка"_cp);
 }
 
 }  // namespace vodim

@@ -7,16 +7,15 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "files/supply.h"
+
 namespace vodim {
 
-constexpr int kMaxSubstations = 50;    // further lines are ignored
-constexpr int kSupplyLineChars = 74;   // a substation line read
-constexpr int kSupplyValueChars = 11;  // the kilometre stands in the first 11 characters
+using files::kMaxSubstations;
 constexpr int kLeaderLength = 600;     // m, from the leader's head to its rear
 
-struct SupplyData {
-    float substation[kMaxSubstations] = {};  // m, path coordinates, ascending; entries not read stay 0
-    int16_t substation_count = 0;            // lines read
+// The substations as files/supply.h reads them (path coordinates, m).
+struct SupplyData : files::Supply {
     int16_t current = 0;                     // last substation behind the head at the start, else 0
     std::FILE* file = nullptr;               // "energ.dat", kept open until the program ends
 };

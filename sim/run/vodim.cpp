@@ -44,9 +44,8 @@ const char* const kDone = "       ПОЕЗДКА ОКОНЧЕНА "_cp;
 
 // The task number from the menu's hand-off file; none, or 0, is refused.
 int16_t readtasknumber() {
-    const char* bad = " Внутренняя ошибка : неверный номер задания."_cp;
     int16_t number = 0;
-    if (!files::readtasknumber(number) || number == 0) fatalerror(bad);
+    if (!files::readtasknumber(number) || number == 0) fatalerror(files::badtasknumber());
     return number;
 }
 

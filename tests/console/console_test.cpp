@@ -7,6 +7,7 @@
 #include "cab.h"
 #include "platform/dos.h"
 #include "platform/mouse.h"
+#include "tests/support/support.h"
 
 namespace cabtest {
 namespace {
@@ -573,31 +574,11 @@ TEST_F(CabWithMouse, PointerIsHiddenAroundTheDrawingUnderIt) {
 }
 
 // A speaker that remembers the last tone asked for.
-class Speaker : public backend::Backend {
+class Speaker : public testsupport::Forwarding {
 public:
-    explicit Speaker(backend::Backend& b) : base(b) {}
+    using Forwarding::Forwarding;
     unsigned hz = 1;
-    bool openscreen() override { return base.openscreen(); }
-    void present() override { base.present(); }
-    uint64_t clockms() override { return base.clockms(); }
-    void pause(unsigned ms) override { base.pause(ms); }
-    bool keywaiting() override { return base.keywaiting(); }
-    uint16_t takekey() override { return base.takekey(); }
-    bool mousepresent() override { return base.mousepresent(); }
-    backend::MouseReading mouse() override { return base.mouse(); }
-    bool mouseevent(backend::MouseReading& at, int& button, bool& pressed) override {
-        return base.mouseevent(at, button, pressed);
-    }
-    void setmouse(int x, int y) override { base.setmouse(x, y); }
-    void showhostpointer(bool show) override { base.showhostpointer(show); }
     void tone(unsigned h) override { hz = h; }
-    int64_t freekb() override { return base.freekb(); }
-    int runprogram(const std::string& p, const std::string& a) override { return base.runprogram(p, a); }
-    void print(const char* b, std::size_t n) override { base.print(b, n); }
-    double wallseconds() override { return base.wallseconds(); }
-
-private:
-    backend::Backend& base;
 };
 
 TEST_F(Cab, ToneWhileEveryAxleSlips) {

@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cstdint>
 
-#include "sim/data/dosnum.h"
+#include "files/dosnum.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ TEST(Dosatof, TakesTheOldGrammarAndStopsWhereItEnds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(vodim::dosatof(c.text), c.value);
+        EXPECT_EQ(files::dosatof(c.text), c.value);
     }
 }
 
@@ -35,15 +35,15 @@ TEST(Dosatof, NoNanInfinityOrHexadecimal) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(vodim::dosatof(c.text), c.value);
+        EXPECT_EQ(files::dosatof(c.text), c.value);
     }
 }
 
 TEST(Dosatof, HugeValuesStayFiniteAndInSinglePrecision) {
-    EXPECT_EQ(vodim::dosatof("1e999"), FLT_MAX);
-    EXPECT_EQ(vodim::dosatof("-1e39"), -FLT_MAX);
-    EXPECT_EQ(vodim::dosatof("1e-999"), 0);
-    EXPECT_EQ(vodim::dosatof("3e38"), 3e38);
+    EXPECT_EQ(files::dosatof("1e999"), FLT_MAX);
+    EXPECT_EQ(files::dosatof("-1e39"), -FLT_MAX);
+    EXPECT_EQ(files::dosatof("1e-999"), 0);
+    EXPECT_EQ(files::dosatof("3e38"), 3e38);
 }
 
 TEST(Dosatol, DigitsUpToTheFirstNonDigit) {
@@ -57,7 +57,7 @@ TEST(Dosatol, DigitsUpToTheFirstNonDigit) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(vodim::dosatol(c.text), c.value);
+        EXPECT_EQ(files::dosatol(c.text), c.value);
     }
 }
 

@@ -32,6 +32,11 @@ std::string lasttrip(const Trip& t, const char* end = "esc") {
     return bytes;
 }
 
+// The sample line's profile, which the analysis judges the trips by.
+void lineprofile() {
+    std::filesystem::copy_file(std::string(SOURCE_DIR) + "/data/trprof.001", "trprof.001");
+}
+
 }  // namespace
 
 TEST(KeptNames, NoPathCharacterOfTheNameReachesTheFileName) {
@@ -76,6 +81,7 @@ TEST(KeptNames, TellDateTimeTaskNameAndEndAndGiveTheEndBack) {
 }
 
 TEST_F(Keep, ATripIsCopiedUnderItsNameAndIndexedWithItsRow) {
+    lineprofile();
     const std::string bytes = lasttrip(Trip{}, "esc");
     const journal::KeepReport r = journal::keeplasttrip();
     EXPECT_EQ(r.kept, journal::Kept::kept);
@@ -99,6 +105,15 @@ TEST_F(Keep, ATripIsCopiedUnderItsNameAndIndexedWithItsRow) {
     EXPECT_EQ(t.distance, 19 * 30);
     EXPECT_EQ(t.energy, 123);
     EXPECT_EQ(t.heat_max, 29);
+}
+
+TEST_F(Keep, WithoutTheLineProfileATripIsKeptWithoutResults) {
+    lasttrip(Trip{}, "done");
+    EXPECT_EQ(journal::keeplasttrip().kept, journal::Kept::kept);
+    const auto all = rows();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].ending, "done");
+    EXPECT_FALSE(all[0].results);
 }
 
 TEST_F(Keep, TheSameBytesAreNeverKeptTwice) {

@@ -1,7 +1,10 @@
 // Trips driven headless through the menu on the sample data: each kept in the
-// journal when the simulator returns, under its name and with its row; a trip
-// that never came back to the menu kept at the menu's next start, and once only.
+// journal when the simulator returns, under its name and with its row holding
+// what `itogan FILE` shows; a trip that never came back to the menu kept at the
+// menu's next start, and once only.
 #include <gtest/gtest.h>
+
+#include <cctype>
 
 #include "files/digest.h"
 #include "tests/journal/trips.h"
@@ -18,6 +21,54 @@ std::string menuexit(double at) {
     std::string s;
     for (int i = 0; i < 7; ++i) s += std::to_string(at + 0.1 * i) + " Down\n";
     return s + std::to_string(at + 1) + " Enter\n";
+}
+
+// The short report of `itogan FILE` as its screen shows it (UTF-8).
+std::string reportof(const std::string& file) {
+    headless::Options opt;
+    opt.shotsdir = "report";
+    EXPECT_EQ(runheadless("itogan", "0 shot report\n0.1 Esc\n", opt, {file}), 0);
+    return readfile("report/report.txt");
+}
+
+// The whole numbers on the report's line that holds the label, after it.
+std::vector<int> numbers(const std::string& report, const std::string& label) {
+    std::vector<int> out;
+    const std::size_t at = report.find(label);
+    if (at == std::string::npos) return out;
+    const std::string line = report.substr(at + label.size(), report.find('\n', at) - at - label.size());
+    for (std::size_t i = 0; i < line.size();) {
+        if (!std::isdigit(static_cast<unsigned char>(line[i]))) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) ++end;
+        out.push_back(std::stoi(line.substr(i, end - i)));
+        i = end;
+    }
+    return out;
+}
+
+// The row of the index against the short report of its kept file: the same
+// results, the one code of the analysis having computed both.
+void sameasreport(const files::JournalTrip& t) {
+    const std::string r = reportof("journal/" + t.file);
+    SCOPED_TRACE(t.file + "\n" + r);
+    const auto driven = numbers(r, "проехал");
+    ASSERT_GE(driven.size(), 2u);
+    EXPECT_EQ(t.distance, driven[0] * 1000 + driven[1]);
+    EXPECT_EQ(numbers(r, "(кВтч)"), (std::vector<int>{t.energy, t.regenerated}));
+    EXPECT_EQ(numbers(r, "боксования (%)").back(), t.slip);
+    EXPECT_EQ(numbers(r, "(сред.,градусов)").back(), t.heat_mean);
+    EXPECT_EQ(numbers(r, "(макс.,градусов)").back(), t.heat_max);
+    EXPECT_EQ(r.find("Не проводилась.") == std::string::npos, t.brake_done);
+    EXPECT_EQ(numbers(r, "ограничений скорости").back(), t.limits);
+    EXPECT_EQ(numbers(r, "светофоров").back(), t.signals);
+    EXPECT_EQ(numbers(r, "назад").back(), t.backing);
+    EXPECT_EQ(numbers(r, "допустимой скорости").back(), t.overspeed);
+    EXPECT_EQ(numbers(r, "растягивающих").back(), t.tensile);
+    EXPECT_EQ(numbers(r, "сжимающих").back(), t.compressive);
 }
 
 }  // namespace
@@ -53,6 +104,7 @@ TEST(JournalSession, ThreeTripsOfTwoTraineesAreKeptWithTheirNamesAndRows) {
         EXPECT_EQ(t.task_name.rfind("Задание " + std::to_string(tasks[i]) + ".", 0), 0u) << t.task_name;
         EXPECT_GT(t.sections, 0);
     }
+    for (const auto& t : all) sameasreport(t);
     EXPECT_EQ(all[2].started, "2027-01-04 08:00:00");
     EXPECT_EQ(all[2].ending, "done");
     EXPECT_GT(all[2].distance, 16000) << "task 1 runs from 413 to 429.3 km";

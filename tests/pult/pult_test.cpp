@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "kit/kit.h"
@@ -175,3 +177,47 @@ TEST_F(Picture, NeedlesSweepBareFaces) {
 }
 
 }  // namespace
+
+// The generator's record of its dials (pult.layout): no number's or unit's box
+// holds a tick of its dial or touches one, and no two boxes of a dial overlap.
+TEST(PictureLayout, DialNumbersStandClearOfTheTicks) {
+    std::ifstream in(BINARY_DIR "/assets/pult.layout");
+    ASSERT_TRUE(in) << "no pult.layout beside pult.pcc";
+    struct Label {
+        int dial, x1, y1, x2, y2;
+        std::string text;
+    };
+    std::vector<std::pair<int, std::pair<int, int>>> ticks;
+    std::vector<Label> labels;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream w(line);
+        std::string kind;
+        w >> kind;
+        if (kind == "tick") {
+            int d, x, y;
+            w >> d >> x >> y;
+            ticks.push_back({d, {x, y}});
+        } else if (kind == "label") {
+            Label l;
+            w >> l.dial >> l.x1 >> l.y1 >> l.x2 >> l.y2;
+            std::getline(w, l.text);
+            labels.push_back(l);
+        }
+    }
+    ASSERT_GT(ticks.size(), 100u);
+    ASSERT_GE(labels.size(), 50u);  // every dial's numbers and units
+    for (const auto& l : labels) {
+        for (const auto& [d, p] : ticks) {
+            if (d == l.dial) {
+                EXPECT_FALSE(p.first >= l.x1 - 1 && p.first <= l.x2 + 1 && p.second >= l.y1 - 1 && p.second <= l.y2 + 1)
+                    << "dial " << l.dial << ":" << l.text << " against the tick at " << p.first << "," << p.second;
+            }
+        }
+        for (const auto& o : labels) {
+            if (&o != &l && o.dial == l.dial) {
+                EXPECT_FALSE(o.x1 <= l.x2 && l.x1 <= o.x2 && o.y1 <= l.y2 && l.y1 <= o.y2)
+                    << "dial " << l.dial << ":" << l.text << " over" << o.text;
+            }
+        }
+    }
+}

@@ -9,8 +9,11 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -142,6 +145,7 @@ inline const bool programsregistered = (headless::registerprograms(), true);
 inline int runheadless(const std::string& program, const std::string& script, headless::Options opt = {},
                        const std::vector<std::string>& args = {}) {
     opt.keystext = script;
+    if (!opt.shotsdir.empty()) std::filesystem::create_directories(opt.shotsdir);
     EXPECT_EQ(headless::configure(opt), "");
     std::vector<std::string> words{program};
     words.insert(words.end(), args.begin(), args.end());
@@ -149,6 +153,33 @@ inline int runheadless(const std::string& program, const std::string& script, he
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     return headless::run(program, static_cast<int>(words.size()), argv.data());
+}
+
+// The runner's binary of this build as a process of its own in the current
+// folder: `headless ARGS…`. Gives its exit code, or 128 + the signal that ended
+// it; with kill_after_ms ≥ 0 it is killed (SIGKILL) after that many
+// milliseconds of the wall clock, unless it ended before.
+inline int runnerprocess(const std::vector<std::string>& args, int kill_after_ms = -1) {
+    const std::string bin = std::string(BINARY_DIR) + "/bin/headless";
+    std::vector<std::string> words{bin};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    if (pid < 0) return -1;
+    if (kill_after_ms >= 0) {
+        usleep(static_cast<useconds_t>(kill_after_ms) * 1000);
+        kill(pid, SIGKILL);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 
 // Every record of the simulator at its start values before and after each test.
@@ -249,6 +280,37 @@ public:
     int runprogram(const std::string&, const std::string&) override { return -1; }
     void print(const char*, std::size_t) override {}
     double wallseconds() override { return 0; }
+};
+
+// A backend that passes every call on to another; a test overrides the calls it
+// watches or replaces.
+class Forwarding : public backend::Backend {
+public:
+    explicit Forwarding(backend::Backend& b) : base(b) {}
+    bool openscreen() override { return base.openscreen(); }
+    void present() override { base.present(); }
+    uint64_t clockms() override { return base.clockms(); }
+    void pause(unsigned ms) override { base.pause(ms); }
+    bool keywaiting() override { return base.keywaiting(); }
+    uint16_t takekey() override { return base.takekey(); }
+    bool mousepresent() override { return base.mousepresent(); }
+    backend::MouseReading mouse() override { return base.mouse(); }
+    bool mouseevent(backend::MouseReading& at, int& button, bool& pressed) override {
+        return base.mouseevent(at, button, pressed);
+    }
+    void setmouse(int x, int y) override { base.setmouse(x, y); }
+    void showhostpointer(bool show) override { base.showhostpointer(show); }
+    void tone(unsigned hz) override { base.tone(hz); }
+    int64_t freekb() override { return base.freekb(); }
+    int runprogram(const std::string& p, const std::string& a) override { return base.runprogram(p, a); }
+    void print(const char* b, std::size_t n) override { base.print(b, n); }
+    spool::Answer printjob(std::string_view document, const std::string& title) override {
+        return base.printjob(document, title);
+    }
+    double wallseconds() override { return base.wallseconds(); }
+
+private:
+    backend::Backend& base;
 };
 
 // A page as its 640 × 350 colour numbers, to compare whole screens.

@@ -1,6 +1,9 @@
-// fontsheet OUT.png: the stroked font on a sheet, for looking at it: every code
-// page 866 code drawn large with its code and baseline, then sample texts drawn as
-// on the 640x350 screen (capitals 6 and 12 pixels high) and enlarged.
+// fontsheet OUT.png [SCREEN.png]: the stroked font on a sheet, for looking at it:
+// every code page 866 code drawn large with its code and baseline, then sample
+// texts drawn as on the 640x350 screen (capitals 6 and 12 pixels high) and
+// enlarged. SCREEN.png: the letters that must stay apart, drawn by the graphics
+// library as the programs draw them (capitals 6 pixels high), then shown as the
+// window shows them at 1x, 1.5x and 2x.
 #include <png.h>
 
 #include <cmath>
@@ -9,6 +12,9 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "platform/graphics.h"
+#include "platform/render.h"
+#include "platform/sdl/scale.h"
 #include "platform/strokefont.h"
 
 namespace {
@@ -86,24 +92,57 @@ void sample(Sheet& s, int top, int capheight, int zoom, const std::vector<std::s
                 for (int dx = 0; dx < zoom; ++dx) s.set(x * zoom + dx, top + y * zoom + dy, small.px[y * small.w + x]);
 }
 
-}  // namespace
-
-// cp866::fromutf8 is the platform's; the sheet carries its own small copy so that
-// it needs nothing but the font tables.
-std::string cp866::fromutf8(std::string_view utf8) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        int c = fromunicode(nextutf8(utf8, i));
-        out += static_cast<char>(c < 0 ? '?' : c);
+// The letters that run together at six pixels, on the screen as the programs draw
+// them, and the screen as the window shows it at 1x, 1.5x and 2x.
+bool screensheet(const char* name) {
+    int driver = EGA, mode = EGAHI;
+    initgraph(&driver, &mode, "");
+    setcolor(WHITE);
+    const char* lines[] = {"6 8 В Б 6В8Б [F5],[F6] 1 6 12 БВ ББ ВБ", "Э З 3 ЭДС ТОК ТЭД ЗАДАТЧИК 33",
+                           "ё е Берёзовка 0 D О 0:00 00:10:30 ПОЗИЦИЯ", "М И Н N ТМ ВСПОМ. ТОРМОЗ м и н к",
+                           "Г Т ГЛАВНАЯ РУКОЯТКА км/ч УСИЛИЕ, тс ГВ РБ ХП",
+                           "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ", "абвгдеёжзийклмнопрстуфхцчшщъыьэюя",
+                           "0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ"};
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    int y = 4;
+    for (const char* l : lines) {
+        outtextxy(4, y, cp866::fromutf8(l).c_str());
+        y += 12;
     }
-    return out;
+    const int rows = y + 4;
+    std::vector<uint32_t> screen(640 * 350);
+    render::screen(screen.data());
+    closegraph();
+    const double zooms[] = {1, 1.5, 2};
+    int height = 0;
+    for (double z : zooms) height += static_cast<int>(rows * z * 480 / 350) + 8;
+    Sheet s(1280, height);
+    int top = 0;
+    for (double z : zooms) {
+        const int w = static_cast<int>(640 * z), h = static_cast<int>(480 * z);
+        sdlscale::Sharp sharp;
+        sharp.resize(w, h);
+        std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+        sharp.draw(screen.data(), 0, h - 1, out.data(), w);
+        const int shown = static_cast<int>(rows * z * 480 / 350);
+        for (int yy = 0; yy < shown; ++yy)
+            for (int xx = 0; xx < std::min(w, s.w); ++xx)
+                s.set(xx, top + yy, static_cast<uint8_t>(255 - (out[static_cast<size_t>(yy) * w + xx] & 0xFF)));
+        top += shown + 8;
+    }
+    return writepng(s, name);
 }
 
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fontsheet OUT.png\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: fontsheet OUT.png [SCREEN.png]\n");
         return 2;
+    }
+    if (argc == 3 && !screensheet(argv[2])) {
+        std::fprintf(stderr, "fontsheet: cannot write %s\n", argv[2]);
+        return 1;
     }
     const int cell = 96, cols = 16;
     const double scale = 1.0;  // one pixel a font unit: capitals 42 high

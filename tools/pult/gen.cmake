@@ -5,7 +5,7 @@ target_link_libraries(pultgen PRIVATE platform platform_headless)
 set_target_properties(pultgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 set(PULT_PICTURE ${CMAKE_BINARY_DIR}/assets/pult.pcc)
 add_custom_command(
-  OUTPUT ${PULT_PICTURE}
+  OUTPUT ${PULT_PICTURE} ${CMAKE_BINARY_DIR}/assets/pult.layout
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/assets
   COMMAND pultgen ${PULT_PICTURE}
   DEPENDS pultgen

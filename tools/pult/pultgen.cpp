@@ -1,5 +1,7 @@
 // pultgen OUT.pcc [PREVIEW.png]: draws the cab console picture with the
-// platform's own graphics calls and writes it as a 640x200 PCX for rows 150..349.
+// platform's own graphics calls and writes it as a 640x200 PCX for rows 150..349,
+// and beside it OUT.layout: where its dials' ticks, numbers and units lie.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -175,8 +177,28 @@ void polar(const Dial& d, double theta, double r, double& x, double& y) {
 int yradius(int r) { return static_cast<int>(std::lround(r * static_cast<double>(console.aspect))); }
 
 // Ticks are drawn in a colour of their own until the numbers are placed: a
-// number may touch a tick, but not another number or the rim.
+// number keeps a pixel of bare face between it and any tick, another number or
+// the rim, and no tick runs through its box.
 constexpr int kTickInk = LIGHTBLUE;
+
+// What the layout file records for the picture's test: every tick pixel and the
+// box of every number and unit on a dial.
+struct Layout {
+    std::vector<std::string> lines;
+    void tickpixels(int dial, int cx, int cy, int r) {
+        for (int y = cy - r; y <= cy + r; ++y)
+            for (int x = cx - r; x <= cx + r; ++x)
+                if (vram::getpixel(kPage, x, y) == kTickInk)
+                    lines.push_back("tick " + std::to_string(dial) + " " + std::to_string(x) + " " + std::to_string(y));
+    }
+    void label(int dial, const std::vector<std::pair<int, int>>& px, const char* t) {
+        int x1 = 1 << 20, y1 = 1 << 20, x2 = -1, y2 = -1;
+        for (auto [x, y] : px) x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+        lines.push_back("label " + std::to_string(dial) + " " + std::to_string(x1) + " " + std::to_string(y1) + " " +
+                        std::to_string(x2) + " " + std::to_string(y2) + " " + cp866::toutf8(t));
+    }
+};
+Layout layout;
 
 void tick(const Dial& d, float v, double r1, double r2) {
     double x1, y1, x2, y2;
@@ -197,13 +219,18 @@ bool multiple(float v, float step) {
 // Whether a text at (tx, ty) fits on the face: no inked pixel under the
 // needle's reach, and a pixel of bare face around every inked pixel.
 bool fits(const Dial& d, const Mask& needle, int tx, int ty, const char* t, Size s) {
-    for (auto [px, py] : ink(tx, ty, t, s)) {
-        if (needle.at(px, py)) return false;
-        if (static_cast<int>(vram::getpixel(kPage, px, py)) != d.face) return false;
+    const auto px = ink(tx, ty, t, s);
+    int x1 = 1 << 20, y1 = 1 << 20, x2 = -1, y2 = -1;
+    for (auto [x, y] : px) {
+        if (needle.at(x, y)) return false;
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                if (const int c = vram::getpixel(kPage, px + dx, py + dy); c != d.face && c != kTickInk) return false;
+                if (static_cast<int>(vram::getpixel(kPage, x + dx, y + dy)) != d.face) return false;
+        x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
     }
+    for (int y = y1 - 1; y <= y2 + 1; ++y)
+        for (int x = x1 - 1; x <= x2 + 1; ++x)
+            if (vram::getpixel(kPage, x, y) == kTickInk) return false;
     return true;
 }
 
@@ -211,9 +238,9 @@ bool fits(const Dial& d, const Mask& needle, int tx, int ty, const char* t, Size
 bool placeonface(const Dial& d, const Mask& needle, float v, const char* t, double r, Size s, int colour) {
     const double theta = angleof(d, v);
     const int w = width(t, s), h = capheight(s);
-    // On the ray first, then a pixel or two beside it.
-    for (int side : {0, 1, -1, 2, -2}) {
-        for (int k = 0; k < 40; ++k) {
+    // On the ray first, then a pixel or a few beside it.
+    for (int side : {0, 1, -1, 2, -2, 3, -3, 4, -4}) {
+        for (int k = 0; k < 64; ++k) {
             const double rr = r + (k % 2 ? -1 : 1) * 0.25 * ((k + 1) / 2);
             double x, y;
             polar(d, theta, rr, x, y);
@@ -221,6 +248,7 @@ bool placeonface(const Dial& d, const Mask& needle, float v, const char* t, doub
             y += side * -std::cos(theta);
             const int tx = static_cast<int>(std::lround(x - w / 2.0)), ty = static_cast<int>(std::lround(y - h / 2.0));
             if (fits(d, needle, tx, ty, t, s)) {
+                layout.label(static_cast<int>(&d - console.dial), ink(tx, ty, t, s), t);
                 text(tx, ty, t, colour, s);
                 return true;
             }
@@ -233,6 +261,7 @@ bool placeonface(const Dial& d, const Mask& needle, float v, const char* t, doub
 void fixedonface(const Dial& d, const Mask& needle, int x, int y, const char* t, Size s, int i) {
     const int tx = x - width(t, s) / 2, ty = y - capheight(s) / 2;
     if (!fits(d, needle, tx, ty, t, s)) fail("no room for a unit on dial", i);
+    layout.label(i, ink(tx, ty, t, s), t);
     text(tx, ty, t, 0, s);
 }
 
@@ -290,6 +319,8 @@ void scale(int i) {
         tick(d, v, outer - (major ? 3 : medium ? 2 : 1), outer);
     }
 
+    layout.tickpixels(i, p.cx, p.cy, R);
+
     // The unit below the hub, in the part of the face the needle never sweeps.
     if (sc.unit[0] && sc.unit_at < p.minimum) {
         int y = p.cy + 12;
@@ -310,7 +341,9 @@ void scale(int i) {
         const std::string t = number(v, sc.label_unit, sc.unsigned_labels);
         if (i == 0 && (k == 0 || k == labels)) {
             const int w = width(t.c_str(), sc.numbers);
-            text(k == 0 ? p.cx - R + 3 : p.cx + R - 2 - w, p.cy + 3, t.c_str(), 0, sc.numbers);
+            const int tx = k == 0 ? p.cx - R + 3 : p.cx + R - 2 - w, ty = p.cy + 3;
+            layout.label(i, ink(tx, ty, t.c_str(), sc.numbers), t.c_str());
+            text(tx, ty, t.c_str(), 0, sc.numbers);
             continue;
         }
         const double r = outer - 3 - 5;
@@ -653,9 +686,19 @@ bool writepreview(const char* name) {
 
 }  // namespace
 
+// The layout file beside the picture: OUT.pcc gives OUT.layout.
+bool writelayout(const std::string& picture) {
+    std::string name = picture.substr(0, picture.rfind('.')) + ".layout";
+    std::FILE* f = std::fopen(name.c_str(), "w");
+    if (!f) return false;
+    std::fputs("# pultgen's dials: tick DIAL X Y (a tick pixel); label DIAL X1 Y1 X2 Y2 TEXT (a number's or unit's box)\n", f);
+    for (const auto& l : layout.lines) std::fprintf(f, "%s\n", l.c_str());
+    return std::fclose(f) == 0;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: pultgen OUT.pcc [PREVIEW.png]\n");
+        std::fprintf(stderr, "usage: pultgen OUT.pcc [PREVIEW.png] (the dials' layout goes to OUT.layout)\n");
         return 2;
     }
     int driver = EGA, mode = EGAHI;
@@ -670,7 +713,7 @@ int main(int argc, char** argv) {
         if (argc > 2) writepreview(argv[2]);
         return 1;
     }
-    if (!writepicture(argv[1])) {
+    if (!writepicture(argv[1]) || !writelayout(argv[1])) {
         std::fprintf(stderr, "pultgen: cannot write %s\n", argv[1]);
         return 1;
     }

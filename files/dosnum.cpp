@@ -1,11 +1,11 @@
 // The DOS C library's number conversions for the readers of the text files.
-#include "sim/data/dosnum.h"
+#include "files/dosnum.h"
 
 #include <cfloat>
 #include <cstdlib>
 #include <string>
 
-namespace vodim {
+namespace files {
 
 static bool isblank866(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -65,4 +65,4 @@ int32_t dosatol(const char* text) {
     return static_cast<int32_t>(v);
 }
 
-}  // namespace vodim
+}  // namespace files

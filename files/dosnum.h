@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace vodim {
+namespace files {
 
 // Leading blanks, optional sign, digits, optional decimal point and digits,
 // optional exponent; converts as far as the text is such a number, else 0.
@@ -13,4 +13,4 @@ double dosatof(const char* text);
 // digits. Saturates at the long range of 32 bits.
 int32_t dosatol(const char* text);
 
-}  // namespace vodim
+}  // namespace files

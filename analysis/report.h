@@ -1,0 +1,29 @@
+// The report's text: the lines the short report and the printed report share,
+// and the whole printed report as one document (code page 866, line ends as
+// the printer stream was given them: "\n\r").
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "analysis/results.h"
+
+namespace itogan {
+
+// Kilometres and metres of a line coordinate, each truncated toward zero.
+struct KmM {
+    int km, m;
+};
+KmM kmm(int32_t line);
+
+// printf into a string.
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// "… проехал … по заданию N …" and "Поездка проводилась с … по …".
+std::string tripline(const TripResults& r);
+std::string timeline(const TripResults& r);
+
+// The full report, as printed.
+std::string fullreport(const TripResults& r);
+
+}  // namespace itogan

@@ -1,0 +1,190 @@
+// itogan's text screens, drawn with the console's windows, colours and direct
+// output on the 80x25 screen.
+#include "analysis/screens.h"
+
+#include <cstring>
+
+#include "analysis/report.h"
+#include "analysis/texts.h"
+#include "kit/kit.h"
+#include "platform/conio.h"
+#include "platform/cp866.h"
+#include "platform/dos.h"
+#include "platform/keys.h"
+
+namespace itogan {
+
+using namespace texts;
+
+namespace {
+
+// Chars of a frame string, in its order.
+enum { kUpperLeft, kUpperRight, kLowerRight, kLowerLeft, kHorizontal, kVertical };
+
+void centred(int row, const char* text, bool lineend = false) {
+    gotoxy(1, row);
+    centreline(text, lineend);
+}
+
+// The frame of the analysis and printer screens: the whole screen, a line under
+// the product's name and one over the credits.
+void titledscreen() {
+    drawframe(1, 1, 80, 25, kFrameAttribute, kFrame, "");
+    window(1, 1, 80, 25);
+    gotoxy(1, 3);
+    cputs(kSeparator);
+    gotoxy(1, 23);
+    cputs(kSeparator);
+    textcolor(kGreen);
+    centred(2, kProduct);
+    centred(24, kCredits);
+}
+
+}  // namespace
+
+void drawframe(int l, int t, int r, int b, int attribute, const char* chars, const char* title) {
+    window(l, t, r, b);
+    textattr(attribute);
+    clrscr();
+    window(1, 1, 80, 25);
+    gotoxy(l, t);
+    putch(chars[kUpperLeft]);
+    for (int c = l + 1; c <= r - 1; ++c) putch(chars[kHorizontal]);
+    gotoxy(r, t);
+    putch(chars[kUpperRight]);
+    putcell(r - 1, b - 1, static_cast<unsigned char>(chars[kLowerRight]), static_cast<unsigned char>(attribute));
+    gotoxy(l, b);
+    putch(chars[kLowerLeft]);
+    for (int c = l + 1; c <= r - 1; ++c) putch(chars[kHorizontal]);
+    for (int row = t + 1; row <= b - 1; ++row) {
+        gotoxy(l, row);
+        putch(chars[kVertical]);
+        gotoxy(r, row);
+        putch(chars[kVertical]);
+    }
+    const int length = static_cast<int>(std::strlen(title));
+    gotoxy(static_cast<int>((l + r - length) * 0.5 + 1), t);
+    cputs(title);
+    window(l + 1, t + 1, r - 1, b - 1);
+}
+
+void centreline(const char* text, bool lineend) {
+    text_info ti;
+    gettextinfo(&ti);
+    const int L = ti.winleft, R = ti.winright;
+    const int length = static_cast<int>(std::strlen(text));
+    gotoxy(static_cast<int>((L + R - length) * 0.5) - L + 2, wherey());
+    cputs(text);
+    if (lineend) cputs("\n\r");
+}
+
+void analysisscreen() {
+    titledscreen();
+    centred(8, kHeading);
+    textcolor(kWhite);
+    centred(12, kAnalysis);
+    centred(16, kOfRecord);
+}
+
+void showcount(int32_t samples) {
+    gotoxy(36, 14);
+    cprintf(kCountFormat, static_cast<long>(samples));
+}
+
+void incompletescreen() {
+    window(2, 5, 78, 21);
+    clrscr();
+    centred(5, kError);
+    centred(10, kIncomplete);
+    centred(12, kCheckDisk);
+    textcolor(kGreen);
+    centred(15, kAnyKey);
+    readkey();
+}
+
+void keyline() {
+    window(1, 1, 80, 25);
+    textcolor(kWhite);
+    textbackground(kBlue);
+    clrscr();
+    centred(25, kKeyLine);
+}
+
+void shortreport(const TripResults& r) {
+    using namespace texts::screen;
+    const KmM picket = kmm(r.picket);
+    keyline();
+    window(1, 1, 80, 24);
+    clrscr();
+    drawframe(1, 1, 80, 24, kFrameAttribute, kFrame, kShortTitle);
+    textcolor(kLightGrey);
+    cputs(tripline(r).c_str());
+    cputs(timeline(r).c_str());
+    gotoxy(1, 6);
+    textcolor(kGreen);
+    centreline(texts::kMainResults, true);
+    textcolor(kWhite);
+    auto item = [](ItemRow i) { return kItem[i].screen; };
+    cprintf(kEnergy, item(kItemEnergy), static_cast<long>(r.energy), static_cast<long>(r.regenerated));
+    cprintf(kNumber, item(kItemSlip), r.slip);
+    cprintf(kNumber, item(kItemMeanHeat), r.overheat_mean);
+    cprintf(kNumber, item(kItemMaxHeat), r.overheat_max);
+    cprintf(kPicket, item(kItemBrakeTest), picket.km, picket.m);
+    if (!r.braketested()) {
+        cputs(kNotTested);
+    } else {
+        const KmM x1 = kmm(r.X1), x2 = kmm(r.X2);
+        cprintf(kStage, r.V1, r.P1, x1.km, x1.m);
+        cprintf(kStage, r.V2, r.P2, x2.km, x2.m);
+    }
+    cprintf(kNumber, item(kItemLimits), r.limit_count);
+    cprintf(kNumber, item(kItemSignals), r.signal_count);
+    cprintf(kNumber, item(kItemBacking), r.backing);
+    cprintf(kOverspeed, item(kItemOverspeed), r.max_speed, r.overspeed);
+    cprintf(kText, item(kItemForces));
+    cprintf(kForce, item(kItemTension), static_cast<double>(r.max_tension), r.tension_count);
+    cprintf(kForce, item(kItemCompression), static_cast<double>(r.max_compression), r.compression_count);
+}
+
+namespace {
+
+// What the user learns when the report did not reach the printer; waits for a key.
+void printtrouble(const spool::Answer& answer) {
+    const char* line = answer.outcome == spool::Outcome::lost ? kLost : answer.nospooler ? kNoSpooler : kRefused;
+    textcolor(kWhite);
+    centred(12, line);
+    if (!answer.reason.empty()) {
+        // The spooler's own words, as far as the window holds them.
+        std::string words = cp866::fromutf8(answer.reason);
+        if (words.size() > 76) words.resize(76);
+        textcolor(kLightGrey);
+        centred(13, words.c_str());
+    }
+    textcolor(kGreen);
+    centred(15, kAnyKey);
+    readkey();
+}
+
+}  // namespace
+
+void printreport(const TripResults& r) {
+    titledscreen();
+    textcolor(kWhite);
+    centred(8, kAttention, true);
+    centred(10, kMakeSure, true);
+    centreline(kSwitchedOn, true);
+    centreline(kOnLine, false);
+    textcolor(kGreen);
+    centred(17, kGoOn);
+    centred(19, kGoBack);
+    if (readkey() == keys::kEsc) return;
+    window(2, 4, 79, 20);
+    clrscr();
+    textcolor(kWhite);
+    centred(10, kPrinting);
+    const spool::Answer answer = dos::printjob(fullreport(r), "Справка о поездке");
+    if (answer.outcome != spool::Outcome::printed) printtrouble(answer);
+    clrscr();
+}
+
+}  // namespace itogan

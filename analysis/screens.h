@@ -1,0 +1,35 @@
+// itogan's text screens: the frame and the centred line they are made of, the
+// analysis screen with its running count, the incomplete-record screen, the key
+// line with the short report, and the printer screen that prints the full report.
+#pragma once
+
+#include <cstdint>
+
+#include "analysis/results.h"
+
+namespace itogan {
+
+// Text colours and the frames' attribute (white on blue).
+enum Colour { kBlue = 1, kGreen = 2, kLightGrey = 7, kWhite = 15 };
+constexpr int kFrameAttribute = 31;
+
+// A double-line frame over (left, top)–(right, bottom), 1-based screen cells,
+// filled with the attribute, the title centred in its upper edge; leaves the text
+// window on the inside. The lower-right corner goes straight into its cell, so a
+// frame reaching the screen's last cell does not scroll it.
+void drawframe(int left, int top, int right, int bottom, int attribute, const char* chars, const char* title);
+// Writes the text centred in the text window on the cursor's row, then "\n\r"
+// when lineend is set.
+void centreline(const char* text, bool lineend);
+
+void analysisscreen();
+// The count of samples read, between the two words of the analysis screen.
+void showcount(int32_t samples);
+// The record ended before its end marker; waits for a key.
+void incompletescreen();
+void keyline();
+void shortreport(const TripResults& r);
+// The confirmation screen; unless Esc, the full report to the printer as one job.
+void printreport(const TripResults& r);
+
+}  // namespace itogan

@@ -1,0 +1,127 @@
+// itogan's texts, code page 866: the screens' lines, the report's items as the
+// screen and the printer show them, and the formats of the report's lines.
+#pragma once
+
+#include "platform/cp866.h"
+
+namespace itogan::texts {
+
+// Frames: upper-left, upper-right, lower-right, lower-left corner, horizontal, vertical.
+inline constexpr const char* kFrame = "╔╗╝╚═║"_cp;
+inline constexpr const char* kSeparator =
+    "╟──────────────────────────────────────────────────────────────────────────────╢"_cp;
+inline constexpr const char* kProduct = "ВЕРАНТ. 1990"_cp;
+inline constexpr const char* kCredits = "НОРДАВ"_cp;
+
+// The analysis screen.
+inline constexpr const char* kHeading = "С П Р А В К А   О   П О Е З Д К Е"_cp;
+inline constexpr const char* kAnalysis = " А Н А Л И З "_cp;
+inline constexpr const char* kOfRecord = " з а п и с и "_cp;
+inline constexpr const char* kCountFormat = "%6.0ld";
+
+// The failures.
+inline constexpr const char* kNoRecord = "Файл с данными не найден.\n\rНажмите любую клавишу ..."_cp;
+inline constexpr const char* kNoLimitMemory = "Не хватает памяти для считывания координат ограничений скорости !!!"_cp;
+inline constexpr const char* kError = "О Ш И Б К А  !!!"_cp;
+inline constexpr const char* kIncomplete = "Файл сформирован не полностью."_cp;
+inline constexpr const char* kCheckDisk = "Проверьте размер свободной памяти на диске."_cp;
+inline constexpr const char* kAnyKey = "Для продолжения нажмите любую клавишу ..."_cp;
+
+// The short report.
+inline constexpr const char* kKeyLine = "F3 - печать полной справки,    ESC - выход"_cp;
+inline constexpr const char* kShortTitle = " Краткая   С П Р А В К А  о  поездке. "_cp;
+inline constexpr const char* kMainResults = "Основные результаты поездки :"_cp;
+
+// The printer screen.
+inline constexpr const char* kAttention = "В н и м а н и е !!!"_cp;
+inline constexpr const char* kMakeSure = "Убедитесь,что принтер готов."_cp;
+inline constexpr const char* kSwitchedOn = "Т.е. включен и находится в"_cp;
+inline constexpr const char* kOnLine = "состоянии ON-LINE"_cp;
+inline constexpr const char* kGoOn = "Для продолжения нажмите любую клавишу."_cp;
+inline constexpr const char* kGoBack = "Для возврата назад нажмите ESC."_cp;
+inline constexpr const char* kPrinting = " Печать ..."_cp;
+// When the report did not reach the printer.
+inline constexpr const char* kNoSpooler = "Нет программы печати lp: справка записана в файл printer.txt"_cp;
+inline constexpr const char* kRefused = "Принтер не принял задание: справка записана в файл printer.txt"_cp;
+inline constexpr const char* kLost = "Справка не напечатана и не записана в файл printer.txt"_cp;
+
+// The ten items: the text on the screen and on paper.
+struct Item {
+    const char* screen;
+    const char* print;
+};
+enum ItemRow {
+    kItemEnergy, kItemSlip, kItemMeanHeat, kItemMaxHeat, kItemBrakeTest, kItemLimits, kItemSignals,
+    kItemBacking, kItemOverspeed, kItemForces, kItemTension, kItemCompression, kItems
+};
+inline constexpr Item kItem[kItems] = {
+    {" 1.Расход/(рекуперация) электрической энергии (кВтч)..............."_cp,
+     " 1.Расход/(рекуперация) электрической энергии (кВтч).............."_cp},
+    {" 2.Относительное время боксования (%)..............................  "_cp,
+     " 2.Относительное время боксования (%)..............................  "_cp},
+    {" 3.Превышение температуры обмоток двигателя (сред.,градусов).......  "_cp,
+     " 3.Превышение температуры обмоток двигателя (сред.,градусов).......  "_cp},
+    {" 4.Превышение температуры обмоток двигателя (макс.,градусов).......  "_cp,
+     " 4.Превышение температуры обмоток двигателя (макс.,градусов).......  "_cp},
+    {" 5.Проверка действия тормозов на пикете  "_cp,
+     " 5.Проверка действия тормозов                                        "_cp},
+    {" 6.Количество нарушений при проезде ограничений скорости...........  "_cp,
+     " 6.Количество нарушений при проезде ограничений скорости...........  "_cp},
+    {" 7.Количество нарушений при проезде светофоров ....................  "_cp,
+     " 7.Количество нарушений при проезде светофоров ....................  "_cp},
+    {" 8.Осаживаний состава назад .......................................  "_cp,
+     " 8.Осаживаний состава назад .......................................  "_cp},
+    {" 9.Превышений максимально допустимой скорости....... "_cp,
+     " 9.Превышений максимально допустимой скорости....... "_cp},
+    {" 10.Количество превышений допустимой силы :                          "_cp,
+     "10.Количество превышений допустимой силы :                         "_cp},
+    {"    - растягивающих .................................."_cp,
+     "    - растягивающих .................................."_cp},
+    {"    - сжимающих ......................................"_cp,
+     "    - сжимающих ......................................"_cp},
+};
+
+// Lines the screen and the paper share.
+inline constexpr const char* kTripLine = "\n\r   %15s %d.%d.%d проехал %d км %d м по заданию  N %-3d."_cp;
+inline constexpr const char* kTimeLine = "\n\n\r      Поездка проводилась с %d ч %d м %d с  по %d ч %d м %d с."_cp;
+
+// The short report's formats.
+namespace screen {
+inline constexpr const char* kEnergy = "\n\r%s%ld/%ld"_cp;
+inline constexpr const char* kNumber = "\n\r%s%d"_cp;
+inline constexpr const char* kPicket = "\n\r%s %d км %d м"_cp;
+inline constexpr const char* kNotTested = "\n\r    Не проводилась."_cp;
+inline constexpr const char* kStage =
+    "\n\r       скорость: %-3.2f км/ч  давление: %2.2f атм  координата: %d км %d м"_cp;
+inline constexpr const char* kOverspeed = "\n\r%s (%2.1f км/ч)..  %d"_cp;
+inline constexpr const char* kText = "\n\r%s"_cp;
+inline constexpr const char* kForce = "\n\r%s (%3.1f тс)...  %d"_cp;
+}  // namespace screen
+
+// The printed report's formats.
+namespace paper {
+inline constexpr const char* kTitle = "\n\r\n\r\n\r\n\r                  С П Р А В К А   О   П О Е З Д К Е."_cp;
+inline constexpr const char* kUnderline = "\n\r                  ----------------------------------"_cp;
+inline constexpr const char* kMainResults = "\n\n\r             Основные результаты поездки :\n"_cp;
+inline constexpr const char* kEnergy = "\n\r   %s%ld/%ld"_cp;
+inline constexpr const char* kNumber = "\n\r   %s%d"_cp;
+inline constexpr const char* kText = "\n\r   %s"_cp;
+inline constexpr const char* kNotTested = "\n\r        Не проводилась."_cp;
+inline constexpr const char* kStage1 = "\n\r           V1=%-3.2f   P1= %2.2f   X1=%ld"_cp;
+inline constexpr const char* kStage2 = "\n\r           V2=%-3.2f   P2= %2.2f   X2=%ld"_cp;
+inline constexpr const char* kLegend[3] = {
+    "\n\r         где V1,V2 - скорость в начале и в конце проверки;"_cp,
+    "\n\r             P1,P2 - давление в начале и в конце проверки;"_cp,
+    "\n\r             X1,X2 - координата голвы поезда -//-."_cp,
+};
+inline constexpr const char* kLimitHeading = "\n\r        Координаты начала нарушенного ограничения :"_cp;
+inline constexpr const char* kLimitEntry = "\n\r            - %7.3f "_cp;
+inline constexpr const char* kSignalHeading = "\n\r        Координаты нарушенного светофора :"_cp;
+inline constexpr const char* kSignalEntry = "\n\r        - %ld "_cp;
+inline constexpr const char* kOverspeed = "\n\r   %s (%2.1f км/ч)..  %d"_cp;
+inline constexpr const char* kForce = "\n\r    %s (%3.1f тс)...  %d"_cp;
+inline constexpr const char* kForceEntry = "\n\r           координата локомотива - %ld    номер вагона - %d"_cp;
+inline constexpr const char* kEnd = "\n\r"_cp;
+}  // namespace paper
+
+}  // namespace itogan::texts

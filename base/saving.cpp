@@ -1,0 +1,73 @@
+// Asking, saving and telling.
+#include "base/saving.h"
+
+#include "base/check.h"
+#include "base/screen.h"
+#include "files/save.h"
+#include "platform/cp866.h"
+#include "platform/keys.h"
+
+namespace base {
+
+namespace {
+
+// "Профиль записан", "Состав записан", "Задание записано".
+std::string written(const std::string& what) {
+    return what + (what == std::string("Задание"_cp) ? " записано"_cp : " записан"_cp);
+}
+std::string notwritten(const std::string& what) {
+    return what + (what == std::string("Задание"_cp) ? " не записано"_cp : " не записан"_cp);
+}
+
+}  // namespace
+
+std::vector<std::string> tasklines() {
+    const TaskCheck c = checktasks();
+    std::vector<std::string> lines;
+    if (c.tasks == 0) {
+        lines.push_back("Заданий trz.000 - trz.059 в папке нет."_cp);
+    } else if (c.refused.empty()) {
+        lines.push_back(std::string("Все задания ("_cp) + std::to_string(c.tasks) + ") тренажёр примет."_cp);
+    } else {
+        lines.push_back(std::string("Тренажёр не примет заданий: "_cp) + std::to_string(c.refused.size()) + " из "_cp +
+                        std::to_string(c.tasks));
+        for (const Finding& f : c.refused) {
+            const std::string head = f.file + (f.where.empty() ? "" : ", " + f.where) + ":";
+            for (const auto& l : wrap(head + " " + f.message, 70)) lines.push_back(l);
+        }
+    }
+    return lines;
+}
+
+void refuse(const std::string& what, const std::string& message, const std::string& where) {
+    std::vector<std::string> lines = wrap(message, 70);
+    if (!where.empty()) lines.push_back(where);
+    lines.push_back("");
+    lines.push_back("Тренажёр не примет такой файл. Исправьте и запишите снова."_cp);
+    tell(notwritten(what), lines, true);
+}
+
+bool savechecked(const std::string& what, const char* name, std::string_view bytes, const std::vector<Advice>& advice) {
+    if (!advice.empty()) {
+        std::vector<std::string> lines;
+        for (const Advice& a : advice)
+            for (const auto& l : wrap(a.text, 70)) lines.push_back(l);
+        lines.push_back("");
+        lines.push_back("Тренажёр примет файл, но поведёт поезд плохо. Записать всё же?"_cp);
+        const int k = box("Предупреждение"_cp, lines, "F2 - записать,   Esc - вернуться к правке"_cp,
+                          {keys::kF2, keys::kEsc});
+        if (k != keys::kF2) return false;
+    }
+    const std::string failed = files::savefile(name, bytes);
+    if (!failed.empty()) {
+        tell(notwritten(what), wrap(failed, 70), true);
+        return false;
+    }
+    std::vector<std::string> lines{written(what) + " в файл "_cp + name + "."};
+    lines.push_back("");
+    for (const auto& l : tasklines()) lines.push_back(l);
+    tell(written(what), lines);
+    return true;
+}
+
+}  // namespace base

@@ -1,0 +1,283 @@
+// The editor's table screen: tabs, the table with its cursor, the totals, the keys.
+#include "base/sheet.h"
+
+#include <algorithm>
+
+#include "base/lineedit.h"
+#include "base/screen.h"
+#include "kit/kit.h"
+#include "platform/conio.h"
+#include "platform/cp866.h"
+#include "platform/keys.h"
+
+namespace base {
+
+namespace {
+
+// Rows of the screen: the frame's top, the tabs, the column titles, the table,
+// the totals, the frame's foot, the key line.
+constexpr int kTabsRow = 1, kTitlesRow = 3, kFirstRow = 4, kVisible = 15;
+constexpr int kSummaryRow = kFirstRow + kVisible + 1;   // three lines
+constexpr int kFootRow = 23;
+constexpr int kLeftCol = 2;
+
+std::string trim(const std::string& s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+struct View {
+    explicit View(Document& d) : doc(d) {}
+    Document& doc;
+    int sheet = 0, row = 0, col = 0, top = 0;
+    bool dirty = false, saved = false;
+    std::string status;              // a line under the table until the next key
+    unsigned char status_attr = kWarn;
+
+    Sheet& s() { return *doc.sheets()[sheet]; }
+
+    // Column positions of the shown sheet.
+    std::vector<int> lefts() {
+        // Two blanks between the columns where the table has room for them.
+        const auto cols = s().columns();
+        int total = 0;
+        for (const Column& c : cols) total += c.width;
+        const int gap = total + 2 * (static_cast<int>(cols.size()) - 1) <= kCols - 2 * kLeftCol ? 2 : 1;
+        std::vector<int> x;
+        int at = kLeftCol;
+        for (const Column& c : cols) {
+            x.push_back(at);
+            at += c.width + gap;
+        }
+        return x;
+    }
+    bool editable(int c) { return s().rows() > 0 && s().maxlen(std::min(row, s().rows() - 1), c) > 0; }
+    void fitcursor() {
+        const int n = s().rows();
+        row = std::clamp(row, 0, std::max(0, n - 1));
+        const int cols = static_cast<int>(s().columns().size());
+        col = std::clamp(col, 0, cols - 1);
+        if (!editable(col))
+            for (int c = 0; c < cols; ++c)
+                if (editable(c)) {
+                    col = c;
+                    break;
+                }
+        if (row < top) top = row;
+        if (row >= top + kVisible) top = row - kVisible + 1;
+        top = std::clamp(top, 0, std::max(0, n - kVisible));
+    }
+
+    void draw() {
+        fitcursor();
+        std::string t = " " + doc.title() + (dirty ? " *"_cp : "") + " ";
+        frame(0, 0, kCols - 1, kFootRow, kFrame, t);
+        // The tabs of the document's tables.
+        int x = kLeftCol;
+        const auto sheets = doc.sheets();
+        for (std::size_t i = 0; i < sheets.size(); ++i) {
+            const std::string name = " " + sheets[i]->tab() + " ";
+            put(x, kTabsRow, name, static_cast<int>(i) == sheet ? kTabMark : kText);
+            x += static_cast<int>(name.size()) + 1;
+        }
+        separator(0, kCols - 1, kTabsRow + 1, kFrame);
+        const auto cols = s().columns();
+        const auto xs = lefts();
+        auto aligned = [&](const std::string& text, const Column& c) {
+            std::string v = text.substr(0, c.width);
+            return c.left ? v : std::string(c.width - v.size(), ' ') + v;
+        };
+        for (std::size_t c = 0; c < cols.size(); ++c) put(xs[c], kTitlesRow, aligned(cols[c].title, cols[c]), kHint);
+        const int n = s().rows();
+        if (n == 0) put(kLeftCol, kFirstRow, "(пусто: Ins добавляет строку)"_cp, kText);
+        for (int r = top; r < std::min(n, top + kVisible); ++r) {
+            const int y = kFirstRow + r - top;
+            if (r == row) fill(1, y, kCols - 2, y, kRowMark);
+            for (std::size_t c = 0; c < cols.size(); ++c) {
+                unsigned char a = r == row ? kRowMark : kText;
+                if (r == row && static_cast<int>(c) == col) a = kCellMark;
+                put(xs[c], y, aligned(s().cell(r, static_cast<int>(c)), cols[c]), a);
+            }
+        }
+        // Where the table stands, when it is longer than the screen.
+        if (n > kVisible) {
+            const std::string where = std::to_string(row + 1) + "/" + std::to_string(n);
+            put(kCols - 2 - static_cast<int>(where.size()), kTitlesRow, where, kText);
+        }
+        separator(0, kCols - 1, kSummaryRow - 1, kFrame);
+        const auto lines = doc.summary();
+        for (int i = 0; i < 3; ++i) {
+            const int y = kSummaryRow + i;
+            if (i < static_cast<int>(lines.size())) put(kLeftCol, y, lines[i].text.substr(0, kCols - 4), lines[i].attr);
+        }
+        if (!status.empty()) put(kLeftCol, kSummaryRow + 2, status.substr(0, kCols - 4), status_attr, kCols - 4);
+        keyline("F1 помощь  F2 запись  Tab таблица  Enter правка  Ins/Del строка  Esc выход"_cp);
+    }
+
+    // Edits the cursor's cell; firstkey a typed character that starts it afresh.
+    int edit(int firstkey) {
+        if (!editable(col)) return 0;
+        const auto cols = s().columns();
+        const int x = lefts()[col];
+        const int y = kFirstRow + row - top;
+        std::string text = firstkey ? "" : s().value(row, col);
+        for (;;) {
+            const int k = editfield(x, y, cols[col].width, text, s().maxlen(row, col), s().allowed(row, col), firstkey);
+            firstkey = 0;
+            if (k == keys::kEsc) return k;
+            const std::string refused = s().set(row, col, text);
+            if (refused.empty()) {
+                dirty = true;
+                return k;
+            }
+            tell("Значение не принято"_cp, wrap(refused, 60), true);
+            draw();
+        }
+    }
+
+    void move(int key) {
+        const int n = s().rows();
+        const int cols = static_cast<int>(s().columns().size());
+        switch (key) {
+            case keys::kUp: --row; break;
+            case keys::kDown: ++row; break;
+            case keys::kPgUp: row -= kVisible; top -= kVisible; break;
+            case keys::kPgDn: row += kVisible; top += kVisible; break;
+            case keys::kHome: row = 0; break;
+            case keys::kEnd: row = n - 1; break;
+            case keys::kLeft:
+                for (int c = col - 1; c >= 0; --c)
+                    if (editable(c)) {
+                        col = c;
+                        break;
+                    }
+                break;
+            case keys::kRight:
+                for (int c = col + 1; c < cols; ++c)
+                    if (editable(c)) {
+                        col = c;
+                        break;
+                    }
+                break;
+            case keys::kTab: {
+                // To the next cell to fill: along the row, then the next row's first.
+                int c = col + 1;
+                while (c < cols && !editable(c)) ++c;
+                if (c < cols) col = c;
+                else if (row + 1 < n) {
+                    ++row;
+                    col = 0;
+                }
+                break;
+            }
+            default: break;
+        }
+    }
+
+    // Esc: true when the user may leave.
+    bool mayleave() {
+        if (!dirty) return true;
+        const int k = box("Изменения не записаны"_cp,
+                          {"F2    - записать и выйти"_cp, "Enter - выйти без записи"_cp, "Esc   - остаться в редакторе"_cp},
+                          "", {keys::kF2, keys::kEnter, keys::kEsc});
+        if (k == keys::kEnter) return true;
+        if (k == keys::kF2) return dosave();
+        return false;
+    }
+
+    bool dosave() {
+        doc.focus_sheet = -1;
+        const bool ok = doc.save();
+        if (doc.focus_sheet >= 0 && doc.focus_sheet < static_cast<int>(doc.sheets().size())) {
+            sheet = doc.focus_sheet;
+            row = doc.focus_row;
+        }
+        if (!ok) return false;
+        dirty = false;
+        saved = true;
+        return true;
+    }
+
+    void run() {
+        _setcursortype(_NOCURSOR);
+        for (;;) {
+            draw();
+            status.clear();
+            const int k = readkey();
+            const int n = s().rows();
+            if (k == keys::kEsc) {
+                if (mayleave()) return;
+            } else if (k == keys::kF1) {
+                help("Клавиши редактора"_cp, doc.helprows());
+            } else if (k == keys::kF2) {
+                dosave();
+            } else if (k == keys::kTab) {
+                sheet = (sheet + 1) % static_cast<int>(doc.sheets().size());
+                row = col = top = 0;
+            } else if (k == keys::kEnter) {
+                // A cell chosen from a list, or one typed.
+                const int chosen = n > 0 ? s().choose(row, col) : -1;
+                if (chosen > 0) dirty = true;
+                if (chosen < 0) {
+                    const int end = edit(0);
+                    if (end != keys::kEsc && end != keys::kEnter) move(end);
+                }
+            } else if (k == keys::kIns) {
+                const std::string refused = s().insert(n == 0 ? -1 : row);
+                if (refused.empty()) {
+                    dirty = true;
+                    if (n > 0) ++row;
+                } else {
+                    status = refused;
+                }
+            } else if (k == keys::kDel) {
+                if (n > 0) {
+                    const std::string refused = s().remove(row);
+                    if (refused.empty()) dirty = true;
+                    else status = refused;
+                }
+            } else if (k >= 32 && k < 256 && n > 0 && editable(col)) {
+                // Typing over a cell starts it afresh with that character.
+                const std::string a = s().allowed(row, col);
+                if (a.empty() || a.find(static_cast<char>(k)) != std::string::npos) {
+                    const int end = edit(k);
+                    if (end != keys::kEsc && end != keys::kEnter) move(end);
+                }
+            } else {
+                move(k);
+            }
+        }
+    }
+};
+
+}  // namespace
+
+std::string Sheet::allowed(int, int) const { return "-0123456789"; }
+int Sheet::choose(int, int) { return -1; }
+std::string Sheet::value(int row, int col) const { return trim(cell(row, col)); }
+
+std::vector<std::pair<std::string, std::string>> Document::helprows() const {
+    return {
+        {"Стрелки"_cp, "по таблице: строки и столбцы"_cp},
+        {"PgUp PgDn"_cp, "на страницу вверх и вниз"_cp},
+        {"Home End"_cp, "к первой и к последней строке"_cp},
+        {"Tab"_cp, "следующая таблица (при правке: следующая клетка)"_cp},
+        {"Enter"_cp, "править клетку; Enter ещё раз - принять"_cp},
+        {"цифры, буквы"_cp, "набрать значение клетки заново"_cp},
+        {"Esc"_cp, "при правке - отменить; иначе выйти"_cp},
+        {"Ins"_cp, "новая строка после текущей (её копия)"_cp},
+        {"Del"_cp, "удалить текущую строку"_cp},
+        {"F2"_cp, "проверить и записать файл"_cp},
+        {"F1"_cp, "эта подсказка"_cp},
+    };
+}
+
+bool runeditor(Document& d, int sheet) {
+    View v(d);
+    v.sheet = sheet;
+    v.run();
+    return v.saved;
+}
+
+}  // namespace base

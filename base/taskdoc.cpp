@@ -1,0 +1,366 @@
+// The task editor: the short name and the description as the menu shows them,
+// the 21 data values each on its labelled row with its range and where on the
+// line a position falls, the train chosen from the trains there are; the
+// simulator's own checks before saving.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "base/cells.h"
+#include "base/check.h"
+#include "base/editors.h"
+#include "base/saving.h"
+#include "base/screen.h"
+#include "base/sheet.h"
+#include "files/consist.h"
+#include "files/profile.h"
+#include "files/task.h"
+#include "files/tasktext.h"
+#include "platform/cp866.h"
+#include "platform/dos.h"
+#include "platform/keys.h"
+
+namespace base {
+
+namespace {
+
+using files::TaskLines;
+
+enum class Kind { integer, real, position };
+
+// What each data line holds, in the file's order.
+const Kind kKinds[files::kTaskDataLines] = {
+    Kind::integer, Kind::integer, Kind::position, Kind::position, Kind::real,     Kind::position, Kind::real,
+    Kind::integer, Kind::integer, Kind::position, Kind::real,     Kind::real,     Kind::real,     Kind::real,
+    Kind::position, Kind::position, Kind::real,   Kind::position, Kind::position, Kind::position, Kind::real,
+};
+// The ranges the simulator checks; positions lie inside the profile.
+const char* const kRanges[files::kTaskDataLines] = {
+    "2-4",        "файл trsost", "в профиле",  "в профиле",  "0-1.5",      "в профиле",  "0-120",
+    "0-200",      "0-200",       "в профиле",  "5.0-5.5",    "10-130",     "20000-30000", "0-5000",
+    "в профиле",  "в профиле",   "0-15000",    "в профиле",  "в профиле",  "-",          "-",
+};
+
+// Data lines named by the fields alone, without their ranges (they have a column).
+std::string fieldname(int i) {
+    std::string n = files::kTaskFieldNames[i];
+    const auto bracket = n.find(" (");
+    return bracket == std::string::npos ? n : n.substr(0, bracket);
+}
+
+struct Folder {
+    std::unique_ptr<files::Profile> profile;   // null when trprof.001 does not read
+    void load() {
+        profile.reset();
+        std::FILE* f = dos::fopen(files::kProfileName, "rb");
+        if (!f) return;
+        auto p = std::make_unique<files::Profile>();
+        if (!files::readprofile(f, *p)) profile = std::move(p);
+        dos::fclose(f);
+    }
+    // Where a kilometre falls: the station within a kilometre, or the km after one.
+    std::string where(const std::string& value) const {
+        if (!profile) return "";
+        float km;
+        if (!parsereal(value, km).empty()) return "";
+        const files::Profile& p = *profile;
+        const int32_t lo = std::min(p.start_km, p.end_km), hi = std::max(p.start_km, p.end_km);
+        if (km < lo || km > hi) return "вне профиля!"_cp;
+        const double x = (km - p.start_km) * files::direction(p) * 1000.0;
+        int before = -1;
+        for (int i = 0; i < p.station_count; ++i) {
+            if (i > 0 && p.station[i] == 0) break;
+            const std::string name(p.station_name[i], strnlen(p.station_name[i], files::kStationNameChars));
+            if (std::abs(p.station[i] - x) <= 1000) return std::string("ст. "_cp) + name;
+            if (p.station[i] < x) before = i;
+        }
+        if (before < 0) return "до первой станции"_cp;
+        char b[16];
+        std::snprintf(b, sizeof b, " +%.1f", (x - p.station[before]) / 1000.0);
+        return std::string(p.station_name[before], strnlen(p.station_name[before], files::kStationNameChars)) + b;
+    }
+    std::string train(const std::string& value) const {
+        int64_t n;
+        if (!parseint(value, 0, 999, n).empty()) return "";
+        char name[16];
+        files::consistname(name, static_cast<int>(n));
+        std::FILE* f = dos::fopen(name, "rb");
+        if (!f) return "нет файла!"_cp;
+        files::Consist c;
+        const files::Fault fault = files::readconsist(f, c);
+        dos::fclose(f);
+        if (fault) return "испорчен!"_cp;
+        const files::ConsistTotals t = files::consisttotals(c, 2);
+        return std::to_string(t.cars) + " ваг. "_cp + grouped(t.total_mass) + " т"_cp;
+    }
+};
+
+// ---- The short name ---------------------------------------------------------------
+
+class HeadSheet : public Sheet {
+public:
+    explicit HeadSheet(TaskLines& t) : t(t) {}
+    std::string tab() const override { return "Задание"_cp; }
+    std::vector<Column> columns() const override { return {{"Что"_cp, 12, true}, {"Значение"_cp, 60, true}}; }
+    int rows() const override { return 1; }
+    std::string cell(int, int c) const override { return c == 0 ? "Название"_cp : t.title; }
+    int maxlen(int, int c) const override { return c == 1 ? files::kTaskTitleChars : 0; }
+    std::string allowed(int, int) const override { return ""; }
+    std::string set(int, int, const std::string& text) override {
+        t.title = text;
+        return "";
+    }
+    std::string insert(int) override { return "Описание задания - в таблице \"Текст\" (Tab)."_cp; }
+    std::string remove(int) override { return "В этой таблице строк не убавить."_cp; }
+
+private:
+    TaskLines& t;
+};
+
+// ---- The description ------------------------------------------------------------
+
+class TextSheet : public Sheet {
+public:
+    explicit TextSheet(TaskLines& t) : t(t) {}
+    std::string tab() const override { return std::string("Текст "_cp) + std::to_string(t.text.size()); }
+    std::vector<Column> columns() const override {
+        return {{"№"_cp, 2}, {"Текст задания (так его покажет меню)"_cp, files::kTaskTextChars, true}};
+    }
+    int rows() const override { return static_cast<int>(t.text.size()); }
+    std::string cell(int r, int c) const override { return c == 0 ? std::to_string(r + 1) : t.text[r]; }
+    int maxlen(int, int c) const override { return c == 1 ? files::kTaskTextChars : 0; }
+    std::string allowed(int, int) const override { return ""; }
+    std::string value(int r, int) const override { return t.text[r]; }
+    std::string set(int r, int, const std::string& text) override {
+        t.text[r] = text;
+        return "";
+    }
+    std::string insert(int after) override {
+        if (t.text.size() >= static_cast<std::size_t>(files::kTaskTextLines)) return "В тексте не больше 60 строк."_cp;
+        t.text.insert(t.text.begin() + (after + 1), std::string());
+        return "";
+    }
+    std::string remove(int r) override {
+        t.text.erase(t.text.begin() + r);
+        return "";
+    }
+
+private:
+    TaskLines& t;
+};
+
+// ---- The data -------------------------------------------------------------------
+
+class DataSheet : public Sheet {
+public:
+    DataSheet(std::vector<std::string>& v, const Folder& folder) : v(v), folder(folder) {}
+    std::string tab() const override { return "Данные"_cp; }
+    std::vector<Column> columns() const override {
+        return {{"№"_cp, 2}, {"Поле"_cp, 31, true}, {"Значение"_cp, 8}, {"Допустимо"_cp, 11, true}, {"Где"_cp, 20, true}};
+    }
+    int rows() const override { return files::kTaskDataLines; }
+    std::string cell(int r, int c) const override {
+        switch (c) {
+            case 0: return std::to_string(r + 1);
+            case 1: return fieldname(r);
+            case 2: return v[r];
+            case 3: return range(r);
+            default:
+                if (r == files::kConsistLine) return folder.train(v[r]);
+                return kKinds[r] == Kind::position ? folder.where(v[r]) : "";
+        }
+    }
+    int maxlen(int, int c) const override { return c == 2 ? files::kTaskValueChars : 0; }
+    std::string allowed(int r, int) const override { return kKinds[r] == Kind::integer ? kDigits : kRealChars; }
+    std::string set(int r, int, const std::string& typed) override {
+        std::string text = typed;
+        for (char& ch : text)
+            if (ch == ',') ch = '.';
+        if (kKinds[r] == Kind::integer) {
+            int64_t n;
+            if (std::string e = parseint(text, -32768, 32767, n); !e.empty()) return e;
+        } else {
+            float x;
+            if (std::string e = parsereal(text, x); !e.empty()) return e;
+        }
+        v[r] = text;
+        return "";
+    }
+    int choose(int r, int) override {
+        if (r != files::kConsistLine) return -1;
+        int64_t now = -1;
+        parseint(v[r], 0, 999, now);
+        const int picked = picktrain(static_cast<int>(now));
+        if (picked < 0 || picked == now) return 0;
+        v[r] = std::to_string(picked);
+        return 1;
+    }
+    std::string insert(int) override { return "В задании ровно 21 строка данных."_cp; }
+    std::string remove(int) override { return "В задании ровно 21 строка данных."_cp; }
+
+private:
+    std::string range(int r) const {
+        if (std::string(kRanges[r]) != "в профиле" || !folder.profile) return cp(kRanges[r]);
+        const files::Profile& p = *folder.profile;
+        return std::string("км "_cp) + std::to_string(std::min(p.start_km, p.end_km)) + "-" +
+               std::to_string(std::max(p.start_km, p.end_km));
+    }
+    std::vector<std::string>& v;
+    const Folder& folder;
+};
+
+// ---- The document ---------------------------------------------------------------
+
+class TaskDoc : public Document {
+public:
+    TaskDoc(int number, const TaskLines& lines) : number(number), t(lines), head(t), text(t), data(values, folder) {
+        files::taskname(name, number);
+        folder.load();
+        values.resize(files::kTaskDataLines);
+        for (int i = 0; i < files::kTaskDataLines && i < static_cast<int>(t.data.size()); ++i)
+            values[i] = files::datavalue(t.data[i]);
+    }
+    std::string title() const override { return std::string("ЗАДАНИЕ "_cp) + name; }
+    std::vector<Sheet*> sheets() override { return {&head, &text, &data}; }
+
+    std::string bytes() const {
+        TaskLines out = t;
+        out.mark = "$";
+        out.data.clear();
+        for (int i = 0; i < files::kTaskDataLines; ++i) out.data.push_back(files::dataline(values[i], i));
+        return files::taskbytes(out);
+    }
+
+    std::vector<SummaryLine> summary() const override {
+        std::vector<SummaryLine> s;
+        s.push_back({std::string("Поездка: км "_cp) + values[files::kStartLine] + " - " + values[files::kEndLine] +
+                         ", секций "_cp + values[files::kSectionsLine] + ", состав "_cp + values[files::kConsistLine] +
+                         ": " + folder.train(values[files::kConsistLine]),
+                     kBright});
+        const auto found = checktaskbytes(number, bytes());
+        if (!found) {
+            s.push_back({"Тренажёр примет это задание."_cp, kText});
+        } else {
+            const std::string head = found->where.empty() ? "" : found->where + ": ";
+            for (const auto& l : wrap("Тренажёр не примет: "_cp + head + found->message, 76))
+                if (s.size() < 3) s.push_back({l, kWarn});
+        }
+        return s;
+    }
+
+    bool save() override {
+        const std::string b = bytes();
+        TaskLines lines;
+        files::tasklines(b, lines);
+        std::vector<std::string> warnings;
+        if (auto f = files::checktasklayout(lines, &warnings)) {
+            refuse("Задание"_cp, cp(f.message), std::string("Строка файла "_cp) + std::to_string(f.line) + ".");
+            return false;
+        }
+        if (auto found = checktaskbytes(number, b)) {
+            for (int i = 0; i < files::kTaskDataLines; ++i)
+                if (!found->where.empty() && found->where == fieldof(i)) {
+                    focus_sheet = 2;
+                    focus_row = i;
+                }
+            refuse("Задание"_cp, found->message, found->where);
+            return false;
+        }
+        std::vector<Advice> advice;
+        for (const auto& w : warnings) advice.push_back({cp(w)});
+        if (!savechecked("Задание"_cp, name, b, advice)) return false;
+        return true;
+    }
+
+private:
+    int number;
+    char name[16];
+    TaskLines t;
+    std::vector<std::string> values;
+    Folder folder;
+    HeadSheet head;
+    TextSheet text;
+    DataSheet data;
+};
+
+// A new task on the line there is: a trip of about 15 km from its start.
+TaskLines newtask(int number) {
+    TaskLines t;
+    t.title = std::string("Задание "_cp) + std::to_string(number);
+    Folder f;
+    f.load();
+    double start = 0;
+    int dir = 1;
+    if (f.profile) {
+        start = f.profile->start_km;
+        dir = files::direction(*f.profile);
+    }
+    char b[16];
+    auto km = [&](double ahead) {
+        std::snprintf(b, sizeof b, "%.3f", start + dir * ahead);
+        return std::string(b);
+    };
+    int train = 1;
+    for (int n = 1; n < 1000; ++n) {
+        char name[16];
+        files::consistname(name, n);
+        if (dos::access(name, 0) == 0) {
+            train = n;
+            break;
+        }
+    }
+    const std::string values[files::kTaskDataLines] = {
+        "2",     "" + std::to_string(train), km(1), km(16), "1.0",   km(20), "60", "100", "100", km(2.5), "5.0",
+        "80",    "25000",  "1000", km(0), km(0), "0", km(0), km(0), km(0), "0"};
+    for (int i = 0; i < files::kTaskDataLines; ++i) t.data.push_back(files::dataline(values[i], i));
+    return t;
+}
+
+}  // namespace
+
+int firsttask() {
+    for (int n = 1; n < files::kTaskNumbers; ++n) {
+        char name[16];
+        files::taskname(name, n);
+        if (dos::access(name, 0) != 0) return n;
+    }
+    return -1;
+}
+
+void edittask(int number) {
+    char name[16];
+    files::taskname(name, number);
+    TaskLines t;
+    std::FILE* f = dos::fopen(name, "rb");
+    if (!f) {
+        t = newtask(number);
+    } else {
+        std::string bytes;
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+        dos::fclose(f);
+        // Ctrl-Z ends a text file.
+        if (const auto z = bytes.find('\x1A'); z != std::string::npos) bytes.resize(z);
+        if (!files::tasklines(bytes, t) || t.data.size() < static_cast<std::size_t>(files::kTaskDataLines)) {
+            const auto found = checkstart(number);
+            std::vector<std::string> lines{"Тренажёр не примет этот файл:"_cp};
+            if (found)
+                for (const auto& l : wrap(found->message, 70)) lines.push_back(l);
+            lines.push_back("");
+            lines.push_back("Enter - начать новое задание (файл не тронут, пока не нажата F2)"_cp);
+            lines.push_back("F3    - открыть прочитанное и дополнить"_cp);
+            lines.push_back("Esc   - выйти"_cp);
+            const int k = box(std::string("Задание "_cp) + name + " испорчено"_cp, lines, "",
+                              {keys::kEnter, keys::kF3, keys::kEsc}, true);
+            if (k == keys::kEsc) return;
+            if (k == keys::kEnter) t = newtask(number);
+            if (k == keys::kF3) t.data.resize(files::kTaskDataLines);
+        }
+    }
+    TaskDoc doc(number, t);
+    runeditor(doc, 0);
+}
+
+}  // namespace base

@@ -1,0 +1,105 @@
+// Helpers of the editor's tests: a folder with the samples, the editor run
+// headless on a key script with its screens kept as text, and the files read
+// back through the simulator's own readers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "files/consist.h"
+#include "files/profile.h"
+#include "platform/conio.h"
+#include "platform/cp866.h"
+#include "platform/keys.h"
+#include "platform/programs.h"
+#include "platform/dos.h"
+#include "tests/support/support.h"
+
+namespace editortest {
+
+using testsupport::readfile;
+using testsupport::writefile;
+
+class Editor : public testsupport::Folder {
+protected:
+    void SetUp() override {
+        Folder::SetUp();
+        testsupport::copysamples();
+        std::filesystem::create_directory("shots");
+    }
+    // Runs `base ARGS` on the script; the shots go to shots/.
+    int base(const std::vector<std::string>& args, const std::string& script) {
+        headless::Options opt;
+        opt.shotsdir = "shots";
+        return testsupport::runheadless("base", script, opt, args);
+    }
+    // Runs `base ARGS` in this process on the keys, writing no file of its own
+    // (no shots): the screens as UTF-8 text, one before each key is read.
+    static std::vector<std::string> screens(const std::vector<std::string>& args, const std::vector<std::string>& typed) {
+        testsupport::WatchedKeys keyboard;
+        for (const auto& k : typed) {
+            if (k.rfind("text:", 0) == 0) {
+                for (char c : cp866::fromutf8(k.substr(5))) keyboard.keys.push_back(keys::word(0, static_cast<uint8_t>(c)));
+                continue;
+            }
+            static const std::pair<const char*, uint16_t> named[] = {
+                {"Enter", keys::bios::kEnter}, {"Esc", keys::bios::kEsc},   {"Tab", keys::bios::kTab},
+                {"Up", keys::bios::kUp},       {"Down", keys::bios::kDown}, {"Left", keys::bios::kLeft},
+                {"Right", keys::bios::kRight}, {"Home", keys::bios::kHome}, {"End", keys::bios::kEnd},
+                {"Ins", keys::bios::kIns},     {"Del", keys::bios::kDel},   {"F1", keys::bios::kF1},
+                {"F2", keys::bios::kF2},       {"F3", keys::bios::kF3}};
+            for (const auto& [name, word] : named)
+                if (k == name) keyboard.keys.push_back(word);
+        }
+        std::vector<std::string> seen;
+        keyboard.look = [&] {
+            std::string s;
+            for (int r = 0; r < console::kRows; ++r) {
+                std::string row;
+                for (int c = 0; c < console::kCols; ++c) row.push_back(static_cast<char>(console::cells[r][c] & 0xFF));
+                s += cp866::toutf8(row) + "\n";
+            }
+            seen.push_back(s);
+        };
+        backend::install(&keyboard);
+        std::vector<std::string> words{"base"};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        try {
+            platform::callprogram(base::base_main, static_cast<int>(argv.size()), argv.data());
+        } catch (const headless::Stop&) {
+        }
+        backend::install(&headless::instance());
+        return seen;
+    }
+    // The text of the screen the script's `shot NAME` took (UTF-8).
+    static std::string screen(const std::string& name) { return readfile("shots/" + name + ".txt"); }
+};
+
+inline std::unique_ptr<files::Profile> readprofile(const char* name = files::kProfileName) {
+    auto p = std::make_unique<files::Profile>();
+    std::FILE* f = dos::fopen(name, "rb");
+    EXPECT_NE(f, nullptr) << name;
+    if (!f) return p;
+    const files::Fault fault = files::readprofile(f, *p);
+    dos::fclose(f);
+    EXPECT_FALSE(fault) << cp866::toutf8(fault.message);
+    return p;
+}
+
+inline files::Consist readconsist(const char* name) {
+    files::Consist c;
+    std::FILE* f = dos::fopen(name, "rb");
+    EXPECT_NE(f, nullptr) << name;
+    if (!f) return c;
+    const files::Fault fault = files::readconsist(f, c);
+    dos::fclose(f);
+    EXPECT_FALSE(fault) << cp866::toutf8(fault.message);
+    return c;
+}
+
+}  // namespace editortest

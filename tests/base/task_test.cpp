@@ -1,0 +1,242 @@
+// The tasks: the editor and its checks, the UTF-8 text both ways, and `base
+// check` against the simulator on the same folder of broken tasks.
+#include <set>
+
+#include "files/tasktext.h"
+#include "menu/lador.h"
+#include "sim/run/fatal.h"
+#include "tests/base/editor.h"
+
+namespace {
+
+using editortest::Editor;
+using testsupport::readfile;
+using testsupport::writefile;
+namespace fs = std::filesystem;
+
+std::string keys(const std::vector<std::string>& words) {
+    std::string s;
+    double at = 0;
+    for (const auto& w : words) {
+        char t[32];
+        std::snprintf(t, sizeof t, "%.1f ", at);
+        s += t + w + "\n";
+        at += 0.1;
+    }
+    return s;
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string taskfile(int n) {
+    char name[16];
+    files::taskname(name, n);
+    return name;
+}
+
+// The sample task 1 with data line `field` (0-based) holding value.
+std::string withvalue(int field, const std::string& value) {
+    files::TaskLines t;
+    EXPECT_TRUE(files::tasklines(readfile("trz.001"), t));
+    t.data[field] = files::dataline(value, field);
+    return files::taskbytes(t);
+}
+
+using Tasks = Editor;
+
+TEST_F(Tasks, EverySampleTaskExportedAndImportedGivesTheSameBytes) {
+    for (int n = 1; n <= 6; ++n) {
+        SCOPED_TRACE(n);
+        const std::string name = taskfile(n), before = readfile(name);
+        ASSERT_EQ(base({"task", "export", std::to_string(n), name + ".txt"}, ""), 0);
+        EXPECT_TRUE(readfile(name + ".txt") ==
+                    readfile(std::string(SOURCE_DIR) + "/data/tables/tasks/" + name + ".txt"));
+        fs::remove(name);
+        ASSERT_EQ(base({"task", "import", name + ".txt"}, ""), 0);
+        EXPECT_TRUE(readfile(name) == before);
+    }
+}
+
+TEST_F(Tasks, ImportRefusesWhatDoesNotFitTheLayoutWithItsLine) {
+    ASSERT_EQ(base({"task", "export", "1", "t.txt"}, ""), 0);
+    const auto lines = files::text::splitlines(readfile("t.txt"));   // 9 lines of text, "$" on line 10
+    auto with = [&](int line, const std::string& text) {
+        auto l = lines;
+        l[line - 1] = text;
+        std::string s;
+        for (const auto& x : l) s += x + "\n";
+        return s;
+    };
+    std::string sixtyone = lines[0] + "\n";
+    for (int i = 0; i < 61; ++i) sixtyone += "строка\n";
+    for (std::size_t i = 9; i < lines.size(); ++i) sixtyone += lines[i] + "\n";
+    const struct {
+        std::string text;
+        int line;
+        const char* says;
+    } cases[] = {
+        {with(1, std::string(61, 'x')), 1, "длиннее 60"},
+        {with(3, std::string(56, 'x')), 3, "длиннее 55"},
+        {sixtyone, 62, "больше 60 строк"},
+        {with(4, "123456789$ сюда"), 4, "знак $"},
+        {with(10, "$ данные:"), 10, "длиннее 8"},
+        {with(13, "413.00001 начало"), 13, "8 знаков"},
+        {with(13, std::string(80, '4')), 13, "длиннее 79"},
+        {with(31, lines[30]) + "ещё\n", 32, "лишние"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        writefile("trz.040.txt", c.text);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(base({"task", "import", "trz.040.txt"}, ""), 2);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(has(err, "trz.040.txt:" + std::to_string(c.line) + ": ")) << err;
+        EXPECT_TRUE(has(err, c.says)) << err;
+    }
+    // Fewer than 21 data lines: the line where the next one should stand.
+    auto cut = lines;
+    cut.pop_back();
+    std::string s;
+    for (const auto& x : cut) s += x + "\n";
+    writefile("trz.040.txt", s);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(base({"task", "import", "trz.040.txt"}, ""), 2);
+    EXPECT_TRUE(has(testing::internal::GetCapturedStderr(), "trz.040.txt:31: после строки $ нужна 21 строка"));
+    // A value outside its range is the task's own fault: refused as well.
+    writefile("trz.040.txt", with(11, "5       число секций"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(base({"task", "import", "trz.040.txt"}, ""), 2);
+    EXPECT_TRUE(has(testing::internal::GetCapturedStderr(), "Неверное число секций (2,3,4)"));
+    EXPECT_FALSE(fs::exists("trz.040"));
+    // A train that is not there yet is told, and the task written.
+    writefile("trz.040.txt", with(12, "42      номер состава"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(base({"task", "import", "trz.040.txt"}, ""), 0);
+    EXPECT_TRUE(has(testing::internal::GetCapturedStderr(), "Нет состава с номером указанным в задании."));
+    EXPECT_TRUE(fs::exists("trz.040"));
+}
+
+TEST_F(Tasks, ATaskMadeInTheEditorStartsInTheSimulatorAndShowsInTheMenu) {
+    // base task: the first free number, 7; a name, two lines of text, train 3.
+    const std::string script =
+        keys({"shot new", "text:Уголь на Берёзовку", "Enter", "Tab", "Ins", "Enter",
+              "text: Сто полувагонов с углём.", "Enter", "Ins", "Enter", "text: Ведите плавно.", "Enter", "Tab",
+              "Down", "Enter", "Down", "Down", "Enter", "shot data", "F2", "shot saved", "Enter", "Esc"});
+    ASSERT_EQ(base({"task"}, script), 0);
+    EXPECT_TRUE(has(screen("new"), "ЗАДАНИЕ trz.007")) << screen("new");
+    EXPECT_TRUE(has(screen("data"), "100 ваг. 9 100 т")) << screen("data");
+    EXPECT_TRUE(has(screen("saved"), "Задание записано в файл trz.007")) << screen("saved");
+    EXPECT_TRUE(has(screen("saved"), "Все задания (7) тренажёр примет")) << screen("saved");
+    const std::string file = readfile("trz.007");
+    EXPECT_EQ(file.substr(0, file.find("\r\n")), std::string("Уголь на Берёзовку"_cp));
+    EXPECT_TRUE(has(file, "\r\n$\r\n2       число секций локомотива (2-4)\r\n3       номер состава"_cp)) << file;
+
+    writefile("nzad.mis", std::string("7"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(testsupport::runheadless("vodim", ""), 3) << "waits on the task information screen";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    // The menu: the seventh task, its text.
+    EXPECT_EQ(testsupport::runheadless("lador", keys({"Enter", "Down", "Down", "Down", "Down", "Down", "Down", "Enter",
+                                                       "Esc", "Down", "Down", "Down", "Down", "Down", "Down", "Down",
+                                                       "Enter"})),
+              0);
+    EXPECT_EQ(lador::tasktext.count, 2);
+    EXPECT_STREQ(lador::tasktext.lines[0], " Сто полувагонов с углём.\n"_cp);
+    EXPECT_STREQ(lador::tasktext.title, "Уголь на Берёзовку\n"_cp);
+}
+
+TEST_F(Tasks, TheEditorRefusesAFieldTheSimulatorWouldRefuseAndNamesIt) {
+    const std::string before = readfile("trz.002");
+    ASSERT_EQ(base({"task", "2"}, keys({"Tab", "Tab", "Down", "Down", "Down", "text:499", "Enter", "shot field", "F2", "shot refused",
+                                        "Enter", "Esc", "Enter"})),
+              0);
+    EXPECT_TRUE(has(screen("field"), "вне профиля!")) << screen("field");
+    EXPECT_TRUE(has(screen("refused"), "Задание не записано")) << screen("refused");
+    EXPECT_TRUE(has(screen("refused"), " Неверное значение начала поездки в задании")) << screen("refused");
+    EXPECT_TRUE(has(screen("refused"), "поле 4 (конец поездки, км)")) << screen("refused");
+    EXPECT_TRUE(readfile("trz.002") == before);
+}
+
+// One broken task for every check of the task reader and of the task against
+// the profile, a missing train, and the tasks the simulator cannot read at all.
+TEST_F(Tasks, CheckNamesWhatTheSimulatorRefusesWithTheSimulatorsOwnMessage) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(base({"check"}, ""), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Заданий 6: тренажёр примет все.\n");
+
+    const struct {
+        int field;   // 1-based data line, 0: the whole file below
+        const char* value;
+    } broken[] = {
+        {1, "5"},      {5, "1.6"},    {7, "121"},    {8, "201"},     {9, "-1"},     {11, "5.6"},   {12, "9"},
+        {13, "19999"}, {14, "5001"},  {17, "15001"}, {3, "400"},     {4, "500"},    {4, "414.9"},  {6, "600"},
+        {6, "413.9"},  {10, "999"},   {10, "413.5"}, {15, "300"},    {16, "300"},   {18, "300"},   {19, "300"},
+        {2, "42"},
+    };
+    int n = 10;
+    for (const auto& b : broken) writefile(taskfile(n++), withvalue(b.field - 1, b.value));
+    // Zones that run against the line: start 414, end 412.5.
+    std::string zone = withvalue(14, "414");
+    writefile("zone.tmp", zone);
+    files::TaskLines t;
+    files::tasklines(zone, t);
+    t.data[15] = files::dataline("412.5", 15);
+    writefile(taskfile(n++), files::taskbytes(t));
+    t = files::TaskLines{};
+    files::tasklines(readfile("trz.001"), t);
+    t.data[17] = files::dataline("414", 17);
+    t.data[18] = files::dataline("412.5", 18);
+    writefile(taskfile(n++), files::taskbytes(t));
+    std::string nomark = readfile("trz.001");
+    nomark.replace(nomark.find("\r\n$\r\n"), 5, "\r\nДанные\r\n");
+    writefile(taskfile(n++), nomark);
+    std::string shortdata = readfile("trz.001");
+    shortdata.resize(shortdata.rfind("0.0"));
+    writefile(taskfile(n++), shortdata);
+    writefile(taskfile(0), readfile("trz.001"));   // listed by the menu, never started
+    fs::remove("zone.tmp");
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(base({"check"}, ""), 1);
+    const std::string report = testing::internal::GetCapturedStdout();
+    const auto lines = files::text::splitlines(report);
+    EXPECT_EQ(lines.back(), "Заданий " + std::to_string(n - 10 + 7) + ": тренажёр не примет " +
+                                std::to_string(n - 10 + 1) + ".")
+        << report;
+
+    std::set<std::string> messages;
+    for (int task : [&] {
+             std::vector<int> v{0, 1, 2, 3, 4, 5, 6};
+             for (int i = 10; i < n; ++i) v.push_back(i);
+             return v;
+         }()) {
+        SCOPED_TRACE(taskfile(task));
+        writefile("nzad.mis", std::to_string(task));
+        testing::internal::CaptureStderr();
+        headless::Options opt;
+        opt.until = 2;
+        const int code = testsupport::runheadless("vodim", "0 Enter\n", opt);
+        std::string said = testing::internal::GetCapturedStderr();
+        // The line base check gave this task, if any.
+        std::string line;
+        for (const auto& l : lines)
+            if (l.rfind(taskfile(task) + ": ", 0) == 0) line = l;
+        if (task >= 1 && task <= 6) {
+            EXPECT_EQ(said, "");
+            EXPECT_EQ(line, "");
+            EXPECT_EQ(code, 124) << "the trip runs after the information screen";
+            continue;
+        }
+        EXPECT_EQ(code, 255);
+        ASSERT_FALSE(said.empty());
+        said.pop_back();   // its line end
+        EXPECT_FALSE(line.empty()) << report;
+        EXPECT_EQ(line.substr(line.size() - said.size()), said) << line;
+        messages.insert(said);
+    }
+    // Every message of the task checks is among them.
+    EXPECT_EQ(messages.size(), 24u);
+}
+
+}  // namespace
