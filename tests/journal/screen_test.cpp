@@ -35,6 +35,14 @@ const Trip kTrips[] = {
     {.name = "Петров", .task = 1, .hour = 12},  {.name = "Иванов", .task = 1, .hour = 13, .trailer = false},
 };
 
+// A task file: its short name, a line of text, the "$" line and its 21 data
+// lines, of which the journal reads the sections and the consist.
+std::string task(const std::string& shortname, int sections, int consist) {
+    std::string t = shortname + "\r\nТекст.\r\n$\r\n" + std::to_string(sections) + "\r\n" + std::to_string(consist) + "\r\n";
+    for (int i = 2; i < 21; ++i) t += "0\r\n";
+    return cp866::fromutf8(t);
+}
+
 class Screen : public testsupport::Folder {
 protected:
     void SetUp() override {
@@ -42,8 +50,8 @@ protected:
         startedwith.clear();
         headless::registerprogram("itogan", fakeprogram);
         headless::registerprogram("grafen", fakeprogram);
-        writefile("trz.001", cp866::fromutf8("Задание 1. Маршрут со щебнем\r\n$\r\n2\r\n2\r\n"));
-        writefile("trz.002", cp866::fromutf8("Задание 2. Сборный поезд\r\n$\r\n3\r\n4\r\n"));
+        writefile("trz.001", task("Задание 1. Маршрут со щебнем", 2, 2));
+        writefile("trz.002", task("Задание 2. Сборный поезд", 3, 4));
         for (const Trip& t : kTrips) {
             writefile("train.dat", record(t));
             writefile("trip.end", "done\n");
@@ -155,7 +163,7 @@ TEST_F(Screen, ADamagedIndexIsSaidSoAndRebuiltOnEnter) {
 
 TEST_F(Screen, TheListAsCsvAndTheRebuildFromTheCommandLine) {
     // A task whose short name holds a comma and a quote.
-    writefile("trz.002", cp866::fromutf8("Задание 2, \"сборный\"\r\nТекст.\r\n$\r\n3\r\n4\r\n"));
+    writefile("trz.002", task("Задание 2, \"сборный\"", 3, 4));
     std::filesystem::remove("journal.db");
     EXPECT_EQ(runheadless("journal", "", {}, {"--rebuild"}), 0);
     EXPECT_EQ(rows().size(), 6u);
