@@ -81,6 +81,16 @@ std::string nameof(const files::TripHeader& h) {
     return std::string(h.name + b, n - b);
 }
 
+void fillbrake(files::JournalTrip& t, const Results& r) {
+    t.brake_done = r.brake_done;
+    t.brake_v1 = r.brake_v1;
+    t.brake_p1 = r.brake_p1;
+    t.brake_x1 = r.brake_x1;
+    t.brake_v2 = r.brake_v2;
+    t.brake_p2 = r.brake_p2;
+    t.brake_x2 = r.brake_x2;
+}
+
 void fillresults(files::JournalTrip& t, const Results& r) {
     t.results = true;
     t.distance = r.distance;
@@ -89,13 +99,7 @@ void fillresults(files::JournalTrip& t, const Results& r) {
     t.slip = r.slip;
     t.heat_mean = r.heat_mean;
     t.heat_max = r.heat_max;
-    t.brake_done = r.brake_done;
-    t.brake_v1 = r.brake_v1;
-    t.brake_p1 = r.brake_p1;
-    t.brake_x1 = r.brake_x1;
-    t.brake_v2 = r.brake_v2;
-    t.brake_p2 = r.brake_p2;
-    t.brake_x2 = r.brake_x2;
+    fillbrake(t, r);
     t.limits = r.limits;
     t.signals = r.signals;
     t.backing = r.backing;
@@ -163,17 +167,8 @@ void refill(files::JournalTrip& row) {
     }
     row.sha256 = files::sha256(*bytes);
     Results r;
-    if (row.results && tripresults(files::keptpath(row.file), r) == Verdict::judged) {
-        row.brake_done = r.brake_done;
-        row.brake_v1 = r.brake_v1;
-        row.brake_p1 = r.brake_p1;
-        row.brake_x1 = r.brake_x1;
-        row.brake_v2 = r.brake_v2;
-        row.brake_p2 = r.brake_p2;
-        row.brake_x2 = r.brake_x2;
-    } else {
-        row.results = false;
-    }
+    if (row.results && tripresults(files::keptpath(row.file), r) == Verdict::judged) fillbrake(row, r);
+    else row.results = false;
 }
 
 // The rows of the kept files not in the list of names given.
