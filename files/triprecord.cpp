@@ -164,4 +164,10 @@ bool readtrailerrest(std::FILE* f, TripTrailer& t) {
     return true;
 }
 
+bool hastrailer(const unsigned char* b, std::size_t size) {
+    if (size < static_cast<std::size_t>(kHeaderBytes + kTrailerBytes)) return false;
+    if ((size - kHeaderBytes - kTrailerBytes) % kSampleBytes != 0) return false;
+    return get32(b, size - kTrailerBytes + kEndMarkerAt) == 0;
+}
+
 }  // namespace files

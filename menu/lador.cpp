@@ -28,15 +28,15 @@ void reset() {
 
 namespace {
 
-// The seven modes: the row text, the command line started, and whether the
+// The eight modes: the row text, the command line started, and whether the
 // started program runs on the text screen.
 struct Mode {
     const char* text;
     const char* command;
     bool textscreen;
 };
-constexpr int kModes = 7;
-constexpr int kTripRow = 0, kExitRow = 6;
+constexpr int kModes = 8;
+constexpr int kTripRow = 0, kExitRow = 7;
 const Mode kModeRows[kModes] = {
     {" ВЫБОР ЗАДАНИЯ И НАЧАЛО ПОЕЗДКИ "_cp, "vodim.exe", false},
     {" АНАЛИЗ  ПОСЛЕДНЕЙ ПОЕЗДКИ"_cp, "itogan", true},
@@ -44,11 +44,12 @@ const Mode kModeRows[kModes] = {
     {" РЕДАКТИРОВАНИЕ ПРОФИЛЯ"_cp, "base 1", true},
     {" РЕДАКТИРОВАНИЕ СОСТАВОВ"_cp, "base 2", true},
     {" СОЗДАНИЕ НОВОГО СОСТАВА"_cp, "base 4", true},
+    {" ЖУРНАЛ ПОЕЗДОК"_cp, "journal", true},
     {" ВЫХОД"_cp, nullptr, false},
 };
 const char* const kModeRowTexts[kModes] = {kModeRows[0].text, kModeRows[1].text, kModeRows[2].text,
                                            kModeRows[3].text, kModeRows[4].text, kModeRows[5].text,
-                                           kModeRows[6].text};
+                                           kModeRows[6].text, kModeRows[7].text};
 
 const char* const kModeTitles[] = {"    РЕЖИМЫ  РАБОТЫ С ТРЕНАЖЕРОМ "_cp, " выбирайте режим и нажмите [ENTER]"_cp};
 const char* const kTaskListTitles[] = {" ЗАДАНИЯ НА ПОЕЗДКУ: "_cp, " (краткие названия)"_cp};
@@ -157,6 +158,14 @@ void askname() {
     show(kNameWindow, kNameTitles, rows, 1, 1, menu.mode_first, menu.mode_selected, kit::ListMode::edit);
 }
 
+void notice(const char* title, const char* const* rows, int16_t n) {
+    const char* const titles[] = {title};
+    kit::ListWindow window = kModeWindow;
+    window.title_count = 1;
+    int16_t first = 0, selected = 0;
+    show(window, titles, rows, n, n, first, selected, kit::ListMode::view);
+}
+
 void drawscreen() {
     setgraphmode(menu.graphmode);
     cleardevice();
@@ -181,16 +190,12 @@ bool foldertakesfiles() {
     return written && closed;
 }
 
-// Why no trip starts, in a window of the menu's look; Enter or Esc closes it.
+// Why no trip starts; Enter or Esc closes it.
 void notrip() {
-    const char* const titles[] = {"         ПОЕЗДКА НЕВОЗМОЖНА"_cp};
     const char* const rows[] = {" В рабочую папку нельзя записать"_cp, " файлы поездки: проверьте права"_cp,
                                 " доступа и свободное место на диске."_cp, "",
                                 " Для продолжения нажмите [ENTER]"_cp};
-    kit::ListWindow window = kModeWindow;
-    window.title_count = 1;
-    int16_t first = 0, selected = 0;
-    show(window, titles, rows, 5, 5, first, selected, kit::ListMode::view);
+    notice("         ПОЕЗДКА НЕВОЗМОЖНА"_cp, rows, 5);
 }
 
 // Row 0: the task, its text, the name, the hand-off files, the trip. Esc at any
@@ -206,6 +211,7 @@ void trip() {
     askname();
     if (!files::writename(menu.name)) return notrip();
     dos::system(kModeRows[kTripRow].command);
+    keeptrip(false);
 }
 
 }  // namespace
@@ -227,6 +233,9 @@ int lador_main(int, char**) {
     startgraphics(kit::Program::lador);
     menu.graphmode = getgraphmode();
     menu.mode_first = menu.mode_selected = 0;
+    // A trip that never came back to the menu is kept now.
+    drawscreen();
+    keeptrip(true);
     while (true) {
         drawscreen();
         scantasks();

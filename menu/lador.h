@@ -55,8 +55,15 @@ void askname();
 
 // The menu screen: the kept mode set again, the two pictures and the caption.
 void drawscreen();
-// The action of a mode menu row (0..6).
+// The action of a mode menu row (0..7).
 void runmode(int16_t row);
+// A window of the menu's look with a title and rows of text; Enter or Esc
+// closes it.
+void notice(const char* title, const char* const* rows, int16_t n);
+// Keeps the last trip's record in the journal (at the menu's start also the
+// rows of trips kept while the journal's index could not be written), and says
+// in a window what could not be done.
+void keeptrip(bool atstart);
 
 int lador_main(int argc, char** argv);
 

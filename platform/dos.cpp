@@ -3,9 +3,12 @@
 #include "platform/dos.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -194,6 +197,42 @@ int rename(const char* from, const char* to) {
 int commit(std::FILE* f) {
     if (std::fflush(f) != 0) return -1;
     return ::fsync(::fileno(f)) == 0 ? 0 : -1;
+}
+
+int mkdir(const char* name) {
+    std::string host = resolve(name);
+    if (::mkdir(host.c_str(), 0777) == 0) return 0;
+    struct stat st;
+    return errno == EEXIST && ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : -1;
+}
+
+int renamenew(const char* from, const char* to) {
+    std::string a = resolve(from), b = resolve(to);
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    // A file system without the no-replace rename: a new link fails where the
+    // name is taken, as the rename must.
+    if (::link(a.c_str(), b.c_str()) != 0) return -1;
+    ::unlink(a.c_str());
+    return 0;
+}
+
+std::vector<std::string> listfiles(const char* folder) {
+    std::vector<std::string> names;
+    std::string host = resolve(folder);
+    DIR* d = ::opendir(host.c_str());
+    if (!d) return names;
+    while (dirent* e = ::readdir(d)) {
+        bool file = e->d_type == DT_REG;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            file = ::stat((host + "/" + e->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        }
+        if (file) names.push_back(cp866::fromutf8(e->d_name));
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // ---- Clock -------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/spool.h"
 
@@ -19,6 +20,7 @@ namespace dos {
 // case is the one opened ("Train.dat" opens "train.dat"); a new file is created
 // with the name as written. Modes as the C library's; a mode without "b" is text:
 // reading it, CR LF is one line end and the CR is no character of the line.
+// "wbx" creates a new file and fails where one of that name exists already.
 std::FILE* fopen(const char* name, const char* mode);
 int fclose(std::FILE* f);
 // The files a program opened and has not closed; DOS closed them when the program
@@ -36,6 +38,14 @@ int remove(const char* name);
 int rename(const char* from, const char* to);
 // Writes what the stream holds through to the disk, as DOS's commit did. 0 on success.
 int commit(std::FILE* f);
+// Renames a file only where no file of the new name (matched ignoring case)
+// exists: -1 then, and the file keeps its old name. 0 on success.
+int renamenew(const char* from, const char* to);
+// Makes a folder; 0 when it is made or was there already.
+int mkdir(const char* name);
+// The names of the files (not the folders) in a folder, sorted; empty when it
+// cannot be read.
+std::vector<std::string> listfiles(const char* folder);
 // The host path of a DOS name: the existing file matching ignoring case, or the
 // name as written.
 const char* hostname(const char* name);

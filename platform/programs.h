@@ -11,7 +11,8 @@
     X(vodim, sim)            \
     X(itogan, analysis)      \
     X(grafen, graphs)        \
-    X(base, base)
+    X(base, base)            \
+    X(journal, journal)
 #include <string_view>
 
 #include "platform/entry.h"

@@ -45,7 +45,7 @@ back=$(waitwindow "$sim") || fail "the menu did not come back"
 for _ in $(seq 100); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$menu" ] && break; sleep 0.05; done
 [ "$(xdotool getwindowfocus 2>/dev/null)" = "$menu" ] || fail "the menu's window did not take the focus back"
 sleep 0.5
-for k in Down Down Down Down Down Down Return; do xdotool key "$k"; sleep 0.3; done
+for k in Down Down Down Down Down Down Down Return; do xdotool key "$k"; sleep 0.3; done
 for _ in $(seq 100); do kill -0 "$ppid_" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$ppid_" 2>/dev/null && fail "the menu did not end on ВЫХОД"
 wait "$ppid_"; code=$?

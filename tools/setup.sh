@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the programs need, where
 # they are missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev googletest libgtest-dev libgmock-dev
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libsqlite3-dev googletest libgtest-dev libgmock-dev
           libbenchmark-dev libx11-dev clang-16 libclang-rt-16-dev hershey-fonts-data console-cyrillic
           xvfb xdotool xauth x11-apps x11-utils)
 missing=()

@@ -207,9 +207,10 @@ TEST_F(Editor, ADamagedFileOpensWithTheReadersMessageAndIsNeverWrittenUnasked) {
 }
 
 TEST_F(Editor, TheMenusThreeRowsStartTheEditorAndComeBack) {
-    // Profile, consists, new consist, each left at once; then the exit row.
+    // Profile, consists, new consist, each left at once; then, past the journal's
+    // row, the exit row.
     const std::string script = keys({"Down", "Down", "Down", "Enter", "shot profile", "Esc", "Down", "Enter",
-                                     "shot consists", "Esc", "Down", "Enter", "shot new", "Esc", "Down", "Enter"});
+                                     "shot consists", "Esc", "Down", "Enter", "shot new", "Esc", "Down", "Down", "Enter"});
     EXPECT_EQ(testsupport::runheadless("lador", script, [] {
                   headless::Options o;
                   o.shotsdir = "shots";

@@ -138,7 +138,8 @@ TEST_F(Tasks, ATaskMadeInTheEditorStartsInTheSimulatorAndShowsInTheMenu) {
 
     // The menu: the seventh task, its text.
     EXPECT_EQ(testsupport::runheadless("lador", keys({"Enter", "Down", "Down", "Down", "Down", "Down", "Down", "Enter",
-                                                       "Esc", "Down", "Down", "Down", "Down", "Down", "Down", "Enter"})),
+                                                       "Esc", "Down", "Down", "Down", "Down", "Down", "Down", "Down",
+                                                       "Enter"})),
               0);
     EXPECT_EQ(lador::tasktext.count, 2);
     EXPECT_STREQ(lador::tasktext.lines[0], " Сто полувагонов с углём.\n"_cp);

@@ -88,7 +88,7 @@ constexpr int kModeRow0 = 181, kModeRowHeight = 13, kBoxColumn = 22;
 // The mode menu row that carries the white selection box on the shown page, or
 // −1 when none does.
 int markedmoderow() {
-    for (int y = kModeRow0 - 1; y < kModeRow0 + 7 * kModeRowHeight; ++y)
+    for (int y = kModeRow0 - 1; y < kModeRow0 + 8 * kModeRowHeight; ++y)
         if (vram::getpixel(0, kBoxColumn, y) == WHITE) return (y + 1 - kModeRow0) / kModeRowHeight;
     return -1;
 }
@@ -104,6 +104,7 @@ protected:
         headless::registerprogram("itogan", fakeprogram);
         headless::registerprogram("grafen", fakeprogram);
         headless::registerprogram("base", fakeprogram);
+        headless::registerprogram("journal", fakeprogram);
     }
     void TearDown() override { started = Started{}; }
 
@@ -357,6 +358,7 @@ TEST_F(Menu, RowsStartTheirCommandsAndKeepTheCursor) {
         {"profile", {"Down", "Down", "Down", "Enter"}, {"base 1:text"}, 3},
         {"consists", {"Down", "Down", "Down", "Down", "Enter"}, {"base 2:text"}, 4},
         {"new consist", {"Down", "Down", "Down", "Down", "Down", "Enter"}, {"base 4:text"}, 5},
+        {"journal", {"Down", "Down", "Down", "Down", "Down", "Down", "Enter"}, {"journal:text"}, 6},
         {"Esc in the menu", {"Down", "Down", "Esc"}, {}, 2},
         {"Esc in the task list", {"Enter", "Esc"}, {}, 0},
         {"analysis, then the trip", {"Down", "Enter", "Up", "Enter", "Enter", "Enter", "Enter"},
@@ -376,7 +378,7 @@ TEST_F(Menu, RowsStartTheirCommandsAndKeepTheCursor) {
 
 TEST_F(Menu, ExitRowEndsWithCodeZeroOnTheTextScreen) {
     writetask(1, "Первое");
-    EXPECT_EQ(run({"Down", "Down", "Down", "Down", "Down", "Down", "Enter"}), 0);
+    EXPECT_EQ(run({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Enter"}), 0);
     EXPECT_TRUE(started.starts.empty());
     EXPECT_EQ(display::mode(), display::Mode::text);
     EXPECT_FALSE(ingraphicsmode());

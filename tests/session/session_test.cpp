@@ -51,7 +51,7 @@ TEST(Session, MenuTaskNameTripAnalysisGraphsExit) {
         "# the profile editor, left at once\n"
         "2406 Down\n2407 Enter\n2407.5 Esc\n"
         "# the exit\n"
-        "2408 Down\n2409 Down\n2410 Down\n2411 Enter\n";
+        "2408 Down\n2409 Down\n2410 Down\n2410.5 Down\n2411 Enter\n";
     headless::Options opt;
     opt.shotsdir = dir.path() + "/shots";
     headless::registerprogram("grafen", watchedgrafen);

@@ -1,0 +1,106 @@
+// The trip journal's index journal.db, an SQLite database in the working folder:
+// one row per trip kept in the journal's folder, with when and by whom it was
+// driven, its task and train, how it ended, the ten results of its analysis, the
+// kept file's name and its SHA-256. The schema carries its version (SQLite's
+// user_version); an older journal is brought up to the present version when it
+// is opened for writing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace files {
+
+constexpr const char* kJournalDbName = "journal.db";
+
+// Version 1, the first journal, had no SHA-256 and no brake-test figures;
+// version 2 adds them.
+constexpr int kJournalVersion = 2;
+
+// One kept trip. Texts are UTF-8 (the index is read by other programs too);
+// "" stands for a value the journal does not have.
+struct JournalTrip {
+    int64_t id = 0;
+    std::string file;          // the kept file's name inside the journal's folder
+    std::string sha256;        // of its bytes, 64 hexadecimal digits
+    std::string started;       // "YYYY-MM-DD HH:MM:SS", the record's set-up time
+    std::string ended;         // likewise, the trailer's time; "" without a trailer
+    std::string name;          // the trainee, trailing blanks cut
+    int task = 0;
+    std::string task_name;     // the task file's first line, as far as it is known
+    int sections = 0;          // 0: not known (the task file is gone)
+    int consist = 0;
+    std::string ending;        // the word of files::KeptEnd
+
+    // The ten results, as the analysis computes them; none for a record the
+    // analysis cannot judge (cut short, or no line profile to judge it by).
+    bool results = false;
+    int distance = 0;          // m
+    int energy = 0, regenerated = 0;   // kWh
+    int slip = 0;              // per cent
+    int heat_mean = 0, heat_max = 0;   // degrees over the ambient
+    bool brake_done = false;
+    double brake_v1 = 0, brake_p1 = 0;   // km/h, atm at the start of the brake test
+    int brake_x1 = 0;                    // line coordinate, m
+    double brake_v2 = 0, brake_p2 = 0;   // at its end
+    int brake_x2 = 0;
+    int limits = 0, signals = 0, backing = 0, overspeed = 0, tensile = 0, compressive = 0;
+};
+
+// What became of opening or writing the index.
+enum class JournalState {
+    ok,
+    damaged,   // not a database, or one whose pages or tables are broken
+    locked,    // another program holds it
+    newer,     // written by a newer version of the program: left as it is
+    failed,    // cannot be made or written (rights, disk)
+};
+// A short text of the state, UTF-8, for the command line.
+const char* journalstatetext(JournalState s);
+
+class JournalDb {
+public:
+    JournalDb() = default;
+    ~JournalDb();
+    JournalDb(const JournalDb&) = delete;
+    JournalDb& operator=(const JournalDb&) = delete;
+
+    // What fills the columns an upgrade adds, for each older row: it is given the
+    // row as the older journal had it and sets the new fields.
+    using Refill = std::function<void(JournalTrip& row)>;
+
+    // Opens the index at the host path: a missing one is made, an older one is
+    // upgraded (refill gives the new columns) in one transaction. A damaged index
+    // is said so and left as it is: before a program writes to it, all its pages
+    // are checked (check); one that only reads every trip meets a broken page of
+    // them as it reads.
+    JournalState open(const std::string& path, const Refill& refill = {}, bool check = true);
+    void close();
+    bool isopen() const { return db_ != nullptr; }
+    // The version the index had when it was opened (0: it was made now).
+    int foundversion() const { return found_; }
+
+    // Adds one trip in one transaction (id assigned, given back in the row).
+    // A trip whose bytes or file the index holds already is not added again.
+    JournalState add(JournalTrip& trip);
+    // Several trips in one transaction (the rebuild).
+    JournalState addall(std::vector<JournalTrip>& trips);
+    bool hasdigest(const std::string& sha256);
+    // The kept files the index names.
+    std::vector<std::string> files();
+    // Every trip, newest first (by start, then by the order kept).
+    JournalState trips(std::vector<JournalTrip>& out);
+
+private:
+    JournalState fail(int code);
+    JournalState upgrade(int from, const Refill& refill);
+    JournalState insert(JournalTrip& trip);
+    sqlite3* db_ = nullptr;
+    int found_ = 0;
+};
+
+}  // namespace files

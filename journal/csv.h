@@ -1,0 +1,15 @@
+// The journal's list as CSV for a spreadsheet: UTF-8 with its byte-order mark,
+// commas between fields, CR LF after each row, fields with a comma, a quote or
+// a line end quoted; one row per trip, newest first, under a row of headings.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "files/journaldb.h"
+
+namespace journal {
+
+std::string csvtext(const std::vector<files::JournalTrip>& trips);
+
+}  // namespace journal

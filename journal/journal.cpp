@@ -1,0 +1,68 @@
+// The journal program's entry: its three ways of running.
+#include "journal/journal.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "journal/csv.h"
+#include "journal/keep.h"
+#include "journal/screen.h"
+#include "platform/programs.h"
+
+namespace journal {
+
+namespace {
+
+constexpr int kBadUse = 2;   // a wrong command line or an index that cannot be used
+
+int usage() {
+    std::fputs("usage: journal [--csv [FILE] | --rebuild]\n", stderr);
+    return kBadUse;
+}
+
+int csv(const char* path) {
+    files::JournalDb db;
+    files::JournalState s = openjournal(db);
+    std::vector<files::JournalTrip> trips;
+    if (s == files::JournalState::ok) s = db.trips(trips);
+    if (s != files::JournalState::ok) {
+        std::fprintf(stderr, "journal: %s\n", files::journalstatetext(s));
+        return kBadUse;
+    }
+    const std::string text = csvtext(trips);
+    // The file named on the command line is the host's name, as typed.
+    std::FILE* f = path ? std::fopen(path, "wb") : stdout;
+    if (!f) {
+        std::fprintf(stderr, "journal: cannot write %s\n", path);
+        return kBadUse;
+    }
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = (path ? std::fclose(f) : std::fflush(f)) == 0 && ok;
+    if (!ok) std::fprintf(stderr, "journal: cannot write %s\n", path ? path : "the list");
+    return ok ? 0 : kBadUse;
+}
+
+int rebuildindex() {
+    const RebuildReport r = journal::rebuild();
+    if (r.state != files::JournalState::ok) {
+        std::fprintf(stderr, "journal: %s\n", files::journalstatetext(r.state));
+        return kBadUse;
+    }
+    std::printf("journal: journal.db made anew from %d trips in journal/", r.trips);
+    if (!r.aside.empty()) std::printf("; the old index is now %s", r.aside.c_str());
+    std::printf("\n");
+    return 0;
+}
+
+}  // namespace
+
+int journal_main(int argc, char** argv) {
+    resetscreen();
+    if (argc <= 1) return runscreen();
+    if (std::strcmp(argv[1], "--csv") == 0 && argc <= 3) return csv(argc == 3 ? argv[2] : nullptr);
+    if (std::strcmp(argv[1], "--rebuild") == 0 && argc == 2) return rebuildindex();
+    return usage();
+}
+
+}  // namespace journal

@@ -1,0 +1,293 @@
+// Keeping trips in the journal: the copy into the folder, the rows of the index,
+// the catching up and the rebuild.
+#include "journal/keep.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <set>
+
+#include "files/bytes.h"
+#include "files/digest.h"
+#include "files/handoff.h"
+#include "files/triprecord.h"
+#include "journal/results.h"
+#include "journal/taskfacts.h"
+#include "platform/cp866.h"
+#include "platform/dos.h"
+
+namespace journal {
+
+namespace {
+
+constexpr int kMostCopies = 100;        // trips of one name started in one second
+constexpr const char* kNewIndex = "journal.db.new";
+constexpr const char* kOldIndex = "journal.db.old";
+constexpr const char* kRollback = "-journal";  // SQLite's rollback journal beside an index
+
+std::optional<std::string> readbytes(const std::string& name) {
+    std::FILE* f = dos::fopen(name.c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::string bytes;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    const bool failed = std::ferror(f) != 0;
+    dos::fclose(f);
+    if (failed) return std::nullopt;
+    return bytes;
+}
+
+const unsigned char* data(const std::string& bytes) { return reinterpret_cast<const unsigned char*>(bytes.data()); }
+
+files::TripHeader headerof(const std::string& bytes) {
+    unsigned char h[files::kHeaderBytes];
+    std::memcpy(h, bytes.data(), sizeof h);
+    return files::decodeheader(h);
+}
+
+// "YYYY-MM-DD HH:MM:SS" of a date and a time of day.
+std::string stamp(int year, int month, int day, int hour, int minute, int second) {
+    char s[64];
+    std::snprintf(s, sizeof s, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+    return s;
+}
+
+// The trailer holds the time of day only: a trip that ends at an earlier time
+// than it started ended on the next day.
+std::string endstamp(const files::TripHeader& h, const files::TripTrailer& t) {
+    std::tm tm{};
+    tm.tm_year = h.year - 1900;
+    tm.tm_mon = h.month - 1;
+    tm.tm_mday = h.day;
+    tm.tm_hour = t.hours;
+    tm.tm_min = t.minutes;
+    tm.tm_sec = t.seconds;
+    const int start = h.hours * 3600 + h.minutes * 60 + h.seconds;
+    const int end = t.hours * 3600 + t.minutes * 60 + t.seconds;
+    std::time_t when = timegm(&tm);
+    if (end < start) when += 24 * 3600;
+    std::tm e{};
+    gmtime_r(&when, &e);
+    return stamp(e.tm_year + 1900, e.tm_mon + 1, e.tm_mday, e.tm_hour, e.tm_min, e.tm_sec);
+}
+
+// The name of the record's header: up to its first zero, the blanks around it cut.
+std::string nameof(const files::TripHeader& h) {
+    std::size_t n = strnlen(h.name, files::kNameBytes), b = 0;
+    while (n > 0 && h.name[n - 1] == ' ') --n;
+    while (b < n && h.name[b] == ' ') ++b;
+    return std::string(h.name + b, n - b);
+}
+
+void fillbrake(files::JournalTrip& t, const Results& r) {
+    t.brake_done = r.brake_done;
+    t.brake_v1 = r.brake_v1;
+    t.brake_p1 = r.brake_p1;
+    t.brake_x1 = r.brake_x1;
+    t.brake_v2 = r.brake_v2;
+    t.brake_p2 = r.brake_p2;
+    t.brake_x2 = r.brake_x2;
+}
+
+void fillresults(files::JournalTrip& t, const Results& r) {
+    t.results = true;
+    t.distance = r.distance;
+    t.energy = r.energy;
+    t.regenerated = r.regenerated;
+    t.slip = r.slip;
+    t.heat_mean = r.heat_mean;
+    t.heat_max = r.heat_max;
+    fillbrake(t, r);
+    t.limits = r.limits;
+    t.signals = r.signals;
+    t.backing = r.backing;
+    t.overspeed = r.overspeed;
+    t.tensile = r.tensile;
+    t.compressive = r.compressive;
+}
+
+bool endswith(const std::string& s, const char* tail) {
+    const std::size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+// The kept files of the folder.
+std::vector<std::string> keptfiles() {
+    std::vector<std::string> out;
+    for (auto& name : dos::listfiles(files::kJournalFolder))
+        if (endswith(name, files::kKeptEnding)) out.push_back(name);
+    return out;
+}
+
+// A kept file with the same bytes: only a file of the same header can hold them,
+// and its name begins as this trip's does.
+std::string keptcopyof(const std::string& bytes, const files::TripHeader& h) {
+    std::string prefix = files::keptname(h, files::KeptEnd::unknown);
+    prefix.resize(prefix.rfind('-') + 1);
+    for (auto& name : keptfiles()) {
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (auto kept = readbytes(files::keptpath(name)); kept && *kept == bytes) return name;
+    }
+    return "";
+}
+
+// Writes the bytes under the trip's name: into a new temporary file, to the
+// disk, then renamed to the first of the trip's names that is free. "" when it
+// cannot be done.
+std::string writekept(const std::string& bytes, const files::TripHeader& h, files::KeptEnd end) {
+    if (dos::mkdir(files::kJournalFolder) != 0) return "";
+    const std::string temp = files::keptpath(files::keptname(h, end) + ".tmp");
+    // A temporary file of this name is one an interrupted keeping left: the
+    // record it was copied from is still there.
+    std::FILE* f = dos::fopen(temp.c_str(), "wbx");
+    if (!f && dos::remove(temp.c_str()) == 0) f = dos::fopen(temp.c_str(), "wbx");
+    if (!f) return "";
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = dos::commit(f) == 0 && ok;
+    ok = dos::fclose(f) == 0 && ok;
+    if (ok)
+        for (int copy = 1; copy <= kMostCopies; ++copy) {
+            const std::string name = files::keptname(h, end, copy);
+            if (dos::renamenew(temp.c_str(), files::keptpath(name).c_str()) == 0) return name;
+            if (dos::access(files::keptpath(name).c_str(), 0) != 0) break;  // failed for another reason
+        }
+    dos::remove(temp.c_str());
+    return "";
+}
+
+// The refill of an upgrade: the digest of the kept file and the brake test's
+// figures that the older journal did not keep.
+void refill(files::JournalTrip& row) {
+    const auto bytes = readbytes(files::keptpath(row.file));
+    if (!bytes) {
+        row.results = false;  // the file is gone: nothing to add
+        return;
+    }
+    row.sha256 = files::sha256(*bytes);
+    Results r;
+    if (row.results && tripresults(files::keptpath(row.file), r) == Verdict::judged) fillbrake(row, r);
+    else row.results = false;
+}
+
+// The rows of the kept files not in the list of names given.
+std::vector<files::JournalTrip> describemissing(const std::vector<std::string>& indexed) {
+    const std::set<std::string> known(indexed.begin(), indexed.end());
+    std::vector<files::JournalTrip> rows;
+    for (auto& name : keptfiles()) {
+        if (known.count(name)) continue;
+        const auto bytes = readbytes(files::keptpath(name));
+        if (!bytes || bytes->size() < static_cast<std::size_t>(files::kHeaderBytes)) continue;
+        rows.push_back(describe(name, *bytes, files::keptendofname(name)));
+    }
+    return rows;
+}
+
+}  // namespace
+
+files::JournalState openjournal(files::JournalDb& db, bool check) {
+    return db.open(files::kJournalDbName, refill, check);
+}
+
+files::JournalTrip describe(const std::string& file, const std::string& bytes, files::KeptEnd end) {
+    files::JournalTrip t;
+    const files::TripHeader h = headerof(bytes);
+    t.file = file;
+    t.sha256 = files::sha256(bytes);
+    t.started = stamp(h.year, h.month, h.day, h.hours, h.minutes, h.seconds);
+    if (files::hastrailer(data(bytes), bytes.size())) {
+        unsigned char e[files::kTrailerBytes];
+        std::memcpy(e, bytes.data() + bytes.size() - files::kTrailerBytes, sizeof e);
+        t.ended = endstamp(h, files::decodetrailer(e));
+    }
+    t.name = cp866::toutf8(nameof(h));
+    t.task = h.task;
+    TaskFacts facts;
+    if (readtaskfacts(h.task, facts)) {
+        t.task_name = cp866::toutf8(facts.short_name);
+        t.sections = facts.sections;
+        t.consist = facts.consist;
+    }
+    t.ending = files::keptendword(end);
+    Results r;
+    if (tripresults(files::keptpath(file), r) == Verdict::judged) fillresults(t, r);
+    return t;
+}
+
+KeepReport keeplasttrip() {
+    KeepReport report;
+    const auto bytes = readbytes(files::kTripRecordName);
+    if (!bytes || bytes->size() < static_cast<std::size_t>(files::kHeaderBytes)) return report;
+    const files::TripHeader h = headerof(*bytes);
+    files::JournalDb db;
+    report.index = openjournal(db);
+    const bool indexed = report.index == files::JournalState::ok;
+    if (indexed && db.hasdigest(files::sha256(*bytes))) {
+        report.kept = Kept::already;
+        return report;
+    }
+    // Kept already while the index could not be written: its row comes now.
+    std::string name = keptcopyof(*bytes, h);
+    report.kept = name.empty() ? Kept::kept : Kept::already;
+    if (name.empty()) {
+        const files::KeptEnd end = files::keptend(files::readtripend(), files::hastrailer(data(*bytes), bytes->size()));
+        name = writekept(*bytes, h, end);
+        if (name.empty()) {
+            report.kept = Kept::notkept;
+            return report;
+        }
+    }
+    report.file = name;
+    if (indexed) {
+        files::JournalTrip row = describe(name, *bytes, files::keptendofname(name));
+        report.index = db.add(row);
+    }
+    return report;
+}
+
+files::JournalState catchup() {
+    // Without kept files there is nothing to catch up: no index is made for it.
+    if (keptfiles().empty()) return files::JournalState::ok;
+    files::JournalDb db;
+    files::JournalState s = openjournal(db);
+    if (s != files::JournalState::ok) return s;
+    for (auto& row : describemissing(db.files()))
+        if ((s = db.add(row)) != files::JournalState::ok) return s;
+    return s;
+}
+
+RebuildReport rebuild() {
+    RebuildReport report;
+    // A new index left by an interrupted rebuild is that rebuild's, not a journal.
+    dos::remove(kNewIndex);
+    dos::remove((std::string(kNewIndex) + kRollback).c_str());
+    {
+        files::JournalDb db;
+        report.state = db.open(kNewIndex);
+        if (report.state != files::JournalState::ok) return report;
+        std::vector<files::JournalTrip> rows = describemissing({});
+        report.state = db.addall(rows);
+        if (report.state != files::JournalState::ok) return report;
+        for (auto& r : rows) report.trips += r.id != 0;
+    }
+    if (dos::access(files::kJournalDbName, 0) == 0) {
+        // The old index and its rollback journal go aside together: a rollback
+        // journal left beside the new index would be played into it.
+        for (int copy = 1; copy <= kMostCopies && report.aside.empty(); ++copy) {
+            const std::string aside = copy == 1 ? kOldIndex : std::string(kOldIndex) + "-" + std::to_string(copy);
+            if (dos::access(aside.c_str(), 0) == 0) continue;
+            if (dos::renamenew(files::kJournalDbName, aside.c_str()) == 0) report.aside = aside;
+        }
+        if (report.aside.empty()) {
+            report.state = files::JournalState::failed;
+            return report;
+        }
+        const std::string rollback = std::string(files::kJournalDbName) + kRollback;
+        if (dos::access(rollback.c_str(), 0) == 0) dos::renamenew(rollback.c_str(), (report.aside + kRollback).c_str());
+    }
+    if (dos::renamenew(kNewIndex, files::kJournalDbName) != 0) report.state = files::JournalState::failed;
+    return report;
+}
+
+}  // namespace journal

@@ -1,0 +1,44 @@
+// The journal's door to the analysis: the analysis program's own computation of
+// the ten results, so that the journal stores what itogan shows for the file.
+#include "journal/results.h"
+
+#include <memory>
+#include <new>
+
+#include "analysis/results.h"
+
+namespace journal {
+
+Verdict tripresults(const std::string& name, Results& out) {
+    out = Results{};
+    std::unique_ptr<files::Profile> line(new (std::nothrow) files::Profile);
+    if (!line || itogan::readline(*line)) return Verdict::noprofile;
+    auto r = std::make_unique<itogan::TripResults>();
+    switch (itogan::analyserecord(name.c_str(), *line, *r)) {
+        case itogan::RecordState::complete: break;
+        case itogan::RecordState::incomplete: return Verdict::incomplete;
+        case itogan::RecordState::missing: return Verdict::unreadable;
+    }
+    out.distance = r->distance_km * 1000 + r->distance_m;
+    out.energy = r->energy;
+    out.regenerated = r->regenerated;
+    out.slip = r->slip;
+    out.heat_mean = r->overheat_mean;
+    out.heat_max = r->overheat_max;
+    out.brake_done = r->braketested();
+    out.brake_v1 = r->V1;
+    out.brake_p1 = r->P1;
+    out.brake_x1 = r->X1;
+    out.brake_v2 = r->V2;
+    out.brake_p2 = r->P2;
+    out.brake_x2 = r->X2;
+    out.limits = r->limit_count;
+    out.signals = r->signal_count;
+    out.backing = r->backing;
+    out.overspeed = r->overspeed;
+    out.tensile = r->tension_count;
+    out.compressive = r->compression_count;
+    return Verdict::judged;
+}
+
+}  // namespace journal

@@ -1,0 +1,52 @@
+// The menu's keeping of trips in the journal: after each trip, and at the
+// menu's start for a trip that never came back to it; what went wrong is said.
+#include "journal/keep.h"
+#include "menu/lador.h"
+#include "platform/cp866.h"
+
+namespace lador {
+
+namespace {
+
+void notkept() {
+    const char* const rows[] = {" Запись поездки train.dat не удалось"_cp, " скопировать в папку journal:"_cp,
+                                " проверьте права доступа и свободное"_cp, " место на диске."_cp, "",
+                                " Для продолжения нажмите [ENTER]"_cp};
+    notice("   ПОЕЗДКА НЕ СОХРАНЕНА В ЖУРНАЛЕ"_cp, rows, 6);
+}
+
+void notindexed(files::JournalState s) {
+    const char* const damaged[] = {" Файл journal.db поврежден."_cp, " Поездки сохранены в папке journal."_cp,
+                                   " Восстановить журнал можно в режиме"_cp, " ЖУРНАЛ ПОЕЗДОК или командой"_cp,
+                                   " journal --rebuild."_cp};
+    const char* const locked[] = {" Файл journal.db занят другой"_cp, " программой. Поездки сохранены"_cp,
+                                  " в папке journal и войдут в журнал"_cp, " при следующем запуске."_cp, ""};
+    const char* const newer[] = {" Файл journal.db записан более"_cp, " новой версией программы."_cp,
+                                 " Поездки сохранены в папке journal."_cp, "", ""};
+    const char* const failed[] = {" Файл journal.db не удается"_cp, " записать: проверьте права доступа"_cp,
+                                  " и свободное место на диске."_cp, " Поездки сохранены в папке journal."_cp,
+                                  ""};
+    const char* const* lines = s == files::JournalState::damaged  ? damaged
+                               : s == files::JournalState::locked ? locked
+                               : s == files::JournalState::newer  ? newer
+                                                                  : failed;
+    const char* rows[7];
+    int16_t n = 0;
+    for (int i = 0; i < 5; ++i)
+        if (lines[i][0]) rows[n++] = lines[i];
+    rows[n++] = "";
+    rows[n++] = " Для продолжения нажмите [ENTER]"_cp;
+    notice("     ЖУРНАЛ ПОЕЗДОК НЕ ЗАПИСАН"_cp, rows, n);
+}
+
+}  // namespace
+
+void keeptrip(bool atstart) {
+    const files::JournalState before = atstart ? journal::catchup() : files::JournalState::ok;
+    const journal::KeepReport r = journal::keeplasttrip();
+    if (r.kept == journal::Kept::notkept) return notkept();
+    const files::JournalState index = r.kept == journal::Kept::none ? before : r.index;
+    if (index != files::JournalState::ok) notindexed(index);
+}
+
+}  // namespace lador
