@@ -2,7 +2,7 @@
 # One whole session on the real windows under a virtual X server, as a trainee
 # and an instructor go through it: the menu, a task, a name typed in Cyrillic, a
 # short trip, the analysis with its report printed through a stand-in lp, the
-# graphs paged, the profile editor opened and left, and " ВЫХОД". The test waits
+# graphs paged, the profile editor opened and left, the journal, and " ВЫХОД". The test waits
 # for each window and its keyboard focus, never for a fixed time; a picture of
 # each step is kept in BUILD/window-wholesession/ when the test fails (and,
 # with KEEP_PICTURES set, when it passes).
@@ -35,7 +35,7 @@ export LPWORK="$work" PATH="$work/bin:$PATH"
 
 # The one visible window of the system's programs (their class is their name).
 visible() {
-  for c in lador vodim itogan grafen base; do xdotool search --onlyvisible --class "$c" 2>/dev/null; done | head -n 1
+  for c in lador vodim itogan grafen base journal; do xdotool search --onlyvisible --class "$c" 2>/dev/null; done | head -n 1
 }
 # Waits (up to 30 s) for a visible window other than $1 with the keyboard focus.
 step=0
@@ -100,7 +100,13 @@ keys Escape
 back=$(takeover "$editor") || failed "the menu did not come back after the editor"
 picture "$back" menu-again
 
-keys Down Down Down Return                        # " ВЫХОД"
+keys Down Down Down Return                        # " ЖУРНАЛ ПОЕЗДОК"
+journal=$(takeover "$back") || failed "the journal did not start"
+picture "$journal" journal
+keys Escape
+back=$(takeover "$journal") || failed "the menu did not come back after the journal"
+
+keys Down Return                                  # " ВЫХОД"
 for _ in $(seq 100); do kill -0 "$ppid_" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$ppid_" 2>/dev/null && failed "the menu did not end on ВЫХОД"
 wait "$ppid_"; code=$?
@@ -117,5 +123,6 @@ size=$(stat -c %s train.dat)
 grep -q "Петров" lp.jobs || failed "the printed report does not name the driver"
 iconv -f UTF-8 -t UTF-8 lp.jobs >/dev/null || failed "the printed report is not UTF-8"
 grep -q "Петров" printer.txt || failed "no kept copy of the report"
+ls journal/*Petrov* >/dev/null 2>&1 || failed "the trip is not in the journal: $(ls journal 2>&1)"
 [ -n "${KEEP_PICTURES:-}" ] && mkdir -p "$keep" && cp "$pictures"/*.png "$keep/"
 echo "whole session on the real windows passed"
