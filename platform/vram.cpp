@@ -8,6 +8,7 @@ namespace vram {
 VideoMemory memory;
 uint8_t palette[16];
 int visualpage = 0;
+uint32_t changes[kPages] = {};
 
 void resetpalette() { std::memcpy(palette, kStandardPalette, sizeof palette); }
 
@@ -23,6 +24,9 @@ uint32_t egargb(int ega) {
     return channel(2, 5) << 16 | channel(1, 4) << 8 | channel(0, 3);
 }
 
-void clear() { std::memset(&memory, 0, sizeof memory); }
+void clear() {
+    std::memset(&memory, 0, sizeof memory);
+    for (auto& c : changes) ++c;
+}
 
 }  // namespace vram

@@ -16,6 +16,7 @@ constexpr int kPages = 2;
 // plane[p][page * kPageBytes + row * kRowBytes + col]; bit 7 is the leftmost pixel.
 struct VideoMemory {
     uint8_t plane[4][kPages * kPageBytes];
+    uint8_t slack[8];  // the drawing reads and writes a row's last bytes as one 8-byte word
 };
 extern VideoMemory memory;
 
@@ -32,6 +33,10 @@ void resetpalette();
 
 // The page the backend shows.
 extern int visualpage;
+
+// Bumped by every write to a page (drawing, block copies, clears), so that the
+// window can tell cheaply that nothing was drawn since it last showed the page.
+extern uint32_t changes[kPages];
 
 // Screen colour of an EGA colour number 0..63, as 0xRRGGBB with each channel one
 // of 0x00, 0x55, 0xAA, 0xFF.
@@ -50,6 +55,7 @@ inline int getpixel(int page, int x, int y) {
 
 inline void putpixel(int page, int x, int y, int colour) {
     int o = offset(page, x, y);
+    ++changes[page & 1];
     uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
     for (int p = 0; p < 4; ++p) {
         if (colour & (1 << p))

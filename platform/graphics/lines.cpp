@@ -20,60 +20,11 @@ Pen linepen() {
 
 Pen textpen() { return {g.colour, 0xFFFF, false}; }
 
-// One pixel wide line in screen coordinates. Pixel i along the major axis has
-// the minor offset round(i * minor / major) (halves away from the start), which
-// is the pixel set of Bresenham's algorithm; only the stretch of the major axis
-// inside the clip rectangle is walked, so any coordinates cost at most a screen
-// width.
+// One pixel wide line in screen coordinates.
 void thinline(i64 x1, i64 y1, i64 x2, i64 y2, const Pen& pen, const Rect& r) {
-    const i64 dx = x2 - x1, dy = y2 - y1;
-    const i64 adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    if (dy == 0 && (pen.pattern & 0xFFFF) == 0xFFFF) {
-        if (y1 < r.y1 || y1 > r.y2) return;
-        const i64 lo = std::max<i64>(std::min(x1, x2), r.x1);
-        const i64 hi = std::min<i64>(std::max(x1, x2), r.x2);
-        if (lo > hi) return;
-        uint8_t bits[4];
-        planebits(pen.colour, 0xFF, bits);
-        span(static_cast<int>(y1), static_cast<int>(lo), static_cast<int>(hi), bits, pen.xr);
-        return;
-    }
-    const bool xmajor = adx >= ady;
-    const i64 A = xmajor ? adx : ady;  // major length
-    const i64 B = xmajor ? ady : adx;  // minor length
-    const i64 a0 = xmajor ? x1 : y1, b0 = xmajor ? y1 : x1;
-    const i64 sa = (xmajor ? dx : dy) < 0 ? -1 : 1;
-    const i64 sb = (xmajor ? dy : dx) < 0 ? -1 : 1;
-    const i64 alo = xmajor ? r.x1 : r.y1, ahi = xmajor ? r.x2 : r.y2;
-    const i64 blo = xmajor ? r.y1 : r.x1, bhi = xmajor ? r.y2 : r.x2;
-    i64 ilo = sa > 0 ? alo - a0 : a0 - ahi;
-    i64 ihi = sa > 0 ? ahi - a0 : a0 - alo;
-    ilo = std::max<i64>(ilo, 0);
-    ihi = std::min(ihi, A);
-    if (ilo > ihi) return;
-    if (A == 0) {
-        if (r.contains(x1, y1) && (pen.pattern & 0x8000))
-            plot(static_cast<int>(x1), static_cast<int>(y1), pen.colour, pen.xr);
-        return;
-    }
-    const __int128 num = static_cast<__int128>(2) * ilo * B + A;
-    i64 m = static_cast<i64>(num / (2 * A));
-    i64 rem = static_cast<i64>(num % (2 * A));
-    for (i64 i = ilo; i <= ihi; ++i) {
-        const i64 b = b0 + sb * m;
-        if (b >= blo && b <= bhi && ((pen.pattern >> (15 - (i & 15))) & 1)) {
-            const i64 a = a0 + sa * i;
-            if (xmajor)
-                plot(static_cast<int>(a), static_cast<int>(b), pen.colour, pen.xr);
-            else
-                plot(static_cast<int>(b), static_cast<int>(a), pen.colour, pen.xr);
-        }
-        rem += 2 * B;
-        if (rem >= 2 * A) {
-            rem -= 2 * A;
-            ++m;
-        }
-    }
+    Painter painter(pen.colour, pen.xr);
+    walkline(x1, y1, x2, y2, pen.pattern, r, painter);
+    pagechanged();
 }
 
 // A line of the current width: a thick line is three parallel lines, side by
@@ -101,7 +52,9 @@ void vline(int x1, int y1, int x2, int y2) {
 
 void putpixel(int x, int y, int colour) {
     const i64 sx = screenx(x), sy = screeny(y);
-    if (cliprect().contains(sx, sy)) plot(static_cast<int>(sx), static_cast<int>(sy), colour & 15, false);
+    if (!cliprect().contains(sx, sy)) return;
+    plot(static_cast<int>(sx), static_cast<int>(sy), colour & 15, false);
+    pagechanged();
 }
 
 // Reads any pixel of the active page, inside the viewport or not; 0 off the screen.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "kit/kit.h"
 #include "platform/dos.h"
@@ -13,6 +14,7 @@
 #include "platform/pcx.h"
 #include "sim/cab/controls.h"
 #include "sim/cab/mouse.h"
+#include "sim/cab/numbertext.h"
 #include "sim/data/consist.h"
 #include "sim/data/profile.h"
 #include "sim/physics/brakes.h"
@@ -37,9 +39,15 @@ constexpr double kAtmPerRow = 0.0714285746; // atm a row of the pressure graph: 
 int16_t groups() { return static_cast<int16_t>(std::clamp<int>(consist.group_count, 1, kMaxGroups)); }
 
 // A text in a field: the bar erases what was printed before, and always covers
-// that text wholly, however wide it came out.
+// that text wholly, however wide it came out. The text the field shows already
+// is not drawn again (the colour is set as a drawing sets it).
 void textinfield(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x, int16_t y, int16_t& lastwidth,
-                 int16_t colour, const char* text) {
+                 int16_t colour, const char* text, char (&shown)[32]) {
+    if (std::strcmp(text, shown) == 0) {
+        setcolor(colour);
+        return;
+    }
+    std::strncpy(shown, text, sizeof shown - 1);
     const int right = std::max<int>(x2, x + lastwidth - 1);
     const int top = std::min<int>(y1, y);
     const int bottom = std::max<int>(y2, y + kCapRows);
@@ -56,19 +64,19 @@ void readout(int r, double value) {
     if (p.dial >= 0) drawneedle(p.dial, static_cast<float>(value));
     char text[32];
     if (r == CONTROLLER_SHOWN)
-        std::snprintf(text, sizeof text, p.format, static_cast<int>(value));
+        numbertext(text, sizeof text, p.format, static_cast<int>(value));
     else
-        std::snprintf(text, sizeof text, p.format, value);
+        numbertext(text, sizeof text, p.format, value);
     setfillstyle(SOLID_FILL, p.fill);
-    textinfield(p.x1, p.y1, p.x2, p.y2, p.x, p.y, console.text_width[r], p.colour, text);
+    textinfield(p.x1, p.y1, p.x2, p.y2, p.x, p.y, console.text_width[r], p.colour, text, console.readout_text[r]);
     // The speeds remember what they show, so that their change is counted from
     // the printed tenth.
-    console.shown[r] = r == WHEEL_SPEED || r == TRAIN_SPEED ? std::strtod(text, nullptr) : value;
+    console.shown[r] = r == WHEEL_SPEED || r == TRAIN_SPEED ? textvalue(text) : value;
 }
 
-void textreadout(const TextPlace& p, int16_t& lastwidth, const char* text) {
+void textreadout(const TextPlace& p, int16_t& lastwidth, const char* text, char (&shown)[32]) {
     setfillstyle(SOLID_FILL, p.fill);
-    textinfield(p.x1, p.y1, p.x2, p.y2, p.x, p.y, lastwidth, p.colour, text);
+    textinfield(p.x1, p.y1, p.x2, p.y2, p.x, p.y, lastwidth, p.colour, text, shown);
 }
 
 void lamp(int l, int16_t lit) {
@@ -250,8 +258,8 @@ void updateconsole() {
     const double force = run.largest_force / static_cast<double>(kForceUnitsPerTonne);
     if (force != s.force_shown) {
         char text[32];
-        std::snprintf(text, sizeof text, "%+4.0f", force);
-        textreadout(kForcePlace, s.force_width, text);
+        numbertext(text, sizeof text, "%+4.0f", force);
+        textreadout(kForcePlace, s.force_width, text, s.force_text);
         s.force_shown = force;
     }
 
@@ -262,14 +270,14 @@ void updateconsole() {
     const int32_t m = sub32(total, mul32(km, 1000));
     if (km != s.km_shown) {
         char text[32];
-        std::snprintf(text, sizeof text, "%5d", static_cast<int>(km));
-        textreadout(kKmPlace, s.km_width, text);
+        numbertext(text, sizeof text, "%5d", static_cast<int>(km));
+        textreadout(kKmPlace, s.km_width, text, s.km_text);
         s.km_shown = km;
     }
     if (m != s.metre_shown) {
         char text[32];
-        std::snprintf(text, sizeof text, "%03d", static_cast<int>(m));
-        textreadout(kMetrePlace, s.metre_width, text);
+        numbertext(text, sizeof text, "%03d", static_cast<int>(m));
+        textreadout(kMetrePlace, s.metre_width, text, s.metre_text);
         s.metre_shown = m;
     }
 
@@ -278,7 +286,7 @@ void updateconsole() {
         char text[32];
         std::snprintf(text, sizeof text, "%2d:%2d:%2d", run.hours, run.minutes, run.seconds);
         int16_t width = 0;
-        textreadout(kClockPlace, width, text);
+        textreadout(kClockPlace, width, text, s.clock_text);
         s.seconds_shown = run.seconds;
     }
 

@@ -170,6 +170,7 @@ struct Dial {
     float span = 0;                   // maximum − minimum
     float sweep = 0;                  // radians, 6.283 − (end − start), clockwise from start
     int16_t last_x = 0, last_y = 0;   // the needle's end as last drawn
+    bool drawn = false;               // the needle is on the screen
 };
 
 constexpr std::array<double, kReadouts> startreadouts() {
@@ -193,6 +194,10 @@ struct ConsoleState {
     // What each element shows now.
     std::array<double, kReadouts> shown = startreadouts();  // the speeds as printed, the others exact
     int16_t text_width[kReadouts] = {};  // pixels of the text last printed
+    // The texts on the screen now ("" before the first), so that a value that
+    // moved but prints the same is not drawn again.
+    char readout_text[kReadouts][32] = {};
+    char force_text[32] = {}, km_text[32] = {}, metre_text[32] = {}, clock_text[32] = {};
     double force_shown = -10000;      // tf
     int16_t force_width = 0;
     int32_t km_shown = -2147483647;
