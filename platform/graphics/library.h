@@ -284,4 +284,8 @@ void styledline(i64 x1, i64 y1, i64 x2, i64 y2, const Pen& pen, const Rect& r);
 // A line in viewport coordinates with the current line settings.
 void vline(int x1, int y1, int x2, int y2);
 
+// outtextxy drawn stroke by stroke, as it was before the glyphs' bitmaps (the
+// tests hold the two against each other).
+void strokedtextxy(int x, int y, const char* text);
+
 }  // namespace graphicslib

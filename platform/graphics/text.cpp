@@ -225,9 +225,10 @@ void putmask(GlyphMask& m, i64 left, i64 top, const Rect& r, const uint64_t colo
     }
 }
 
-// Draws the text with its reference point at screen (x, y), justified as set.
+// Draws the text with its reference point at screen (x, y), justified as set;
+// bitmaps: from the glyphs' bitmaps where they are kept, else stroke by stroke.
 // The text cell runs from the top of the capitals down to the lowest descender.
-void drawtext(i64 x, i64 y, const char* text) {
+void drawtext(i64 x, i64 y, const char* text, bool bitmaps) {
     const TextScale s = textscale();
     const i64 w = widthof(text, s), h = heightof(s);
     // How far into the cell the reference point lies: none, half or all of it.
@@ -253,7 +254,7 @@ void drawtext(i64 x, i64 y, const char* text) {
         const unsigned char code = static_cast<unsigned char>(*c);
         const strokefont::Glyph& gl = strokefont::kGlyphs[code];
         if (gl.count > 0) {
-            if (GlyphMask* m = glyphmask(code, origin, s, vertical))
+            if (GlyphMask* m = bitmaps ? glyphmask(code, origin, s, vertical) : nullptr)
                 putmask(*m, left, top, r, colour);
             else
                 glyphstrokes(gl, origin, s, vertical, [&](i64 x1, i64 y1, i64 x2, i64 y2) {
@@ -266,6 +267,14 @@ void drawtext(i64 x, i64 y, const char* text) {
 }
 
 }  // namespace
+
+namespace graphicslib {
+
+void strokedtextxy(int x, int y, const char* text) {
+    if (text) drawtext(screenx(x), screeny(y), text, false);
+}
+
+}  // namespace graphicslib
 
 void settextstyle(int font, int direction, int charsize) {
     if (font < DEFAULT_FONT || font > 10) return fail(kInvalidFontNum);
@@ -296,13 +305,13 @@ void gettextsettings(textsettingstype* ts) {
 
 void outtext(const char* text) {
     if (!text) return;
-    drawtext(screenx(g.cpx), screeny(g.cpy), text);
+    drawtext(screenx(g.cpx), screeny(g.cpy), text, true);
     if (g.direction == HORIZ_DIR && g.horiz == LEFT_TEXT)
         g.cpx = clampint(static_cast<i64>(g.cpx) + widthof(text, textscale()));
 }
 
 void outtextxy(int x, int y, const char* text) {
-    if (text) drawtext(screenx(x), screeny(y), text);
+    if (text) drawtext(screenx(x), screeny(y), text, true);
 }
 
 int textwidth(const char* text) { return text ? widthof(text, textscale()) : 0; }
