@@ -1,6 +1,7 @@
 // The block copies of video memory: byte columns of all four planes at once, as
 // the adapter's latches moved them, a whole row of each plane in one move.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "kit/kit.h"
@@ -46,6 +47,30 @@ void moverow(int from, int to, int n, bool backward) {
     changedat(d + len - 1);
 }
 
+// n bytes from s to d, front to back in pieces of 8, 4, 2 and 1 bytes, each read
+// before it is written: the same bytes as one byte after the other wherever the
+// target does not run into the source still to be read (d <= s, or no overlap).
+inline void copyforward(uint8_t* d, const uint8_t* s, int n) {
+    for (; n >= 8; n -= 8, d += 8, s += 8) {
+        uint64_t w;
+        std::memcpy(&w, s, 8);
+        std::memcpy(d, &w, 8);
+    }
+    if (n & 4) {
+        uint32_t w;
+        std::memcpy(&w, s, 4);
+        std::memcpy(d, &w, 4);
+        d += 4, s += 4;
+    }
+    if (n & 2) {
+        uint16_t w;
+        std::memcpy(&w, s, 2);
+        std::memcpy(d, &w, 2);
+        d += 2, s += 2;
+    }
+    if (n & 1) *d = *s;
+}
+
 }  // namespace
 
 void copyblock(int firstcol, int firstrow, int lastcol, int lastrow, int destcol, int destrow, int srcpage,
@@ -64,9 +89,25 @@ void copyblock(int firstcol, int firstrow, int lastcol, int lastrow, int destcol
                 std::memmove(plane + dst, plane + src, static_cast<std::size_t>(span));
                 continue;
             }
+            if (width >= 8 && (dst + width <= src || src + width <= dst)) {
+                // A row's target apart from its source: pieces of 16 (or 8) bytes,
+                // the last one ending at the row's last byte.
+                const int piece = width >= 16 ? 16 : 8;
+                for (int r = 0; r < rows; ++r) {
+                    uint8_t* d = plane + dst + r * vram::kRowBytes;
+                    const uint8_t* s = plane + src + r * vram::kRowBytes;
+                    if (piece == 16) {
+                        for (int k = 0; k + 16 < width; k += 16) std::memcpy(d + k, s + k, 16);
+                        std::memcpy(d + width - 16, s + width - 16, 16);
+                    } else {
+                        std::memcpy(d, s, 8);
+                        std::memcpy(d + width - 8, s + width - 8, 8);
+                    }
+                }
+                continue;
+            }
             for (int r = 0; r < rows; ++r)
-                std::memmove(plane + dst + r * vram::kRowBytes, plane + src + r * vram::kRowBytes,
-                             static_cast<std::size_t>(width));
+                copyforward(plane + dst + r * vram::kRowBytes, plane + src + r * vram::kRowBytes, width);
         }
         changedat(dst);
         changedat(dst + span - 1);

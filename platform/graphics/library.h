@@ -195,7 +195,10 @@ void walkline(i64 x1, i64 y1, i64 x2, i64 y2, unsigned pattern, const Rect& r, S
     // The minor offset m of pixel ilo and the remainder of its rounding; in 64
     // bits where the product fits, as it does on any screen.
     i64 m, rem;
-    if (ilo < (i64{1} << 30) && B < (i64{1} << 31)) {
+    if (ilo == 0) {
+        m = 0;
+        rem = A;
+    } else if (ilo < (i64{1} << 30) && B < (i64{1} << 31)) {
         const i64 num = 2 * ilo * B + A;
         m = num / (2 * A);
         rem = num % (2 * A);
@@ -204,8 +207,29 @@ void walkline(i64 x1, i64 y1, i64 x2, i64 y2, unsigned pattern, const Rect& r, S
         m = static_cast<i64>(num / (2 * A));
         rem = static_cast<i64>(num % (2 * A));
     }
+    if (xmajor && solid && 16 * B >= A) {
+        // Short stretches of pixels with the same m, one row each: gathered
+        // pixel by pixel.
+        i64 start = ilo;
+        for (i64 i = ilo; i <= ihi; ++i) {
+            rem += 2 * B;
+            if (rem >= 2 * A || i == ihi) {
+                const i64 b = b0 + sb * m;
+                if (b >= blo && b <= bhi) {
+                    const i64 as = a0 + sa * start, ai = a0 + sa * i;
+                    sink.run(b, std::min(as, ai), std::max(as, ai));
+                }
+                if (rem >= 2 * A) {
+                    rem -= 2 * A;
+                    ++m;
+                }
+                start = i + 1;
+            }
+        }
+        return;
+    }
     if (xmajor && solid) {
-        // Stretches of pixels with the same m: one row each.
+        // Long stretches of pixels with the same m: one row each.
         for (i64 i = ilo; i <= ihi;) {
             // The first pixel after i whose m is one more.
             const i64 k = B == 0 ? ihi - i + 1 : (2 * A - rem + 2 * B - 1) / (2 * B);
@@ -241,29 +265,46 @@ void walkline(i64 x1, i64 y1, i64 x2, i64 y2, unsigned pattern, const Rect& r, S
     }
 }
 
-// A sink of walkline that paints a colour on the active page.
+// A sink of walkline that paints a colour on the active page (XR: exclusive-ors
+// it), one or two bytes of each plane under a mask, longer runs as spans.
+template <bool XR>
 struct Painter {
     uint8_t bits[4];  // the colour's plane bytes
-    bool xr;
     uint8_t* planes[4];
 
-    Painter(int colour, bool exclusive) : xr(exclusive) {
+    explicit Painter(int colour) {
         planebits(colour, 0xFF, bits);
         for (int p = 0; p < 4; ++p) planes[p] = vram::memory.plane[p] + g.page * vram::kPageBytes;
     }
     void dot(i64 x, i64 y) {
-        const int o = static_cast<int>(y) * vram::kRowBytes + static_cast<int>(x >> 3);
-        const uint8_t m = static_cast<uint8_t>(0x80 >> (x & 7));
-        if (xr)
-            for (int p = 0; p < 4; ++p) planes[p][o] ^= static_cast<uint8_t>(bits[p] & m);
-        else
-            for (int p = 0; p < 4; ++p) planes[p][o] = static_cast<uint8_t>((planes[p][o] & ~m) | (bits[p] & m));
+        put8(static_cast<int>(y) * vram::kRowBytes + static_cast<int>(x >> 3), static_cast<uint8_t>(0x80 >> (x & 7)));
     }
     void run(i64 y, i64 xa, i64 xb) {
-        if (xb - xa < 8) {
-            for (i64 x = xa; x <= xb; ++x) dot(x, y);
-        } else {
-            span(static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb), bits, xr);
+        const int ca = static_cast<int>(xa >> 3), cb = static_cast<int>(xb >> 3);
+        if (cb - ca > 1) {
+            span(static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb), bits, XR);
+            return;
+        }
+        const int o = static_cast<int>(y) * vram::kRowBytes + ca;
+        const uint8_t first = static_cast<uint8_t>(0xFF >> (xa & 7)), last = static_cast<uint8_t>(0xFF << (7 - (xb & 7)));
+        if (ca == cb)
+            put8(o, static_cast<uint8_t>(first & last));
+        else
+            put16(o, static_cast<uint16_t>(first | last << 8));  // little-endian: byte ca is the low byte
+    }
+    void put8(int o, uint8_t m) {
+        for (int p = 0; p < 4; ++p) {
+            uint8_t& d = planes[p][o];
+            d = XR ? static_cast<uint8_t>(d ^ (bits[p] & m)) : static_cast<uint8_t>((d & ~m) | (bits[p] & m));
+        }
+    }
+    void put16(int o, uint16_t m) {
+        for (int p = 0; p < 4; ++p) {
+            uint16_t w;
+            std::memcpy(&w, planes[p] + o, 2);
+            const uint16_t v = static_cast<uint16_t>(bits[p] * 0x0101u);
+            w = XR ? static_cast<uint16_t>(w ^ (v & m)) : static_cast<uint16_t>((w & ~m) | (v & m));
+            std::memcpy(planes[p] + o, &w, 2);
         }
     }
 };

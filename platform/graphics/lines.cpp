@@ -22,8 +22,13 @@ Pen textpen() { return {g.colour, 0xFFFF, false}; }
 
 // One pixel wide line in screen coordinates.
 void thinline(i64 x1, i64 y1, i64 x2, i64 y2, const Pen& pen, const Rect& r) {
-    Painter painter(pen.colour, pen.xr);
-    walkline(x1, y1, x2, y2, pen.pattern, r, painter);
+    if (pen.xr) {
+        Painter<true> painter(pen.colour);
+        walkline(x1, y1, x2, y2, pen.pattern, r, painter);
+    } else {
+        Painter<false> painter(pen.colour);
+        walkline(x1, y1, x2, y2, pen.pattern, r, painter);
+    }
     pagechanged();
 }
 

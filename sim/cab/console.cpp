@@ -183,6 +183,24 @@ void graphend(const viewporttype& saved, int top, int copy_bottom) {
     copyblock(0, top, kGraphCols - 1, copy_bottom, 0, top, 1, 0);
 }
 
+// A graph that would show the rows it shows already is not drawn again: the
+// state is left as the drawing leaves it (active page 0, the current position at
+// the viewport's corner, normal lines in the last colour drawn).
+bool graphshown(const int16_t* rows, int16_t count, int16_t* shown, int16_t& shown_count, int lastcolour) {
+    if (count == shown_count && std::equal(rows, rows + count, shown)) {
+        viewporttype v;
+        getviewsettings(&v);
+        setviewport(v.left, v.top, v.right, v.bottom, v.clip);
+        setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+        setcolor(lastcolour);
+        setactivepage(0);
+        return true;
+    }
+    std::copy(rows, rows + count, shown);
+    shown_count = count;
+    return false;
+}
+
 void graphline(int x1, int y1, int x2, int y2, int top, int colour, int thickness) {
     setlinestyle(SOLID_LINE, 0, thickness);
     setcolor(colour);
@@ -212,6 +230,7 @@ void drawconsole() {
     for (k = 0; k < kPressurePoints && kGraphRight - k * s5 >= kGraphLeft; ++k)
         console.pressure_x[k] = trunc16(kGraphRight - k * s5);
     console.pressure_points = k;
+    console.force_rows_count = console.pressure_rows_count = -1;  // the graphs' panels are bare again
     setfillstyle(EMPTY_FILL, BLACK);
     setpalette(LIGHTRED, kConsoleTint);
 }
@@ -316,22 +335,28 @@ void updateconsole() {
 }
 
 void drawforcepanel() {
-    const ConsoleState& s = console;
+    ConsoleState& s = console;
     const int16_t n = std::min<int16_t>(groups(), static_cast<int16_t>(s.force_points - 1));
     if (n < 1) return;
+    // The rows of the head and of the couplings 1..n, and the mark's point.
+    int16_t rows[kForcePoints + 1];
+    rows[0] = trunc16(kForceZero - train.C[0] / static_cast<double>(kForcePerRow));
+    for (int k = 1; k <= n; ++k) rows[k] = low16(sub32(kForceZero, div32(train.C[k], kForcePerRow)));
+    const bool marked = run.largest_index >= 1 && run.largest_index <= n;
+    rows[n + 1] = static_cast<int16_t>(marked ? run.largest_index : -1);
+    if (graphshown(rows, static_cast<int16_t>(n + 2), s.force_rows, s.force_rows_count, marked ? LIGHTRED : LIGHTCYAN))
+        return;
     const viewporttype saved = graphbegin(kForceTop, kForceRestoreBottom);
-    int16_t y_prev = trunc16(kForceZero - train.C[0] / static_cast<double>(kForcePerRow));
+    int16_t y_prev = rows[0];
     int16_t mark_x = 0, mark_y = 0;
-    bool marked = false;
     for (int k = 1; k <= n; ++k) {
-        const int16_t y = low16(sub32(kForceZero, div32(train.C[k], kForcePerRow)));
+        const int16_t y = rows[k];
         const int x1 = s.force_x[k - 1], x2 = s.force_x[k] - 1;
         graphline(x1, y_prev, x2, y, kForceTop, BLUE, THICK_WIDTH);
         graphline(x1, y_prev, x2, y, kForceTop, LIGHTCYAN, NORM_WIDTH);
         if (k == run.largest_index) {
             mark_x = s.force_x[k];
             mark_y = y;
-            marked = true;
         }
         y_prev = y;
     }
@@ -345,16 +370,20 @@ void drawforcepanel() {
 }
 
 void drawpressurepanel() {
-    const ConsoleState& s = console;
+    ConsoleState& s = console;
     // Units 1 .. 5n − 1; both ends of each step need their x.
     const int units = std::min<int>(5 * groups() - 1, s.pressure_points - 1);
     if (units < 1) return;
+    // The rows of the locomotive's cylinder and of units 1..units; units 1 and 2
+    // are the locomotive: its own cylinder pressure.
+    int16_t rows[kPressurePoints];
+    rows[0] = trunc16(kPressureZero - brakes.PL / kAtmPerRow);
+    for (int i = 1; i <= units; ++i) rows[i] = trunc16(kPressureZero - (i <= 2 ? brakes.PL : brakes.P[i]) / kAtmPerRow);
+    if (graphshown(rows, static_cast<int16_t>(units + 1), s.pressure_rows, s.pressure_rows_count, LIGHTMAGENTA)) return;
     const viewporttype saved = graphbegin(kPressureTop, kPressureBottom);
-    int16_t y_prev = trunc16(kPressureZero - brakes.PL / kAtmPerRow);
+    int16_t y_prev = rows[0];
     for (int i = 1; i <= units; ++i) {
-        // Units 1 and 2 are the locomotive: its own cylinder pressure.
-        const double p = i <= 2 ? brakes.PL : brakes.P[i];
-        const int16_t y = trunc16(kPressureZero - p / kAtmPerRow);
+        const int16_t y = rows[i];
         const int x0 = s.pressure_x[i - 1], x1 = s.pressure_x[i];
         for (int pass = 0; pass < 2; ++pass) {
             const int colour = pass == 0 ? BLUE : LIGHTMAGENTA;

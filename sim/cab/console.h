@@ -191,6 +191,10 @@ struct ConsoleState {
     int16_t force_points = 0;
     int16_t pressure_x[kPressurePoints] = {}; // x_k of the pressure graph
     int16_t pressure_points = 0;
+    // The rows of the points each graph shows now (the force graph's last entry:
+    // its marked coupling, or −1); a count of −1: nothing drawn since the console was.
+    int16_t force_rows_count = -1, force_rows[kForcePoints + 1] = {};
+    int16_t pressure_rows_count = -1, pressure_rows[kPressurePoints] = {};
     // What each element shows now.
     std::array<double, kReadouts> shown = startreadouts();  // the speeds as printed, the others exact
     int16_t text_width[kReadouts] = {};  // pixels of the text last printed
