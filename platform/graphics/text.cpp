@@ -3,7 +3,7 @@
 
 #include <array>
 #include <cstring>
-#include <unordered_map>
+#include <deque>
 #include <vector>
 
 #include "platform/strokefont.h"
@@ -112,11 +112,45 @@ struct GlyphMask {
     }
 };
 
-// The bitmaps made so far, for each scale in use. The cab's readouts, labels and
-// windows use a few scales and a few hundred glyph places.
+// The bitmaps made so far, for each scale in use, found by an open-addressed
+// table of their keys (origin, character, direction). The cab's readouts, labels
+// and windows use a few scales and a few hundred glyph places.
 struct ScaleMasks {
     double sx, sy;
-    std::unordered_map<uint64_t, GlyphMask> glyphs;  // by origin, character, direction
+    std::deque<GlyphMask> masks;      // where the bitmaps stay put
+    std::vector<uint64_t> keys;       // key + 1 of each slot, 0 for an empty one
+    std::vector<GlyphMask*> at;
+
+    static std::size_t slot(uint64_t key, std::size_t slots) {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots - 1);
+    }
+    GlyphMask* find(uint64_t key) const {
+        if (keys.empty()) return nullptr;
+        for (std::size_t i = slot(key, keys.size());; i = (i + 1) & (keys.size() - 1)) {
+            if (keys[i] == key + 1) return at[i];
+            if (keys[i] == 0) return nullptr;
+        }
+    }
+    GlyphMask* add(uint64_t key, GlyphMask&& m) {
+        if (2 * (masks.size() + 1) > keys.size()) {
+            // Half full: twice the slots, every key placed anew.
+            std::vector<uint64_t> oldkeys(std::max<std::size_t>(64, 2 * keys.size()), 0);
+            std::vector<GlyphMask*> oldat(oldkeys.size(), nullptr);
+            oldkeys.swap(keys);
+            oldat.swap(at);
+            for (std::size_t j = 0; j < oldkeys.size(); ++j)
+                if (oldkeys[j]) place(oldkeys[j] - 1, oldat[j]);
+        }
+        masks.push_back(std::move(m));
+        place(key, &masks.back());
+        return &masks.back();
+    }
+    void place(uint64_t key, GlyphMask* m) {
+        std::size_t i = slot(key, keys.size());
+        while (keys[i]) i = (i + 1) & (keys.size() - 1);
+        keys[i] = key + 1;
+        at[i] = m;
+    }
 };
 constexpr std::size_t kScalesKept = 8, kGlyphsKept = 16384;
 // Glyph places beyond this, or bitmaps larger, are drawn stroke by stroke.
@@ -125,7 +159,7 @@ constexpr i64 kMaskedPixels = 1 << 16;
 
 // The glyph's bitmap, made on first use; null when it is not kept.
 GlyphMask* glyphmask(unsigned char c, i64 origin, const TextScale& s, bool vertical) {
-    static std::vector<ScaleMasks> scales;
+    static std::deque<ScaleMasks> scales;  // a deque: its elements never move
     static std::size_t last = 0;  // the scale found last
     if (origin < 0 || origin >= kMaskedOrigin) return nullptr;
     if (last >= scales.size() || scales[last].sx != s.sx || scales[last].sy != s.sy) {
@@ -133,12 +167,12 @@ GlyphMask* glyphmask(unsigned char c, i64 origin, const TextScale& s, bool verti
         while (last < scales.size() && !(scales[last].sx == s.sx && scales[last].sy == s.sy)) ++last;
         if (last == scales.size()) {
             if (scales.size() >= kScalesKept) scales.clear(), last = 0;
-            scales.push_back({s.sx, s.sy, {}});
+            scales.push_back({s.sx, s.sy, {}, {}, {}});
         }
     }
-    auto& glyphs = scales[last].glyphs;
+    ScaleMasks& glyphs = scales[last];
     const uint64_t key = static_cast<uint64_t>(origin) << 9 | static_cast<uint64_t>(c) << 1 | (vertical ? 1 : 0);
-    if (auto it = glyphs.find(key); it != glyphs.end()) return &it->second;
+    if (GlyphMask* found = glyphs.find(key)) return found;
     const strokefont::Glyph& gl = strokefont::kGlyphs[c];
     i64 xlo = 0, ylo = 0, xhi = -1, yhi = -1;
     glyphstrokes(gl, origin, s, vertical, [&](i64 x1, i64 y1, i64 x2, i64 y2) {
@@ -158,8 +192,8 @@ GlyphMask* glyphmask(unsigned char c, i64 origin, const TextScale& s, bool verti
             walkline(x1 - m.x0, y1 - m.y0, x2 - m.x0, y2 - m.y0, 0xFFFF, all, m);
         });
     }
-    if (glyphs.size() >= kGlyphsKept) glyphs.clear();
-    return &glyphs.emplace(key, std::move(m)).first->second;
+    if (glyphs.masks.size() >= kGlyphsKept) glyphs = ScaleMasks{s.sx, s.sy, {}, {}, {}};
+    return glyphs.add(key, std::move(m));
 }
 
 // The bitmap's pixels inside r in the colour, its (0, 0) at screen (left, top).

@@ -166,21 +166,41 @@ void cabsignal(int16_t code) {
 }
 
 // A graph is drawn on page 1 over its panel's clean background, inside the
-// panel whatever its values, and then copied to page 0.
-viewporttype graphbegin(int top, int restore_bottom) {
+// panel whatever its values, and then copied to page 0. Only the rows that its
+// last drawing inked or this one will ink are restored and copied: the panel's
+// other rows are the clean background on both pages already.
+struct GraphRows {
+    int from, to;  // screen rows, within the panel
+};
+
+GraphRows graphrows(const int16_t* rows, int count, int top, int bottom, int16_t (&inked)[2]) {
+    // A thick line reaches a row beyond its ends.
+    const int lo = std::max(top, *std::min_element(rows, rows + count) - 1);
+    const int hi = std::min(bottom, *std::max_element(rows, rows + count) + 1);
+    GraphRows g{top, bottom};
+    if (inked[0] >= 0) g = {std::min<int>(inked[0], lo), std::max<int>(inked[1], hi)};
+    inked[0] = static_cast<int16_t>(lo);
+    inked[1] = static_cast<int16_t>(hi);
+    if (lo > hi) inked[0] = inked[1] = static_cast<int16_t>(top);  // nothing inked: an empty range
+    return g;
+}
+
+viewporttype graphbegin(int top, int restore_bottom, const GraphRows& rows) {
     viewporttype saved;
     getviewsettings(&saved);
     setactivepage(1);
-    copyblock(kGraphCols, top, 2 * kGraphCols - 1, restore_bottom, 0, top, 1, 1);
+    const int from = std::max(top, rows.from), to = std::min(restore_bottom, rows.to);
+    if (from <= to) copyblock(kGraphCols, from, 2 * kGraphCols - 1, to, 0, from, 1, 1);
     setviewport(0, top, kGraphCols * 8 - 1, restore_bottom, 1);
     return saved;
 }
 
-void graphend(const viewporttype& saved, int top, int copy_bottom) {
+void graphend(const viewporttype& saved, int top, int copy_bottom, const GraphRows& rows) {
     setviewport(saved.left, saved.top, saved.right, saved.bottom, saved.clip);
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
     setactivepage(0);
-    copyblock(0, top, kGraphCols - 1, copy_bottom, 0, top, 1, 0);
+    const int from = std::max(top, rows.from), to = std::min(copy_bottom, rows.to);
+    if (from <= to) copyblock(0, from, kGraphCols - 1, to, 0, from, 1, 0);
 }
 
 // A graph that would show the rows it shows already is not drawn again: the
@@ -230,7 +250,9 @@ void drawconsole() {
     for (k = 0; k < kPressurePoints && kGraphRight - k * s5 >= kGraphLeft; ++k)
         console.pressure_x[k] = trunc16(kGraphRight - k * s5);
     console.pressure_points = k;
-    console.force_rows_count = console.pressure_rows_count = -1;  // the graphs' panels are bare again
+    // The graphs' panels are bare again.
+    console.force_rows_count = console.pressure_rows_count = -1;
+    console.force_inked[0] = console.pressure_inked[0] = -1;
     setfillstyle(EMPTY_FILL, BLACK);
     setpalette(LIGHTRED, kConsoleTint);
 }
@@ -346,7 +368,8 @@ void drawforcepanel() {
     rows[n + 1] = static_cast<int16_t>(marked ? run.largest_index : -1);
     if (graphshown(rows, static_cast<int16_t>(n + 2), s.force_rows, s.force_rows_count, marked ? LIGHTRED : LIGHTCYAN))
         return;
-    const viewporttype saved = graphbegin(kForceTop, kForceRestoreBottom);
+    const GraphRows inked = graphrows(rows, n + 1, kForceTop, kForceRestoreBottom, s.force_inked);
+    const viewporttype saved = graphbegin(kForceTop, kForceRestoreBottom, inked);
     int16_t y_prev = rows[0];
     int16_t mark_x = 0, mark_y = 0;
     for (int k = 1; k <= n; ++k) {
@@ -366,7 +389,7 @@ void drawforcepanel() {
         rectangle(mark_x - 1, mark_y - 1 - kForceTop, mark_x + 1, mark_y + 1 - kForceTop);
         putpixel(mark_x, mark_y - kForceTop, YELLOW);
     }
-    graphend(saved, kForceTop, kForceBottom);
+    graphend(saved, kForceTop, kForceBottom, inked);
 }
 
 void drawpressurepanel() {
@@ -380,7 +403,8 @@ void drawpressurepanel() {
     rows[0] = trunc16(kPressureZero - brakes.PL / kAtmPerRow);
     for (int i = 1; i <= units; ++i) rows[i] = trunc16(kPressureZero - (i <= 2 ? brakes.PL : brakes.P[i]) / kAtmPerRow);
     if (graphshown(rows, static_cast<int16_t>(units + 1), s.pressure_rows, s.pressure_rows_count, LIGHTMAGENTA)) return;
-    const viewporttype saved = graphbegin(kPressureTop, kPressureBottom);
+    const GraphRows inked = graphrows(rows, units + 1, kPressureTop, kPressureBottom, s.pressure_inked);
+    const viewporttype saved = graphbegin(kPressureTop, kPressureBottom, inked);
     int16_t y_prev = rows[0];
     for (int i = 1; i <= units; ++i) {
         const int16_t y = rows[i];
@@ -393,7 +417,7 @@ void drawpressurepanel() {
         }
         y_prev = y;
     }
-    graphend(saved, kPressureTop, kPressureBottom);
+    graphend(saved, kPressureTop, kPressureBottom, inked);
 }
 
 }  // namespace vodim

@@ -195,6 +195,8 @@ struct ConsoleState {
     // its marked coupling, or −1); a count of −1: nothing drawn since the console was.
     int16_t force_rows_count = -1, force_rows[kForcePoints + 1] = {};
     int16_t pressure_rows_count = -1, pressure_rows[kPressurePoints] = {};
+    // The rows each graph's last drawing inked, first and last (−1: the whole panel).
+    int16_t force_inked[2] = {-1, -1}, pressure_inked[2] = {-1, -1};
     // What each element shows now.
     std::array<double, kReadouts> shown = startreadouts();  // the speeds as printed, the others exact
     int16_t text_width[kReadouts] = {};  // pixels of the text last printed

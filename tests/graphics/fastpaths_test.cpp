@@ -237,28 +237,45 @@ TEST_F(FastPaths, FloodFillAsPixelByPixel) {
 
 TEST_F(FastPaths, TextFromTheGlyphsBitmapsAsStrokeByStroke) {
     const std::string letters = "0123456789.,:+-% АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюяABCxyz";
+    struct Style {
+        int font, direction, size, mx, dx, my, dy, horiz, vert, colour;
+        void use() const {
+            settextstyle(font, direction, size);
+            if (size == USER_CHAR_SIZE) setusercharsize(mx, dx, my, dy);
+            settextjustify(horiz, vert);
+            setcolor(colour);
+        }
+    };
     for (unsigned seed : kSeeds) {
         std::mt19937 rng(seed);
         for (int n = 0; n < 30; ++n) {
             noise(rng);
             randomviewport(rng);
-            const int size = pick(rng, 0, 10);
-            settextstyle(pick(rng, 0, 4), pick(rng, 0, 3) == 0 ? VERT_DIR : HORIZ_DIR, size);
-            if (size == USER_CHAR_SIZE) setusercharsize(pick(rng, 1, 5), pick(rng, 1, 4), pick(rng, 1, 5), pick(rng, 1, 4));
-            settextjustify(pick(rng, 0, 2), pick(rng, 0, 2));
-            setcolor(pick(rng, 0, 15));
-            // Readout-like texts and random bytes; each drawn at two places.
-            std::string text;
-            const int length = pick(rng, 1, 14);
-            for (int i = 0; i < length; ++i)
-                text += pick(rng, 0, 4) ? letters[pick(rng, 0, static_cast<int>(letters.size()) - 1)]
-                                        : static_cast<char>(pick(rng, 1, 255));
+            // Readout-like texts and random bytes, in a few styles taken in turn,
+            // each text at a place of its own.
+            Style styles[3];
+            for (Style& st : styles)
+                st = {pick(rng, 0, 4), pick(rng, 0, 3) == 0 ? VERT_DIR : HORIZ_DIR, pick(rng, 0, 10), pick(rng, 1, 5),
+                      pick(rng, 1, 4), pick(rng, 1, 5), pick(rng, 1, 4), pick(rng, 0, 2), pick(rng, 0, 2),
+                      pick(rng, 0, 15)};
+            struct Draw {
+                int style, x, y;
+                std::string text;
+            };
+            std::vector<Draw> draws;
+            for (int d = 0; d < 5; ++d) {
+                std::string text;
+                const int length = pick(rng, 1, 14);
+                for (int i = 0; i < length; ++i)
+                    text += pick(rng, 0, 4) ? letters[pick(rng, 0, static_cast<int>(letters.size()) - 1)]
+                                            : static_cast<char>(pick(rng, 1, 255));
+                draws.push_back({d == 3 ? 0 : pick(rng, 0, 2), pick(rng, -80, 700), pick(rng, -30, 380), text});
+            }
             const Pixels before = pixelsof(0);
-            const int at[2][2] = {{pick(rng, -80, 700), pick(rng, -30, 380)}, {pick(rng, -80, 700), pick(rng, -30, 380)}};
-            for (const auto& p : at) outtextxy(p[0], p[1], text.c_str());
+            for (const Draw& d : draws) styles[d.style].use(), outtextxy(d.x, d.y, d.text.c_str());
             const Pixels got = pixelsof(0);
             setpixels(0, before);
-            for (const auto& p : at) graphicslib::strokedtextxy(p[0], p[1], text.c_str());
+            for (const Draw& d : draws) styles[d.style].use(), graphicslib::strokedtextxy(d.x, d.y, d.text.c_str());
             const Pixels want = pixelsof(0);
             ASSERT_TRUE(got == want) << "seed " << seed << " case " << n << " " << firstdifference(got, want);
         }
