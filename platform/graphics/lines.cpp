@@ -32,6 +32,48 @@ void thinline(i64 x1, i64 y1, i64 x2, i64 y2, const Pen& pen, const Rect& r) {
     pagechanged();
 }
 
+namespace {
+
+// The three lines of a thick line in one walk: each pixel of the middle line
+// taken three times, side by side across the major axis (rows apart for a flat
+// line, columns apart for a steep one), each copy kept where it lies inside r.
+// The walk's own clip is r widened by a pixel across the major axis.
+template <class Sink>
+struct Thick {
+    Sink& sink;
+    const Rect& r;
+    bool flat;
+    void dot(i64 x, i64 y) {
+        if (flat) {
+            for (i64 k = -1; k <= 1; ++k)
+                if (y + k >= r.y1 && y + k <= r.y2) sink.dot(x, y + k);
+        } else {
+            run(y, x, x);
+        }
+    }
+    void run(i64 y, i64 xa, i64 xb) {
+        if (flat) {
+            for (i64 k = -1; k <= 1; ++k)
+                if (y + k >= r.y1 && y + k <= r.y2) sink.run(y + k, xa, xb);
+        } else {
+            const i64 lo = std::max<i64>(xa - 1, r.x1), hi = std::min<i64>(xb + 1, r.x2);
+            if (lo <= hi) sink.run(y, lo, hi);
+        }
+    }
+};
+
+template <class Painter>
+void thickline(i64 x1, i64 y1, i64 x2, i64 y2, const Pen& pen, const Rect& r) {
+    const i64 adx = x2 > x1 ? x2 - x1 : x1 - x2, ady = y2 > y1 ? y2 - y1 : y1 - y2;
+    const bool flat = adx >= ady;
+    const Rect wide = flat ? Rect{r.x1, r.y1 - 1, r.x2, r.y2 + 1} : Rect{r.x1 - 1, r.y1, r.x2 + 1, r.y2};
+    Painter painter(pen.colour);
+    Thick<Painter> thick{painter, r, flat};
+    walkline(x1, y1, x2, y2, pen.pattern, wide, thick);
+}
+
+}  // namespace
+
 // A line of the current width: a thick line is three parallel lines, side by
 // side across its major axis.
 void styledline(i64 x1, i64 y1, i64 x2, i64 y2, const Pen& pen, const Rect& r) {
@@ -39,13 +81,11 @@ void styledline(i64 x1, i64 y1, i64 x2, i64 y2, const Pen& pen, const Rect& r) {
         thinline(x1, y1, x2, y2, pen, r);
         return;
     }
-    const i64 adx = x2 > x1 ? x2 - x1 : x1 - x2, ady = y2 > y1 ? y2 - y1 : y1 - y2;
-    for (int k = -1; k <= 1; ++k) {
-        if (adx >= ady)
-            thinline(x1, y1 + k, x2, y2 + k, pen, r);
-        else
-            thinline(x1 + k, y1, x2 + k, y2, pen, r);
-    }
+    if (pen.xr)
+        thickline<Painter<true>>(x1, y1, x2, y2, pen, r);
+    else
+        thickline<Painter<false>>(x1, y1, x2, y2, pen, r);
+    pagechanged();
 }
 
 // A line in viewport coordinates with the current line settings.
