@@ -182,7 +182,8 @@ GlyphMask* glyphmask(unsigned char c, i64 origin, const TextScale& s, bool verti
     });
     GlyphMask m;
     if (xhi >= xlo) {
-        if ((xhi - xlo + 1) * (yhi - ylo + 1) > kMaskedPixels) return nullptr;
+        const i64 w = xhi - xlo + 1, h = yhi - ylo + 1;
+        if (w > kMaskedPixels || h > kMaskedPixels || w * h > kMaskedPixels) return nullptr;
         m.x0 = xlo, m.y0 = ylo;
         m.w = static_cast<int>(xhi - xlo + 1), m.h = static_cast<int>(yhi - ylo + 1);
         m.rowbytes = (m.w + 7) / 8;
