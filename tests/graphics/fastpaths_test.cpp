@@ -77,6 +77,18 @@ graphicslib::Rect randomviewport(std::mt19937& rng) {
     return clip ? graphicslib::Rect{l, t, r, b} : graphicslib::Rect{0, 0, 639, 349};
 }
 
+// A random picture under a random viewport: the drawing's clip and the viewport.
+struct RandomScreen {
+    graphicslib::Rect clip;
+    viewporttype vp;
+};
+RandomScreen randomscreen(std::mt19937& rng) {
+    noise(rng);
+    RandomScreen s{randomviewport(rng), {}};
+    getviewsettings(&s.vp);
+    return s;
+}
+
 // A random fill: solid, empty or a pattern of random bytes, in a random colour.
 // Gives the pattern's eight rows.
 std::vector<uint8_t> randomfill(std::mt19937& rng, int& colour) {
@@ -111,10 +123,7 @@ TEST_F(FastPaths, BarsAsPixelByPixel) {
     for (unsigned seed : kSeeds) {
         std::mt19937 rng(seed);
         for (int n = 0; n < 40; ++n) {
-            noise(rng);
-            const graphicslib::Rect clip = randomviewport(rng);
-            viewporttype vp;
-            getviewsettings(&vp);
+            const auto [clip, vp] = randomscreen(rng);
             int colour;
             const auto rows = randomfill(rng, colour);
             const int l = pick(rng, -60, 700), r = pick(rng, -60, 700), t = pick(rng, -60, 400), b = pick(rng, -60, 400);
@@ -151,10 +160,7 @@ TEST_F(FastPaths, LinesAsPixelByPixel) {
     for (unsigned seed : kSeeds) {
         std::mt19937 rng(seed);
         for (int n = 0; n < 40; ++n) {
-            noise(rng);
-            const graphicslib::Rect clip = randomviewport(rng);
-            viewporttype vp;
-            getviewsettings(&vp);
+            const auto [clip, vp] = randomscreen(rng);
             const unsigned pattern = pick(rng, 0, 1) ? 0xFFFFu : static_cast<unsigned>(rng() & 0xFFFF);
             const bool thick = pick(rng, 0, 3) == 0, xr = pick(rng, 0, 3) == 0;
             setlinestyle(pattern == 0xFFFF ? SOLID_LINE : USERBIT_LINE, pattern, thick ? THICK_WIDTH : NORM_WIDTH);
