@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/workfolder.h"
 #include "platform/headless/headless.h"
 #include "platform/programs.h"
 
@@ -50,18 +51,9 @@ double lasttriptime() {
 }
 
 void BM_OneHourTrip(benchmark::State& state) {
-    auto old = std::filesystem::current_path();
-    char tmpl[] = "/tmp/trainsim-bench-XXXXXX";
-    std::filesystem::path dir = mkdtemp(tmpl);
-    for (const auto& e : std::filesystem::directory_iterator(std::string(SOURCE_DIR) + "/data"))
-        if (e.is_regular_file()) std::filesystem::copy_file(e.path(), dir / e.path().filename());
-    for (const char* pic : {"pult.pcc"}) {
-        std::filesystem::path p = std::filesystem::path(BINARY_DIR) / "assets" / pic;
-        if (std::filesystem::exists(p)) std::filesystem::copy_file(p, dir / pic);
-    }
-    writetask(dir);
-    std::ofstream(dir / "nzad.mis") << "1";
-    std::filesystem::current_path(dir);
+    benchsupport::WorkFolder folder;
+    writetask(folder.path());
+    std::ofstream("nzad.mis") << "1";
     headless::registerprogram("vodim", vodim::vodim_main);
     double simulated = 0, wall = 0;
     for (auto _ : state) {
@@ -77,8 +69,6 @@ void BM_OneHourTrip(benchmark::State& state) {
         simulated += lasttriptime();
     }
     state.counters["x_realtime"] = simulated / wall;
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

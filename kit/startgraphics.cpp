@@ -1,4 +1,4 @@
-// Graphics start-up per program, key reading and the block copies.
+// Graphics start-up per program and key reading.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,7 +10,6 @@
 #include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/pcx.h"
-#include "platform/vram.h"
 
 namespace kit {
 
@@ -75,35 +74,3 @@ void stopgraphics() {
 }
 
 int readkey() { return keys::readkeycode(static_cast<uint16_t>(bioskey(0))); }
-
-// One byte move through the latches copies the byte column in all four planes.
-// Offsets outside the adapter's 64 KB window are skipped.
-static void movebyte(int from, int to) {
-    constexpr int kWindow = vram::kPages * vram::kPageBytes;
-    if (from < 0 || from >= kWindow || to < 0 || to >= kWindow) return;
-    for (int p = 0; p < 4; ++p) vram::memory.plane[p][to] = vram::memory.plane[p][from];
-}
-
-void copyblock(int firstcol, int firstrow, int lastcol, int lastrow, int destcol, int destrow, int srcpage,
-               int destpage) {
-    int src = srcpage * vram::kPageBytes + firstrow * vram::kRowBytes + firstcol;
-    int dst = destpage * vram::kPageBytes + destrow * vram::kRowBytes + destcol;
-    for (int r = firstrow; r <= lastrow; ++r) {
-        for (int c = 0; c <= lastcol - firstcol; ++c) movebyte(src + c, dst + c);
-        src += vram::kRowBytes;
-        dst += vram::kRowBytes;
-    }
-}
-
-void copyblockback(int firstcol, int firstrow, int lastcol, int lastrow, int destcol, int destrow, int srcpage,
-                   int destpage) {
-    int width = lastcol - firstcol;
-    int height = lastrow - firstrow;
-    int src = srcpage * vram::kPageBytes + lastrow * vram::kRowBytes + lastcol;
-    int dst = destpage * vram::kPageBytes + (destrow + height) * vram::kRowBytes + destcol + width;
-    for (int r = lastrow; r >= firstrow; --r) {
-        for (int c = 0; c <= width; ++c) movebyte(src - c, dst - c);
-        src -= vram::kRowBytes;
-        dst -= vram::kRowBytes;
-    }
-}

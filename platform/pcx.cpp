@@ -192,15 +192,34 @@ int showfile(const char* name, int x, int y, int page) {
     if (page < 0 || page >= vram::kPages) return -2;
     Picture pic;
     if (!read(name, pic)) return -1;
-    for (int row = 0; row < pic.height; ++row) {
-        int sy = y + row;
+    // A byte column of the four planes at a time: the picture's eight pixels
+    // gathered into plane bytes, written under the mask of those on the screen.
+    const int xs = std::max(x, 0), xe = std::min(x + pic.width - 1, vram::kWidth - 1);
+    for (int row = 0; row < pic.height && xs <= xe; ++row) {
+        const int sy = y + row;
         if (sy < 0 || sy >= vram::kHeight) continue;
-        for (int col = 0; col < pic.width; ++col) {
-            int sx = x + col;
-            if (sx < 0 || sx >= vram::kWidth) continue;
-            vram::putpixel(page, sx, sy, pic.pixels[static_cast<std::size_t>(row) * pic.width + col]);
+        const uint8_t* src = &pic.pixels[static_cast<std::size_t>(row) * pic.width];
+        for (int c = xs >> 3; c <= xe >> 3; ++c) {
+            // The eight pixels as the bytes of a word (pixel b in byte b), those
+            // off the picture or the screen 0 and out of the mask.
+            uint64_t eight = 0;
+            uint8_t mask = 0;
+            for (int b = 0; b < 8; ++b) {
+                const int sx = 8 * c + b;
+                if (sx < xs || sx > xe) continue;
+                eight |= uint64_t{src[sx - x]} << (8 * b);
+                mask |= static_cast<uint8_t>(0x80 >> b);
+            }
+            const int o = vram::offset(page, 8 * c, sy);
+            for (int p = 0; p < 4; ++p) {
+                // Bit p of each byte gathered into one byte, byte 0 into bit 7.
+                const uint64_t ones = (eight >> p) & 0x0101010101010101ull;
+                const uint8_t bits = static_cast<uint8_t>((ones * 0x8040201008040201ull) >> 56);
+                vram::memory.plane[p][o] = static_cast<uint8_t>((vram::memory.plane[p][o] & ~mask) | bits);
+            }
         }
     }
+    ++vram::changes[page];
     return 0;
 }
 

@@ -16,6 +16,7 @@ constexpr int kPages = 2;
 // plane[p][page * kPageBytes + row * kRowBytes + col]; bit 7 is the leftmost pixel.
 struct VideoMemory {
     uint8_t plane[4][kPages * kPageBytes];
+    uint8_t slack[8];  // the drawing reads and writes a row's last bytes as one 8-byte word
 };
 extern VideoMemory memory;
 

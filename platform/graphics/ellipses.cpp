@@ -103,6 +103,7 @@ void outlinedot(i64 x, i64 y, const Rect& r) {
 }
 
 void ellipseoutline(i64 cx, i64 cy, i64 a, i64 b, const Sweep& s, const Rect& r) {
+    pagechanged();
     quadrant(a, b, [&](i64 x, i64 y) {
         const i64 pts[4][2] = {{x, y}, {-x, y}, {x, -y}, {-x, -y}};
         for (const auto& p : pts)

@@ -1,6 +1,7 @@
 // Fills: the fill patterns and their spans, bars, filled polygons, flood fill.
 #include "platform/graphics/library.h"
 
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -28,35 +29,12 @@ constexpr uint8_t kFillPatterns[USER_FILL][8] = {
 namespace graphicslib {
 
 // Pixels x1..x2 of screen row y (on the screen, x1 <= x2) from the byte pattern
-// of each plane, whole bytes at a time.
+// of each plane.
 void span(int y, int x1, int x2, const uint8_t bits[4], bool xr) {
+    pagechanged();
+    const SpanWords words(x1, x2);
     const int row = g.page * vram::kPageBytes + y * vram::kRowBytes;
-    const int c1 = x1 >> 3, c2 = x2 >> 3;
-    const uint8_t m1 = static_cast<uint8_t>(0xFF >> (x1 & 7));
-    const uint8_t m2 = static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
-    for (int p = 0; p < 4; ++p) {
-        uint8_t* d = vram::memory.plane[p] + row;
-        const uint8_t v = bits[p];
-        auto put = [&](int c, uint8_t m) {
-            if (xr)
-                d[c] ^= static_cast<uint8_t>(v & m);
-            else
-                d[c] = static_cast<uint8_t>((d[c] & ~m) | (v & m));
-        };
-        if (c1 == c2) {
-            put(c1, m1 & m2);
-            continue;
-        }
-        put(c1, m1);
-        if (c2 - c1 > 1) {
-            if (xr) {
-                for (int c = c1 + 1; c < c2; ++c) d[c] ^= v;
-            } else {
-                std::memset(d + c1 + 1, v, static_cast<size_t>(c2 - c1 - 1));
-            }
-        }
-        put(c2, m2);
-    }
+    for (int p = 0; p < 4; ++p) words.put(vram::memory.plane[p] + row, bits[p], xr);
 }
 
 // A span of the current fill pattern and colour, clipped.
@@ -78,7 +56,17 @@ void bar(int left, int top, int right, int bottom) {
     const i64 x1 = screenx(std::min(left, right)), x2 = screenx(std::max(left, right));
     const i64 y1 = std::max<i64>(screeny(std::min(top, bottom)), r.y1);
     const i64 y2 = std::min<i64>(screeny(std::max(top, bottom)), r.y2);
-    for (i64 y = y1; y <= y2; ++y) fillspan(y, x1, x2, r);
+    const i64 xs = std::max<i64>(x1, r.x1), xe = std::min<i64>(x2, r.x2);
+    if (y1 > y2 || xs > xe) return;
+    // The same columns on every row: their words are worked out once.
+    pagechanged();
+    const SpanWords words(static_cast<int>(xs), static_cast<int>(xe));
+    const uint8_t* pat = g.fillpattern == USER_FILL ? g.userfill : kFillPatterns[g.fillpattern];
+    for (int p = 0; p < 4; ++p) {
+        const bool on = (g.fillcolour >> p) & 1;
+        uint8_t* row = vram::memory.plane[p] + g.page * vram::kPageBytes + static_cast<int>(y1) * vram::kRowBytes;
+        for (i64 y = y1; y <= y2; ++y, row += vram::kRowBytes) words.put(row, on ? pat[y & 7] : 0, false);
+    }
 }
 
 void bar3d(int left, int top, int right, int bottom, int depth, int topflag) {
@@ -134,22 +122,60 @@ void fillpoly(int numpoints, const int* points) {
         vline(points[last], points[last + 1], points[0], points[1]);
 }
 
-// Scanline flood fill with an explicit stack of seeds. A visited map, not the
-// colours, tells what is done, so a fill pattern that contains the border
-// colour cannot confuse it; unvisited pixels are never written, so the border
-// test always sees the picture as it was.
+// Scanline flood fill with an explicit stack of seeds, eight pixels at a time:
+// for a byte of the four planes one comparison tells which of its pixels have
+// the border colour. A visited map, not the colours, tells what is done, so a
+// fill pattern that contains the border colour cannot confuse it; unvisited
+// pixels are never written, so the border test always sees the picture as it
+// was, and the pixels filled are the same whatever order the seeds come in.
 void floodfill(int x, int y, int border) {
     const Rect r = viewrect();
     const i64 sx = screenx(x), sy = screeny(y);
     border &= 15;
     if (!r.contains(sx, sy)) return;
     if (vram::getpixel(g.page, static_cast<int>(sx), static_cast<int>(sy)) == border) return;
+
+    // The visited map's rows are cleared when a fill first comes to them.
     static uint8_t visited[vram::kHeight][vram::kRowBytes];
-    for (int row = r.y1; row <= r.y2; ++row) std::memset(visited[row], 0, sizeof visited[row]);
-    auto seen = [&](int px, int py) { return (visited[py][px >> 3] >> (7 - (px & 7))) & 1; };
-    auto open = [&](int px, int py) {
-        return !seen(px, py) && vram::getpixel(g.page, px, py) != border;
+    static uint32_t rowfill[vram::kHeight];
+    static uint32_t fillcount = 0;
+    if (++fillcount == 0) {
+        std::memset(rowfill, 0, sizeof rowfill);
+        fillcount = 1;
+    }
+    auto visitedrow = [&](int row) -> uint8_t* {
+        if (rowfill[row] != fillcount) {
+            std::memset(visited[row], 0, sizeof visited[row]);
+            rowfill[row] = fillcount;
+        }
+        return visited[row];
     };
+    // The viewport's pixels of a byte column: all of them but at its two edges.
+    const int cl = r.x1 >> 3, cr = r.x2 >> 3;
+    const uint8_t leftedge = static_cast<uint8_t>(0xFF >> (r.x1 & 7));
+    const uint8_t rightedge = static_cast<uint8_t>(0xFF << (7 - (r.x2 & 7)));
+    auto inside = [&](int c) -> uint8_t {
+        if (c < cl || c > cr) return 0;
+        return static_cast<uint8_t>((c == cl ? leftedge : 0xFF) & (c == cr ? rightedge : 0xFF));
+    };
+    uint8_t borderbits[4];
+    planebits(border, 0xFF, borderbits);
+    const uint8_t* const planes[4] = {vram::memory.plane[0] + g.page * vram::kPageBytes,
+                                      vram::memory.plane[1] + g.page * vram::kPageBytes,
+                                      vram::memory.plane[2] + g.page * vram::kPageBytes,
+                                      vram::memory.plane[3] + g.page * vram::kPageBytes};
+    // The pixels of byte column c of the row that the fill may still enter.
+    auto openbits = [&](int row, int c) -> uint8_t {
+        const int o = row * vram::kRowBytes + c;
+        uint8_t same = 0xFF;
+        for (int p = 0; p < 4; ++p) same &= static_cast<uint8_t>(~(planes[p][o] ^ borderbits[p]));
+        return static_cast<uint8_t>(~same & ~visitedrow(row)[c] & inside(c));
+    };
+    auto between = [](int c, int xl, int xr) {
+        const int lo = std::max(xl, 8 * c), hi = std::min(xr, 8 * c + 7);
+        return static_cast<uint8_t>((0xFF >> (lo & 7)) & (0xFF << (7 - (hi & 7))));
+    };
+
     static std::vector<std::pair<int, int>> stack;
     stack.clear();
     stack.emplace_back(static_cast<int>(sx), static_cast<int>(sy));
@@ -157,20 +183,39 @@ void floodfill(int x, int y, int border) {
     while (!stack.empty()) {
         const auto [x0, y0] = stack.back();
         stack.pop_back();
-        if (seen(x0, y0)) continue;
+        uint8_t* seen = visitedrow(y0);
+        if ((seen[x0 >> 3] >> (7 - (x0 & 7))) & 1) continue;
+        // The run of open pixels through the seed: leftwards, then rightwards.
         int xl = x0, xr = x0;
-        while (xl > r.x1 && open(xl - 1, y0)) --xl;
-        while (xr < r.x2 && open(xr + 1, y0)) ++xr;
-        for (int px = xl; px <= xr; ++px)
-            visited[y0][px >> 3] |= static_cast<uint8_t>(0x80 >> (px & 7));
+        while (xl > r.x1) {
+            const int px = xl - 1, pos = px & 7;
+            const unsigned v = openbits(y0, px >> 3) >> (7 - pos);  // bit k: pixel px − k
+            const int n = std::countr_one(v);
+            xl -= n;
+            if (n < pos + 1) break;
+        }
+        while (xr < r.x2) {
+            const int px = xr + 1, pos = px & 7;
+            const uint8_t v = static_cast<uint8_t>(openbits(y0, px >> 3) << pos);  // bit 7 − k: pixel px + k
+            const int n = std::countl_one(v);
+            xr += n;
+            if (n < 8 - pos) break;
+        }
+        for (int c = xl >> 3; c <= xr >> 3; ++c) seen[c] |= between(c, xl, xr);
         fillspan(y0, xl, xr, clip);
+        // A seed at the first pixel of every open run above and below.
         for (int ny : {y0 - 1, y0 + 1}) {
             if (ny < r.y1 || ny > r.y2) continue;
-            bool inrun = false;
-            for (int px = xl; px <= xr; ++px) {
-                const bool o = open(px, ny);
-                if (o && !inrun) stack.emplace_back(px, ny);
-                inrun = o;
+            unsigned before = 0;  // the pixel left of this byte was open (in the run)
+            for (int c = xl >> 3; c <= xr >> 3; ++c) {
+                const uint8_t o = static_cast<uint8_t>(openbits(ny, c) & between(c, xl, xr));
+                uint8_t starts = static_cast<uint8_t>(o & ~((o >> 1) | (before << 7)));
+                before = o & 1;
+                while (starts) {
+                    const int k = std::countl_zero(starts);
+                    stack.emplace_back(8 * c + k, ny);
+                    starts = static_cast<uint8_t>(starts & ~(0x80 >> k));
+                }
             }
         }
     }

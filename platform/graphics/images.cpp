@@ -28,16 +28,6 @@ uint8_t screenbits(int p, int y, i64 x) {
     return static_cast<uint8_t>(sh ? (hi << sh | lo >> (8 - sh)) : hi);
 }
 
-// Eight bits of an image plane row of n bytes starting at bit o (o may be
-// negative); bits outside the row read 0.
-uint8_t rowbits(const uint8_t* row, i64 n, i64 o) {
-    const i64 k = o >> 3;
-    const int sh = static_cast<int>(o & 7);
-    const unsigned hi = k >= 0 && k < n ? row[k] : 0;
-    const unsigned lo = k + 1 >= 0 && k + 1 < n ? row[k + 1] : 0;
-    return static_cast<uint8_t>(sh ? (hi << sh | lo >> (8 - sh)) : hi);
-}
-
 uint8_t combine(uint8_t d, uint8_t s, uint8_t m, int op) {
     switch (op) {
         case XOR_PUT: return static_cast<uint8_t>(d ^ (s & m));
@@ -96,6 +86,7 @@ void putimage(int left, int top, const void* bitmap, int op) {
     const i64 xs = std::max<i64>(x0, r.x1), xe = std::min<i64>(x0 + w - 1, r.x2);
     const i64 ys = std::max<i64>(y0, r.y1), ye = std::min<i64>(y0 + h - 1, r.y2);
     if (xs > xe || ys > ye) return;
+    pagechanged();
     const int c1 = static_cast<int>(xs >> 3), c2 = static_cast<int>(xe >> 3);
     for (i64 y = ys; y <= ye; ++y) {
         const uint8_t* src = in + 4 + (y - y0) * 4 * rb;

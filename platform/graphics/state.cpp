@@ -35,6 +35,7 @@ void clearviewport() {
 }
 
 void cleardevice() {
+    pagechanged();
     for (auto& plane : vram::memory.plane)
         std::memset(plane + g.page * vram::kPageBytes, 0,
                     static_cast<size_t>(vram::kHeight * vram::kRowBytes));

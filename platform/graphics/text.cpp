@@ -1,6 +1,11 @@
 // Text in the stroked font: styles, sizes, justification, drawing, measuring.
 #include "platform/graphics/library.h"
 
+#include <array>
+#include <cstring>
+#include <deque>
+#include <vector>
+
 #include "platform/strokefont.h"
 
 using namespace graphicslib;
@@ -49,9 +54,216 @@ int heightof(const TextScale& s) {
     return clampint(roundpix((strokefont::kCapHeight + strokefont::kDescent) * s.sy));
 }
 
-// Draws the text with its reference point at screen (x, y), justified as set.
+// The drawn strokes of one glyph whose origin lies `origin` font units from the
+// text's start, as segments (x1, y1)–(x2, y2) in pixels from the text's (left,
+// top): horizontal text reads to the right, vertical text is turned a quarter
+// counter-clockwise and reads upwards.
+template <class F>
+void glyphstrokes(const strokefont::Glyph& gl, i64 origin, const TextScale& s, bool vertical, F segment) {
+    i64 px = 0, py = 0;
+    bool placed = false;  // a draw before any move only places the pen
+    for (unsigned k = 0; k < gl.count; ++k) {
+        const strokefont::Stroke& st = strokefont::kStrokes[gl.first + k];
+        const i64 u = roundpix(static_cast<double>(origin + st.x) * s.sx);
+        const i64 v = roundpix(static_cast<double>(strokefont::kCapHeight - st.y) * s.sy);
+        const i64 nx = vertical ? v : u;
+        const i64 ny = vertical ? -u : v;
+        if (st.draw && placed) segment(px, py, nx, ny);
+        placed = true;
+        px = nx;
+        py = ny;
+    }
+}
+
+// The pixels of one glyph at one place in a text, scale and direction, as its
+// strokes give them, in pixels from the text's (left, top). A line's pixels
+// move with the line, so the glyph draws the same pixels wherever the text
+// stands: its strokes are walked once into this bitmap, which is then put on
+// the screen a byte at a time.
+struct GlyphMask {
+    i64 x0 = 0, y0 = 0;  // the bitmap's first column and row
+    int w = 0, h = 0, rowbytes = 0;
+    std::vector<uint8_t> bits;  // rows of rowbytes bytes, bit 7 the leftmost pixel
+
+    // The pixels are walked into it in the bitmap's own coordinates.
+    void dot(i64 x, i64 y) {
+        bits[static_cast<std::size_t>(y * rowbytes + (x >> 3))] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    }
+    void run(i64 y, i64 xa, i64 xb) {
+        for (i64 x = xa; x <= xb; ++x) dot(x, y);
+    }
+
+    // The rows as 8-byte words of the screen, for a first column at bit a
+    // (0..7) of the first byte: byte k of a word is the row's byte k there.
+    // Made on first use, for bitmaps that fit a word.
+    std::array<std::vector<uint64_t>, 8> words;
+    bool fitsword() const { return w + 7 <= 64; }
+    const std::vector<uint64_t>& wordsat(int a) {
+        std::vector<uint64_t>& out = words[a];
+        if (!out.empty() || h == 0) return out;
+        out.assign(static_cast<std::size_t>(h), 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if ((bits[static_cast<std::size_t>(y * rowbytes + (x >> 3))] >> (7 - (x & 7))) & 1) {
+                    const int at = a + x;
+                    out[static_cast<std::size_t>(y)] |= uint64_t{1} << (8 * (at >> 3) + 7 - (at & 7));
+                }
+        return out;
+    }
+};
+
+// The bitmaps made so far, for each scale in use, found by an open-addressed
+// table of their keys (origin, character, direction). The cab's readouts, labels
+// and windows use a few scales and a few hundred glyph places.
+struct ScaleMasks {
+    double sx, sy;
+    std::deque<GlyphMask> masks;      // where the bitmaps stay put
+    std::vector<uint64_t> keys;       // key + 1 of each slot, 0 for an empty one
+    std::vector<GlyphMask*> at;
+
+    static std::size_t slot(uint64_t key, std::size_t slots) {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots - 1);
+    }
+    GlyphMask* find(uint64_t key) const {
+        if (keys.empty()) return nullptr;
+        for (std::size_t i = slot(key, keys.size());; i = (i + 1) & (keys.size() - 1)) {
+            if (keys[i] == key + 1) return at[i];
+            if (keys[i] == 0) return nullptr;
+        }
+    }
+    GlyphMask* add(uint64_t key, GlyphMask&& m) {
+        if (2 * (masks.size() + 1) > keys.size()) {
+            // Half full: twice the slots, every key placed anew.
+            std::vector<uint64_t> oldkeys(std::max<std::size_t>(64, 2 * keys.size()), 0);
+            std::vector<GlyphMask*> oldat(oldkeys.size(), nullptr);
+            oldkeys.swap(keys);
+            oldat.swap(at);
+            for (std::size_t j = 0; j < oldkeys.size(); ++j)
+                if (oldkeys[j]) place(oldkeys[j] - 1, oldat[j]);
+        }
+        masks.push_back(std::move(m));
+        place(key, &masks.back());
+        return &masks.back();
+    }
+    void place(uint64_t key, GlyphMask* m) {
+        std::size_t i = slot(key, keys.size());
+        while (keys[i]) i = (i + 1) & (keys.size() - 1);
+        keys[i] = key + 1;
+        at[i] = m;
+    }
+};
+constexpr std::size_t kScalesKept = 8, kGlyphsKept = 16384;
+// Glyph places beyond this, or bitmaps larger, are drawn stroke by stroke.
+constexpr i64 kMaskedOrigin = i64{1} << 40;
+constexpr i64 kMaskedPixels = 1 << 16;
+
+// The glyph's bitmap, made on first use; null when it is not kept.
+GlyphMask* glyphmask(unsigned char c, i64 origin, const TextScale& s, bool vertical) {
+    static std::deque<ScaleMasks> scales;  // a deque: its elements never move
+    static std::size_t last = 0;  // the scale found last
+    if (origin < 0 || origin >= kMaskedOrigin) return nullptr;
+    if (last >= scales.size() || scales[last].sx != s.sx || scales[last].sy != s.sy) {
+        last = 0;
+        while (last < scales.size() && !(scales[last].sx == s.sx && scales[last].sy == s.sy)) ++last;
+        if (last == scales.size()) {
+            if (scales.size() >= kScalesKept) scales.clear(), last = 0;
+            scales.push_back({s.sx, s.sy, {}, {}, {}});
+        }
+    }
+    ScaleMasks& glyphs = scales[last];
+    const uint64_t key = static_cast<uint64_t>(origin) << 9 | static_cast<uint64_t>(c) << 1 | (vertical ? 1 : 0);
+    if (GlyphMask* found = glyphs.find(key)) return found;
+    const strokefont::Glyph& gl = strokefont::kGlyphs[c];
+    i64 xlo = 0, ylo = 0, xhi = -1, yhi = -1;
+    glyphstrokes(gl, origin, s, vertical, [&](i64 x1, i64 y1, i64 x2, i64 y2) {
+        if (xhi < xlo) xlo = xhi = x1, ylo = yhi = y1;
+        xlo = std::min({xlo, x1, x2}), xhi = std::max({xhi, x1, x2});
+        ylo = std::min({ylo, y1, y2}), yhi = std::max({yhi, y1, y2});
+    });
+    GlyphMask m;
+    if (xhi >= xlo) {
+        const i64 w = xhi - xlo + 1, h = yhi - ylo + 1;
+        if (w > kMaskedPixels || h > kMaskedPixels || w * h > kMaskedPixels) return nullptr;
+        m.x0 = xlo, m.y0 = ylo;
+        m.w = static_cast<int>(xhi - xlo + 1), m.h = static_cast<int>(yhi - ylo + 1);
+        m.rowbytes = (m.w + 7) / 8;
+        m.bits.assign(static_cast<std::size_t>(m.rowbytes) * m.h, 0);
+        const Rect all{0, 0, m.w - 1, m.h - 1};
+        glyphstrokes(gl, origin, s, vertical, [&](i64 x1, i64 y1, i64 x2, i64 y2) {
+            walkline(x1 - m.x0, y1 - m.y0, x2 - m.x0, y2 - m.y0, 0xFFFF, all, m);
+        });
+    }
+    if (glyphs.masks.size() >= kGlyphsKept) glyphs = ScaleMasks{s.sx, s.sy, {}, {}, {}};
+    return glyphs.add(key, std::move(m));
+}
+
+// The bitmap's pixels inside r in the colour, its (0, 0) at screen (left, top).
+// colour: the colour's plane bytes, each repeated over a word.
+void putmask(GlyphMask& m, i64 left, i64 top, const Rect& r, const uint64_t colour[4]) {
+    const i64 sx0 = left + m.x0;
+    const i64 xs = std::max<i64>(sx0, r.x1), xe = std::min<i64>(sx0 + m.w - 1, r.x2);
+    if (xs > xe) return;
+    const i64 ys = std::max<i64>(top + m.y0, r.y1), ye = std::min<i64>(top + m.y0 + m.h - 1, r.y2);
+    const i64 c0 = sx0 >> 3;  // the byte column of the bitmap's first pixel
+    if (c0 >= 0 && m.fitsword()) {
+        // A word a row: the bitmap's row under the clip's columns.
+        const std::vector<uint64_t>& rows = m.wordsat(static_cast<int>(sx0 & 7));
+        uint64_t clip = ~uint64_t{0};
+        if (xs != sx0 || xe != sx0 + m.w - 1) {
+            clip = 0;
+            for (int k = 0; k < 8; ++k) {
+                const i64 lo = std::max<i64>(xs, 8 * (c0 + k)), hi = std::min<i64>(xe, 8 * (c0 + k) + 7);
+                if (lo <= hi)
+                    clip |= uint64_t{static_cast<uint8_t>((0xFF >> (lo & 7)) & (0xFF << (7 - (hi & 7))))} << (8 * k);
+            }
+        }
+        const int first = g.page * vram::kPageBytes + static_cast<int>(c0);
+        uint8_t* const p0 = vram::memory.plane[0] + first;
+        uint8_t* const p1 = vram::memory.plane[1] + first;
+        uint8_t* const p2 = vram::memory.plane[2] + first;
+        uint8_t* const p3 = vram::memory.plane[3] + first;
+        for (i64 sy = ys; sy <= ye; ++sy) {
+            const uint64_t k = rows[static_cast<std::size_t>(sy - top - m.y0)] & clip;
+            if (!k) continue;
+            const int at = static_cast<int>(sy) * vram::kRowBytes;
+            uint64_t w0, w1, w2, w3;
+            std::memcpy(&w0, p0 + at, 8);
+            std::memcpy(&w1, p1 + at, 8);
+            std::memcpy(&w2, p2 + at, 8);
+            std::memcpy(&w3, p3 + at, 8);
+            w0 = (w0 & ~k) | (colour[0] & k);
+            w1 = (w1 & ~k) | (colour[1] & k);
+            w2 = (w2 & ~k) | (colour[2] & k);
+            w3 = (w3 & ~k) | (colour[3] & k);
+            std::memcpy(p0 + at, &w0, 8);
+            std::memcpy(p1 + at, &w1, 8);
+            std::memcpy(p2 + at, &w2, 8);
+            std::memcpy(p3 + at, &w3, 8);
+        }
+        return;
+    }
+    const int c1 = static_cast<int>(xs >> 3), c2 = static_cast<int>(xe >> 3);
+    const uint8_t first = static_cast<uint8_t>(0xFF >> (xs & 7)), last = static_cast<uint8_t>(0xFF << (7 - (xe & 7)));
+    for (i64 sy = ys; sy <= ye; ++sy) {
+        const uint8_t* src = m.bits.data() + static_cast<std::size_t>(sy - top - m.y0) * m.rowbytes;
+        const int base = g.page * vram::kPageBytes + static_cast<int>(sy) * vram::kRowBytes;
+        for (int c = c1; c <= c2; ++c) {
+            uint8_t k = rowbits(src, m.rowbytes, 8 * static_cast<i64>(c) - sx0);
+            if (c == c1) k &= first;
+            if (c == c2) k &= last;
+            if (!k) continue;
+            for (int p = 0; p < 4; ++p) {
+                uint8_t& d = vram::memory.plane[p][base + c];
+                d = static_cast<uint8_t>((d & ~k) | (colour[p] & k));
+            }
+        }
+    }
+}
+
+// Draws the text with its reference point at screen (x, y), justified as set;
+// bitmaps: from the glyphs' bitmaps where they are kept, else stroke by stroke.
 // The text cell runs from the top of the capitals down to the lowest descender.
-void drawtext(i64 x, i64 y, const char* text) {
+void drawtext(i64 x, i64 y, const char* text, bool bitmaps) {
     const TextScale s = textscale();
     const i64 w = widthof(text, s), h = heightof(s);
     // How far into the cell the reference point lies: none, half or all of it.
@@ -70,27 +282,34 @@ void drawtext(i64 x, i64 y, const char* text) {
     }
     const Rect r = cliprect();
     const Pen pen = textpen();
+    uint64_t colour[4];
+    for (int p = 0; p < 4; ++p) colour[p] = (pen.colour >> p) & 1 ? ~uint64_t{0} : 0;
     i64 origin = 0;  // font units from the text's start to this glyph
     for (const char* c = text; *c; ++c) {
-        const strokefont::Glyph& gl = strokefont::kGlyphs[static_cast<unsigned char>(*c)];
-        i64 px = 0, py = 0;
-        bool placed = false;  // a draw before any move only places the pen
-        for (unsigned k = 0; k < gl.count; ++k) {
-            const strokefont::Stroke& st = strokefont::kStrokes[gl.first + k];
-            const i64 u = roundpix(static_cast<double>(origin + st.x) * s.sx);
-            const i64 v = roundpix(static_cast<double>(strokefont::kCapHeight - st.y) * s.sy);
-            const i64 nx = vertical ? left + v : left + u;
-            const i64 ny = vertical ? top - u : top + v;
-            if (st.draw && placed) thinline(px, py, nx, ny, pen, r);
-            placed = true;
-            px = nx;
-            py = ny;
+        const unsigned char code = static_cast<unsigned char>(*c);
+        const strokefont::Glyph& gl = strokefont::kGlyphs[code];
+        if (gl.count > 0) {
+            if (GlyphMask* m = bitmaps ? glyphmask(code, origin, s, vertical) : nullptr)
+                putmask(*m, left, top, r, colour);
+            else
+                glyphstrokes(gl, origin, s, vertical, [&](i64 x1, i64 y1, i64 x2, i64 y2) {
+                    thinline(left + x1, top + y1, left + x2, top + y2, pen, r);
+                });
         }
         origin += gl.advance;
     }
+    pagechanged();
 }
 
 }  // namespace
+
+namespace graphicslib {
+
+void strokedtextxy(int x, int y, const char* text) {
+    if (text) drawtext(screenx(x), screeny(y), text, false);
+}
+
+}  // namespace graphicslib
 
 void settextstyle(int font, int direction, int charsize) {
     if (font < DEFAULT_FONT || font > 10) return fail(kInvalidFontNum);
@@ -121,13 +340,13 @@ void gettextsettings(textsettingstype* ts) {
 
 void outtext(const char* text) {
     if (!text) return;
-    drawtext(screenx(g.cpx), screeny(g.cpy), text);
+    drawtext(screenx(g.cpx), screeny(g.cpy), text, true);
     if (g.direction == HORIZ_DIR && g.horiz == LEFT_TEXT)
         g.cpx = clampint(static_cast<i64>(g.cpx) + widthof(text, textscale()));
 }
 
 void outtextxy(int x, int y, const char* text) {
-    if (text) drawtext(screenx(x), screeny(y), text);
+    if (text) drawtext(screenx(x), screeny(y), text, true);
 }
 
 int textwidth(const char* text) { return text ? widthof(text, textscale()) : 0; }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "kit/kit.h"
 #include "platform/dos.h"
@@ -13,6 +14,7 @@
 #include "platform/pcx.h"
 #include "sim/cab/controls.h"
 #include "sim/cab/mouse.h"
+#include "sim/cab/numbertext.h"
 #include "sim/data/consist.h"
 #include "sim/data/profile.h"
 #include "sim/physics/brakes.h"
@@ -37,9 +39,15 @@ constexpr double kAtmPerRow = 0.0714285746; // atm a row of the pressure graph: 
 int16_t groups() { return static_cast<int16_t>(std::clamp<int>(consist.group_count, 1, kMaxGroups)); }
 
 // A text in a field: the bar erases what was printed before, and always covers
-// that text wholly, however wide it came out.
+// that text wholly, however wide it came out. The text the field shows already
+// is not drawn again (the colour is set as a drawing sets it).
 void textinfield(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x, int16_t y, int16_t& lastwidth,
-                 int16_t colour, const char* text) {
+                 int16_t colour, const char* text, char (&shown)[32]) {
+    if (std::strcmp(text, shown) == 0) {
+        setcolor(colour);
+        return;
+    }
+    std::strncpy(shown, text, sizeof shown - 1);
     const int right = std::max<int>(x2, x + lastwidth - 1);
     const int top = std::min<int>(y1, y);
     const int bottom = std::max<int>(y2, y + kCapRows);
@@ -56,19 +64,19 @@ void readout(int r, double value) {
     if (p.dial >= 0) drawneedle(p.dial, static_cast<float>(value));
     char text[32];
     if (r == CONTROLLER_SHOWN)
-        std::snprintf(text, sizeof text, p.format, static_cast<int>(value));
+        numbertext(text, sizeof text, p.format, static_cast<int>(value));
     else
-        std::snprintf(text, sizeof text, p.format, value);
+        numbertext(text, sizeof text, p.format, value);
     setfillstyle(SOLID_FILL, p.fill);
-    textinfield(p.x1, p.y1, p.x2, p.y2, p.x, p.y, console.text_width[r], p.colour, text);
+    textinfield(p.x1, p.y1, p.x2, p.y2, p.x, p.y, console.text_width[r], p.colour, text, console.readout_text[r]);
     // The speeds remember what they show, so that their change is counted from
     // the printed tenth.
-    console.shown[r] = r == WHEEL_SPEED || r == TRAIN_SPEED ? std::strtod(text, nullptr) : value;
+    console.shown[r] = r == WHEEL_SPEED || r == TRAIN_SPEED ? textvalue(text) : value;
 }
 
-void textreadout(const TextPlace& p, int16_t& lastwidth, const char* text) {
+void textreadout(const TextPlace& p, int16_t& lastwidth, const char* text, char (&shown)[32]) {
     setfillstyle(SOLID_FILL, p.fill);
-    textinfield(p.x1, p.y1, p.x2, p.y2, p.x, p.y, lastwidth, p.colour, text);
+    textinfield(p.x1, p.y1, p.x2, p.y2, p.x, p.y, lastwidth, p.colour, text, shown);
 }
 
 void lamp(int l, int16_t lit) {
@@ -158,21 +166,59 @@ void cabsignal(int16_t code) {
 }
 
 // A graph is drawn on page 1 over its panel's clean background, inside the
-// panel whatever its values, and then copied to page 0.
-viewporttype graphbegin(int top, int restore_bottom) {
+// panel whatever its values, and then copied to page 0. Only the rows that its
+// last drawing inked or this one will ink are restored and copied: the panel's
+// other rows are the clean background on both pages already.
+struct GraphRows {
+    int from, to;  // screen rows, within the panel
+};
+
+GraphRows graphrows(const int16_t* rows, int count, int top, int bottom, int16_t (&inked)[2]) {
+    // A thick line reaches a row beyond its ends.
+    const int lo = std::max(top, *std::min_element(rows, rows + count) - 1);
+    const int hi = std::min(bottom, *std::max_element(rows, rows + count) + 1);
+    GraphRows g{top, bottom};
+    if (inked[0] >= 0) g = {std::min<int>(inked[0], lo), std::max<int>(inked[1], hi)};
+    inked[0] = static_cast<int16_t>(lo);
+    inked[1] = static_cast<int16_t>(hi);
+    if (lo > hi) inked[0] = inked[1] = static_cast<int16_t>(top);  // nothing inked: an empty range
+    return g;
+}
+
+viewporttype graphbegin(int top, int restore_bottom, const GraphRows& rows) {
     viewporttype saved;
     getviewsettings(&saved);
     setactivepage(1);
-    copyblock(kGraphCols, top, 2 * kGraphCols - 1, restore_bottom, 0, top, 1, 1);
+    const int from = std::max(top, rows.from), to = std::min(restore_bottom, rows.to);
+    if (from <= to) copyblock(kGraphCols, from, 2 * kGraphCols - 1, to, 0, from, 1, 1);
     setviewport(0, top, kGraphCols * 8 - 1, restore_bottom, 1);
     return saved;
 }
 
-void graphend(const viewporttype& saved, int top, int copy_bottom) {
+void graphend(const viewporttype& saved, int top, int copy_bottom, const GraphRows& rows) {
     setviewport(saved.left, saved.top, saved.right, saved.bottom, saved.clip);
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
     setactivepage(0);
-    copyblock(0, top, kGraphCols - 1, copy_bottom, 0, top, 1, 0);
+    const int from = std::max(top, rows.from), to = std::min(copy_bottom, rows.to);
+    if (from <= to) copyblock(0, from, kGraphCols - 1, to, 0, from, 1, 0);
+}
+
+// A graph that would show the rows it shows already is not drawn again: the
+// state is left as the drawing leaves it (active page 0, the current position at
+// the viewport's corner, normal lines in the last colour drawn).
+bool graphshown(const int16_t* rows, int16_t count, int16_t* shown, int16_t& shown_count, int lastcolour) {
+    if (count == shown_count && std::equal(rows, rows + count, shown)) {
+        viewporttype v;
+        getviewsettings(&v);
+        setviewport(v.left, v.top, v.right, v.bottom, v.clip);
+        setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+        setcolor(lastcolour);
+        setactivepage(0);
+        return true;
+    }
+    std::copy(rows, rows + count, shown);
+    shown_count = count;
+    return false;
 }
 
 void graphline(int x1, int y1, int x2, int y2, int top, int colour, int thickness) {
@@ -204,6 +250,9 @@ void drawconsole() {
     for (k = 0; k < kPressurePoints && kGraphRight - k * s5 >= kGraphLeft; ++k)
         console.pressure_x[k] = trunc16(kGraphRight - k * s5);
     console.pressure_points = k;
+    // The graphs' panels are bare again.
+    console.force_rows_count = console.pressure_rows_count = -1;
+    console.force_inked[0] = console.pressure_inked[0] = -1;
     setfillstyle(EMPTY_FILL, BLACK);
     setpalette(LIGHTRED, kConsoleTint);
 }
@@ -250,8 +299,8 @@ void updateconsole() {
     const double force = run.largest_force / static_cast<double>(kForceUnitsPerTonne);
     if (force != s.force_shown) {
         char text[32];
-        std::snprintf(text, sizeof text, "%+4.0f", force);
-        textreadout(kForcePlace, s.force_width, text);
+        numbertext(text, sizeof text, "%+4.0f", force);
+        textreadout(kForcePlace, s.force_width, text, s.force_text);
         s.force_shown = force;
     }
 
@@ -262,14 +311,14 @@ void updateconsole() {
     const int32_t m = sub32(total, mul32(km, 1000));
     if (km != s.km_shown) {
         char text[32];
-        std::snprintf(text, sizeof text, "%5d", static_cast<int>(km));
-        textreadout(kKmPlace, s.km_width, text);
+        numbertext(text, sizeof text, "%5d", static_cast<int>(km));
+        textreadout(kKmPlace, s.km_width, text, s.km_text);
         s.km_shown = km;
     }
     if (m != s.metre_shown) {
         char text[32];
-        std::snprintf(text, sizeof text, "%03d", static_cast<int>(m));
-        textreadout(kMetrePlace, s.metre_width, text);
+        numbertext(text, sizeof text, "%03d", static_cast<int>(m));
+        textreadout(kMetrePlace, s.metre_width, text, s.metre_text);
         s.metre_shown = m;
     }
 
@@ -278,7 +327,7 @@ void updateconsole() {
         char text[32];
         std::snprintf(text, sizeof text, "%2d:%2d:%2d", run.hours, run.minutes, run.seconds);
         int16_t width = 0;
-        textreadout(kClockPlace, width, text);
+        textreadout(kClockPlace, width, text, s.clock_text);
         s.seconds_shown = run.seconds;
     }
 
@@ -308,22 +357,29 @@ void updateconsole() {
 }
 
 void drawforcepanel() {
-    const ConsoleState& s = console;
+    ConsoleState& s = console;
     const int16_t n = std::min<int16_t>(groups(), static_cast<int16_t>(s.force_points - 1));
     if (n < 1) return;
-    const viewporttype saved = graphbegin(kForceTop, kForceRestoreBottom);
-    int16_t y_prev = trunc16(kForceZero - train.C[0] / static_cast<double>(kForcePerRow));
+    // The rows of the head and of the couplings 1..n, and the mark's point.
+    int16_t rows[kForcePoints + 1];
+    rows[0] = trunc16(kForceZero - train.C[0] / static_cast<double>(kForcePerRow));
+    for (int k = 1; k <= n; ++k) rows[k] = low16(sub32(kForceZero, div32(train.C[k], kForcePerRow)));
+    const bool marked = run.largest_index >= 1 && run.largest_index <= n;
+    rows[n + 1] = static_cast<int16_t>(marked ? run.largest_index : -1);
+    if (graphshown(rows, static_cast<int16_t>(n + 2), s.force_rows, s.force_rows_count, marked ? LIGHTRED : LIGHTCYAN))
+        return;
+    const GraphRows inked = graphrows(rows, n + 1, kForceTop, kForceRestoreBottom, s.force_inked);
+    const viewporttype saved = graphbegin(kForceTop, kForceRestoreBottom, inked);
+    int16_t y_prev = rows[0];
     int16_t mark_x = 0, mark_y = 0;
-    bool marked = false;
     for (int k = 1; k <= n; ++k) {
-        const int16_t y = low16(sub32(kForceZero, div32(train.C[k], kForcePerRow)));
+        const int16_t y = rows[k];
         const int x1 = s.force_x[k - 1], x2 = s.force_x[k] - 1;
         graphline(x1, y_prev, x2, y, kForceTop, BLUE, THICK_WIDTH);
         graphline(x1, y_prev, x2, y, kForceTop, LIGHTCYAN, NORM_WIDTH);
         if (k == run.largest_index) {
             mark_x = s.force_x[k];
             mark_y = y;
-            marked = true;
         }
         y_prev = y;
     }
@@ -333,20 +389,25 @@ void drawforcepanel() {
         rectangle(mark_x - 1, mark_y - 1 - kForceTop, mark_x + 1, mark_y + 1 - kForceTop);
         putpixel(mark_x, mark_y - kForceTop, YELLOW);
     }
-    graphend(saved, kForceTop, kForceBottom);
+    graphend(saved, kForceTop, kForceBottom, inked);
 }
 
 void drawpressurepanel() {
-    const ConsoleState& s = console;
+    ConsoleState& s = console;
     // Units 1 .. 5n − 1; both ends of each step need their x.
     const int units = std::min<int>(5 * groups() - 1, s.pressure_points - 1);
     if (units < 1) return;
-    const viewporttype saved = graphbegin(kPressureTop, kPressureBottom);
-    int16_t y_prev = trunc16(kPressureZero - brakes.PL / kAtmPerRow);
+    // The rows of the locomotive's cylinder and of units 1..units; units 1 and 2
+    // are the locomotive: its own cylinder pressure.
+    int16_t rows[kPressurePoints];
+    rows[0] = trunc16(kPressureZero - brakes.PL / kAtmPerRow);
+    for (int i = 1; i <= units; ++i) rows[i] = trunc16(kPressureZero - (i <= 2 ? brakes.PL : brakes.P[i]) / kAtmPerRow);
+    if (graphshown(rows, static_cast<int16_t>(units + 1), s.pressure_rows, s.pressure_rows_count, LIGHTMAGENTA)) return;
+    const GraphRows inked = graphrows(rows, units + 1, kPressureTop, kPressureBottom, s.pressure_inked);
+    const viewporttype saved = graphbegin(kPressureTop, kPressureBottom, inked);
+    int16_t y_prev = rows[0];
     for (int i = 1; i <= units; ++i) {
-        // Units 1 and 2 are the locomotive: its own cylinder pressure.
-        const double p = i <= 2 ? brakes.PL : brakes.P[i];
-        const int16_t y = trunc16(kPressureZero - p / kAtmPerRow);
+        const int16_t y = rows[i];
         const int x0 = s.pressure_x[i - 1], x1 = s.pressure_x[i];
         for (int pass = 0; pass < 2; ++pass) {
             const int colour = pass == 0 ? BLUE : LIGHTMAGENTA;
@@ -356,7 +417,7 @@ void drawpressurepanel() {
         }
         y_prev = y;
     }
-    graphend(saved, kPressureTop, kPressureBottom);
+    graphend(saved, kPressureTop, kPressureBottom, inked);
 }
 
 }  // namespace vodim

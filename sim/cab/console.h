@@ -170,6 +170,7 @@ struct Dial {
     float span = 0;                   // maximum − minimum
     float sweep = 0;                  // radians, 6.283 − (end − start), clockwise from start
     int16_t last_x = 0, last_y = 0;   // the needle's end as last drawn
+    bool drawn = false;               // the needle is on the screen
 };
 
 constexpr std::array<double, kReadouts> startreadouts() {
@@ -190,9 +191,19 @@ struct ConsoleState {
     int16_t force_points = 0;
     int16_t pressure_x[kPressurePoints] = {}; // x_k of the pressure graph
     int16_t pressure_points = 0;
+    // The rows of the points each graph shows now (the force graph's last entry:
+    // its marked coupling, or −1); a count of −1: nothing drawn since the console was.
+    int16_t force_rows_count = -1, force_rows[kForcePoints + 1] = {};
+    int16_t pressure_rows_count = -1, pressure_rows[kPressurePoints] = {};
+    // The rows each graph's last drawing inked, first and last (−1: the whole panel).
+    int16_t force_inked[2] = {-1, -1}, pressure_inked[2] = {-1, -1};
     // What each element shows now.
     std::array<double, kReadouts> shown = startreadouts();  // the speeds as printed, the others exact
     int16_t text_width[kReadouts] = {};  // pixels of the text last printed
+    // The texts on the screen now ("" before the first), so that a value that
+    // moved but prints the same is not drawn again.
+    char readout_text[kReadouts][32] = {};
+    char force_text[32] = {}, km_text[32] = {}, metre_text[32] = {}, clock_text[32] = {};
     double force_shown = -10000;      // tf
     int16_t force_width = 0;
     int32_t km_shown = -2147483647;

@@ -37,6 +37,7 @@ void setdial(int16_t index, int16_t cx, int16_t cy, int16_t length, int16_t face
     d.sweep = static_cast<float>(kTurn - (d.end - d.start));
     d.last_x = cx;
     d.last_y = cy;
+    d.drawn = false;
     int xasp = 0, yasp = 0;
     getaspectratio(&xasp, &yasp);
     console.aspect = yasp != 0 ? static_cast<float>(static_cast<double>(xasp) / yasp) : 1.0f;
@@ -57,11 +58,18 @@ void needleend(const Dial& d, float aspect, float value, int16_t& x, int16_t& y)
 void drawneedle(int16_t index, float value) {
     if (index < 0 || index >= kDials) return;
     Dial& d = console.dial[index];
+    int16_t x = 0, y = 0;
+    needleend(d, console.aspect, value, x, y);
+    if (d.drawn && x == d.last_x && y == d.last_y) {
+        // The needle stands where it would be drawn: nothing to draw, the
+        // colour and line style left as a drawing leaves them.
+        setcolor(d.colour);
+        setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+        return;
+    }
     setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
     setcolor(d.face);
     line(d.cx, d.cy, d.last_x, d.last_y);
-    int16_t x = 0, y = 0;
-    needleend(d, console.aspect, value, x, y);
     setcolor(d.colour);
     line(d.cx, d.cy, x, y);
     // The hub: character 240 of the stroked font.
@@ -69,6 +77,7 @@ void drawneedle(int16_t index, float value) {
     outtextxy(d.cx - 1, d.cy - 6, hub);
     d.last_x = x;
     d.last_y = y;
+    d.drawn = true;
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
 }
 

@@ -121,6 +121,60 @@ TEST_F(Cab, AnUpdateWithNothingChangedDrawsNothing) {
     EXPECT_EQ(changedoutside(before, Screen::now(), {-1, -1, -1, -1}, 1), 0);
 }
 
+// A value that moved beyond its threshold but prints as before, with its needle
+// on the same pixel, draws nothing (nothing on the screen changes, not even for a
+// moment: the page counts no change); a pinned needle stays as it is while the
+// text beside it changes.
+TEST_F(Cab, SameTextAndSameNeedleAreNotDrawnAgain) {
+    struct Case {
+        const char* what;
+        std::function<void(double)> set;
+        double first, then;  // the value moves beyond its threshold from first to then
+        int dial;            // the needle that must not move (−1: none)
+        bool samescreen;     // the text prints as before too
+    } cases[] = {
+        {"loco cylinder 4.96 and 5.02 print 5.0", [](double v) { brakes.PL = v; }, 4.96, 5.02, 7, true},
+        {"brake pipe 4.96 and 5.02 print 5.0", [](double v) { brakes.p[NOW][0] = static_cast<float>(v); }, 4.96, 5.02,
+         8, true},
+        {"largest force 42.2 and 42.4 tf print +42", [](double v) { run.largest_force = static_cast<int32_t>(v * 2500000); },
+         42.2, 42.4, -1, true},
+        {"motor EMF pinned at the scale's end", [](double v) { loco.E[SLIPPING] = v; }, 1600, 1620, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetall();
+        standing();
+        c.set(c.first);
+        drawconsole();
+        updateconsole();
+        const Screen before = Screen::now();
+        const uint32_t changes = vram::changes[0];
+        c.set(c.then);
+        if (c.dial >= 0) {
+            int16_t x1 = 0, y1 = 0;
+            const int16_t x0 = console.dial[c.dial].last_x, y0 = console.dial[c.dial].last_y;
+            const Readout r = c.dial == 1 ? MOTOR_EMF : c.dial == 7 ? LOCO_CYLINDER : BRAKE_PIPE;
+            needleend(console.dial[c.dial], console.aspect, static_cast<float>(c.then), x1, y1);
+            ASSERT_TRUE(x1 == x0 && y1 == y0) << "the case needs a needle that stays";
+            const double shown = console.shown[r];
+            updateconsole();
+            EXPECT_NE(console.shown[r], shown) << "the value moved beyond its threshold";
+        } else {
+            updateconsole();
+        }
+        const Screen after = Screen::now();
+        if (c.samescreen) {
+            EXPECT_EQ(vram::changes[0], changes) << "drawn again";
+            EXPECT_EQ(changedoutside(before, after, {-1, -1, -1, -1}), 0);
+        } else {
+            const DialPlace& p = kDialPlaces[c.dial];
+            const Rect dial = {p.cx - 20, p.cy - 16, p.cx + 20, p.cy + 12};
+            EXPECT_NE(changedoutside(before, after, {-1, -1, -1, -1}), 0) << "the text changed";
+            EXPECT_EQ(wherediffer(before, after, dial), "nowhere") << "the pinned needle was drawn again";
+        }
+    }
+}
+
 // Each readout is drawn again only when its value moved by more than its threshold.
 struct Step {
     const char* what;
