@@ -21,9 +21,10 @@ fuzz)
   mkdir -p "$work" "$artifacts"
   dirs=("$work" "$src/fuzz/corpus/$name")
   [ -d "$regress" ] && dirs+=("$regress")
+  # An input that takes 3 s (a thousand times the usual) counts as a hang.
   # Output of the programs (a fatal error's message on stderr) is closed; the
   # fuzzer's own lines and the sanitizers' reports stay.
-  exec "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -close_fd_mask=3 \
+  exec "$bin" -max_total_time="$seconds" -timeout=3 -rss_limit_mb=2560 -close_fd_mask=3 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "$@" "${dirs[@]}"
   ;;
 replay)
