@@ -17,7 +17,7 @@ foreach(src ${fuzz_targets})
   set_target_properties(fuzz_${n} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   add_dependencies(fuzz fuzz_${n})
   add_test(NAME fuzz_${n}
-           COMMAND bash ${CMAKE_SOURCE_DIR}/fuzz/run.sh fuzz $<TARGET_FILE:fuzz_${n}> ${n} ${CMAKE_SOURCE_DIR}
+           COMMAND bash ${CMAKE_SOURCE_DIR}/fuzz/run.sh smoke $<TARGET_FILE:fuzz_${n}> ${n} ${CMAKE_SOURCE_DIR}
                    ${CMAKE_BINARY_DIR} ${FUZZ_SECONDS})
   add_test(NAME fuzz_${n}_replay
            COMMAND bash ${CMAKE_SOURCE_DIR}/fuzz/run.sh replay $<TARGET_FILE:fuzz_${n}> ${n} ${CMAKE_SOURCE_DIR}

@@ -24,7 +24,7 @@ cmake --build build/fuzz -j 8 --target fuzz
 mkdir -p build/fuzz/logs
 export seconds
 printf '%s\n' "${targets[@]}" | xargs -P "${FUZZ_JOBS:-8}" -I{} sh -c \
-  'bash fuzz/run.sh fuzz build/fuzz/fuzz/fuzz_{} {} . build "$seconds" ${FUZZ_FLAGS:-} >build/fuzz/logs/{}.log 2>&1; echo $? >build/fuzz/logs/{}.rc' || true
+  'bash fuzz/run.sh fuzz build/fuzz/fuzz/fuzz_{} {} . build/fuzz "$seconds" ${FUZZ_FLAGS:-} >build/fuzz/logs/{}.log 2>&1; echo $? >build/fuzz/logs/{}.rc' || true
 status=0
 for t in "${targets[@]}"; do
   log=build/fuzz/logs/$t.log
