@@ -9,35 +9,29 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vodim;
-    fuzzing::InFolder here;
-    fuzzing::nokeys();
-    const std::size_t mark = dos::openfiles();
-    fuzzing::put("trsost.001", data, size);
-    resetall();
-    for (int sections = 2; sections <= 4; ++sections) {
-        resettrain();
-        task.consist_number = 1;
-        task.sections = static_cast<float>(sections);
-        if (fuzzing::guarded([] { readconsist(); })) {
+    fuzzing::simulatorinput("trsost.001", data, size, [](const fuzzing::SampleStart&) {
+        for (int sections = 2; sections <= 4; ++sections) {
+            resettrain();
+            task.consist_number = 1;
+            task.sections = static_cast<float>(sections);
+            if (!fuzzing::guarded([] { readconsist(); })) continue;
             fuzzing::require(consist.cars >= files::kMinCars && consist.cars <= files::kMaxCars,
                              "a consist passes with 8 to 150 cars");
             fuzzing::require(consist.group_count >= 2 && consist.group_count <= files::kMaxGroups,
                              "a consist passes with 2 to 19 mass groups");
         }
-    }
-    resetall();
+    });
 
     // What passes the reader, the writer gives back as it stood (its 1266 bytes).
-    if (std::FILE* f = dos::fopen("trsost.001", "rb")) {
+    if (std::FILE* f = size > 0 ? fmemopen(const_cast<uint8_t*>(data), size, "rb") : nullptr) {
         files::Consist c;
         const files::Fault fault = files::readconsist(f, c);
-        dos::fclose(f);
+        std::fclose(f);
         if (!fault) {
             const std::vector<unsigned char> back = files::consistbytes(c);
             fuzzing::require(size >= back.size() && std::memcmp(back.data(), data, back.size()) == 0,
                              "a consist read and written again keeps its bytes");
         }
     }
-    fuzzing::nofilesleft(mark);
     return 0;
 }

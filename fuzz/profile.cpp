@@ -13,6 +13,7 @@ namespace {
 
 // The record a file reads into, from bytes in memory; false on a fault.
 bool readbytes(const std::vector<unsigned char>& bytes, files::Profile& p) {
+    if (bytes.empty()) return false;   // no header: a cut file, and no buffer to open
     std::FILE* f = fmemopen(const_cast<unsigned char*>(bytes.data()), bytes.size(), "rb");
     fuzzing::require(f != nullptr, "a profile in memory opens");
     const files::Fault fault = files::readprofile(f, p);
@@ -24,17 +25,11 @@ bool readbytes(const std::vector<unsigned char>& bytes, files::Profile& p) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vodim;
-    fuzzing::InFolder here;
-    const fuzzing::SampleStart& sample = fuzzing::samplestart();
-    fuzzing::nokeys();
-    const std::size_t mark = dos::openfiles();
-    fuzzing::put(files::kProfileName, data, size);
-    resetall();
-    if (fuzzing::guarded([] { readprofile(); })) {
+    fuzzing::simulatorinput(files::kProfileName, data, size, [](const fuzzing::SampleStart& sample) {
+        if (!fuzzing::guarded([] { readprofile(); })) return;
         fuzzing::require(profile.station_count >= 1 && profile.signal_count >= 1, "the end marks are in");
         buildtracktables(sample.consist.train_length);
-    }
-    resetall();
+    });
 
     static const auto p = std::make_unique<files::Profile>();
     static const auto again = std::make_unique<files::Profile>();
@@ -43,6 +38,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzzing::require(readbytes(bytes, *again), "a profile written again reads");
         fuzzing::require(files::profilebytes(*again) == bytes, "a profile written again reads the same");
     }
-    fuzzing::nofilesleft(mark);
     return 0;
 }

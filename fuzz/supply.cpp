@@ -6,20 +6,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vodim;
-    fuzzing::InFolder here;
-    const fuzzing::SampleStart& sample = fuzzing::samplestart();
-    fuzzing::nokeys();
-    const std::size_t mark = dos::openfiles();
-    fuzzing::put("energ.dat", data, size);
-    fuzzing::loadsample(sample);
-    if (fuzzing::guarded([] { readsupply(); })) {
+    fuzzing::simulatorinput("energ.dat", data, size, [](const fuzzing::SampleStart& sample) {
+        fuzzing::loadsample(sample);
+        if (!fuzzing::guarded([] { readsupply(); })) return;
         fuzzing::require(supply.substation_count >= 1 && supply.substation_count <= kMaxSubstations,
                          "a supply passes with 1 to 50 substations");
         catenarystart();
         supplyzones();
         (void)catenaryvoltage();
-    }
-    resetall();
-    fuzzing::nofilesleft(mark);
+    });
     return 0;
 }

@@ -6,13 +6,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vodim;
-    fuzzing::InFolder here;
-    const fuzzing::SampleStart& sample = fuzzing::samplestart();
-    fuzzing::nokeys();
-    const std::size_t mark = dos::openfiles();
-    fuzzing::put("trz.001", data, size);
-    fuzzing::loadsample(sample);
-    if (fuzzing::guarded([] { readtask(1); })) {
+    fuzzing::simulatorinput("trz.001", data, size, [](const fuzzing::SampleStart& sample) {
+        fuzzing::loadsample(sample);
+        if (!fuzzing::guarded([] { readtask(1); })) return;
         fuzzing::require(task.sections >= 2 && task.sections <= 4, "a task passes with 2 to 4 sections");
         fuzzing::guarded([] {
             checktask();
@@ -21,8 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             supplyzones();
             (void)catenaryvoltage();
         });
-    }
-    resetall();
-    fuzzing::nofilesleft(mark);
+    });
     return 0;
 }

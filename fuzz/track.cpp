@@ -7,13 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vodim;
-    fuzzing::InFolder here;
-    const fuzzing::SampleStart& sample = fuzzing::samplestart();
-    fuzzing::nokeys();
-    const std::size_t mark = dos::openfiles();
-    fuzzing::put(files::kProfileName, data, size);
-    resetall();
-    if (fuzzing::guarded([] { readprofile(); })) {
+    fuzzing::simulatorinput(files::kProfileName, data, size, [](const fuzzing::SampleStart& sample) {
+        if (!fuzzing::guarded([] { readprofile(); })) return;
         consist = sample.consist;
         fuzzing::guarded([] {
             startgraphics(kit::Program::vodim);
@@ -31,8 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             train.path_coordinate = profile.length + 1000.0;
             scrolltrack();
         });
-    }
-    resetall();
-    fuzzing::nofilesleft(mark);
+    });
     return 0;
 }

@@ -69,4 +69,20 @@ inline void loadsample(const SampleStart& s) {
     vodim::train.path_coordinate = s.head;
 }
 
+// One input of a simulator's reader: in the private folder the file NAME made of
+// the bytes, every record at its start and no keys to press; body(sample) runs;
+// then every record back to its start, and no file may be left open.
+template <class F>
+void simulatorinput(const char* name, const uint8_t* data, std::size_t size, F&& body) {
+    InFolder here;
+    const SampleStart& sample = samplestart();
+    nokeys();
+    const std::size_t mark = dos::openfiles();
+    put(name, data, size);
+    vodim::resetall();
+    body(sample);
+    vodim::resetall();
+    nofilesleft(mark);
+}
+
 }  // namespace fuzzing
