@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets long: tools/fuzz.sh [SECONDS [TARGET…]]
+# (tools/fuzz.sh --build only builds them; ./test does so before their tests.)
 # Builds build/fuzz (clang 16, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer), then fuzzes each target (all of fuzz/*.cpp when
 # none is named) for SECONDS (default 600), FUZZ_JOBS at a time (default 8).
@@ -10,17 +11,19 @@
 # is 1 when a target found a fault.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# A fuzz build left by another compiler is made afresh.
+if [ -f build/fuzz/CMakeCache.txt ] && ! grep -q 'CMAKE_CXX_COMPILER:[A-Z]*=.*clang++-16' build/fuzz/CMakeCache.txt; then
+  rm -rf build/fuzz
+fi
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DCMAKE_CXX_COMPILER=clang++-16 >/dev/null
+cmake --build build/fuzz -j "${FUZZ_BUILD_JOBS:-8}" --target fuzz
+[ "${1:-}" = --build ] && exit 0
 seconds=${1:-600}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for f in fuzz/*.cpp; do targets+=("$(basename "$f" .cpp)"); done
 fi
-if [ -f build/fuzz/CMakeCache.txt ] && ! grep -q 'CMAKE_CXX_COMPILER:[A-Z]*=.*clang++-16' build/fuzz/CMakeCache.txt; then
-  rm -rf build/fuzz
-fi
-cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DCMAKE_CXX_COMPILER=clang++-16 >/dev/null
-cmake --build build/fuzz -j 8 --target fuzz
 mkdir -p build/fuzz/logs
 export seconds
 printf '%s\n' "${targets[@]}" | xargs -P "${FUZZ_JOBS:-8}" -I{} sh -c \
