@@ -29,7 +29,8 @@ fuzz | smoke)
     trap 'rm -rf "$work"' EXIT
   fi
   mkdir -p "$artifacts"
-  dirs=("$work" "$src/fuzz/corpus/$name")
+  dirs=("$work")
+  [ -d "$src/fuzz/corpus/$name" ] && dirs+=("$src/fuzz/corpus/$name")
   [ -d "$regress" ] && dirs+=("$regress")
   # An input that takes 3 s (a thousand times the usual) counts as a hang.
   # Output of the programs (a fatal error's message on stderr) is closed; the
