@@ -242,6 +242,8 @@ std::string parseline(const std::string& raw, uint64_t& lastat, std::vector<Even
     std::istringstream words(trimmed);
     std::vector<std::string> w;
     for (std::string s; words >> s;) w.push_back(s);
+    // Blanks other than spaces and tabs (a vertical tab, a form feed) are no key.
+    if (w.empty()) return "a time without a key";
     if (w[0] == "mouse" && w.size() == 3) {
         ev.kind = Kind::mouse;
         if (!parseint(w[1], ev.x) || !parseint(w[2], ev.y)) return "a bad mouse position";

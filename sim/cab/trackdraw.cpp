@@ -135,8 +135,15 @@ int32_t trackfindprofile(int32_t y) {
     // scan stays inside the profile window.
     const int x = column(track.T);
     int64_t r = static_cast<int64_t>(y) - track.V;
-    for (int64_t e = y; r <= kWindowBottom && e < INT32_MAX; ++r, ++e)
-        if (r >= 0 && getpixel(x, static_cast<int>(r)) != BLACK) return static_cast<int32_t>(e);
+    int64_t e = y;
+    // Rows above the window hold no line: the scan starts at its top row (a
+    // steep line puts y some 2^31 rows above it).
+    if (r < 0) {
+        e -= r;
+        r = 0;
+    }
+    for (; r <= kWindowBottom && e < INT32_MAX; ++r, ++e)
+        if (getpixel(x, static_cast<int>(r)) != BLACK) return static_cast<int32_t>(e);
     // No line there: the profile's own elevation under the head.
     return y < INT32_MAX ? y + 1 : y;
 }

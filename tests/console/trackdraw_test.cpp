@@ -304,6 +304,12 @@ TEST_F(Strip, ScansStopAtTheStripsBounds) {
             if (x % 100 != 0 && (y < 140 || x % 100 < 88)) {
                 ASSERT_NE(px(x, y, 1), GREEN) << x << "," << y;
             }
+    // Looked for from far above the window, the line under the head is the
+    // first row of the window that is not black, at once.
+    int top = 0;
+    while (top <= 94 && getpixel(180, top) == BLACK) ++top;
+    ASSERT_LE(top, 94);
+    EXPECT_EQ(trackfindprofile(track.V - 2000000000), track.V + top);
     viewporttype vp;
     getviewsettings(&vp);
     EXPECT_EQ(vp.left, 0);

@@ -172,6 +172,7 @@ TEST(HeadlessScript, BadLinesAreReported) {
         {"1 Frobnicate\n", "unknown key"},
         {"1 click middle 3 4\n", "click"},
         {"1 shot ../evil\n", "shot name"},
+        {"0\t\v\t\r\n", "without a key"},   // a vertical tab is no key
     };
     for (const auto& c : cases) {
         headless::Options opt;
