@@ -160,7 +160,7 @@ TextFault readheader(const std::string& key, Words& w, char* header, std::size_t
     std::vector<unsigned char> b;
     if (!fromhex(w.word(), b) || !w.atend()) return {line, "после header ожидаются шестнадцатеричные цифры"};
     if (b.size() > n) return {line, "заголовок длиннее " + std::to_string(n) + " байт"};
-    std::memcpy(header, b.data(), b.size());
+    if (!b.empty()) std::memcpy(header, b.data(), b.size());  // an empty "header" line leaves it all zeros
     return {};
 }
 
