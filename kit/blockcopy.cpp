@@ -106,8 +106,15 @@ void copyblock(int firstcol, int firstrow, int lastcol, int lastrow, int destcol
                 }
                 continue;
             }
+            // A row moved onto itself towards its start (a shift left): a
+            // forward byte copy reads every byte before it is overwritten, as a
+            // move does.
             for (int r = 0; r < rows; ++r)
-                copyforward(plane + dst + r * vram::kRowBytes, plane + src + r * vram::kRowBytes, width);
+                if (dst <= src)
+                    std::memmove(plane + dst + r * vram::kRowBytes, plane + src + r * vram::kRowBytes,
+                                 static_cast<std::size_t>(width));
+                else
+                    copyforward(plane + dst + r * vram::kRowBytes, plane + src + r * vram::kRowBytes, width);
         }
         changedat(dst);
         changedat(dst + span - 1);
