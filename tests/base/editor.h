@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "files/consist.h"
 #include "files/profile.h"
@@ -101,5 +103,20 @@ inline files::Consist readconsist(const char* name) {
     EXPECT_FALSE(fault) << cp866::toutf8(fault.message);
     return c;
 }
+
+// A script of keys 0.1 s apart, from words: "Tab", "text:…", "shot NAME".
+inline std::string keys(const std::vector<std::string>& words) {
+    std::string s;
+    double at = 0;
+    for (const auto& w : words) {
+        char t[32];
+        std::snprintf(t, sizeof t, "%.1f ", at);
+        s += t + w + "\n";
+        at += 0.1;
+    }
+    return s;
+}
+
+inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 }  // namespace editortest

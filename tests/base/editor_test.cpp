@@ -17,20 +17,8 @@ using testsupport::readfile;
 using testsupport::writefile;
 namespace fs = std::filesystem;
 
-// A script of keys 0.1 s apart, from words: "Tab", "text:…", "shot NAME".
-std::string keys(const std::vector<std::string>& words) {
-    std::string s;
-    double at = 0;
-    for (const auto& w : words) {
-        char t[32];
-        std::snprintf(t, sizeof t, "%.1f ", at);
-        s += t + w + "\n";
-        at += 0.1;
-    }
-    return s;
-}
-
-bool has(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
+using editortest::has;
+using editortest::keys;
 
 TEST_F(Editor, ALineAndATrainEditedSavedThenDrivenByTheSimulator) {
     // The line: gradient 3 to 3.5 ‰, the first station renamed.

@@ -14,19 +14,8 @@ using testsupport::readfile;
 using testsupport::writefile;
 namespace fs = std::filesystem;
 
-std::string keys(const std::vector<std::string>& words) {
-    std::string s;
-    double at = 0;
-    for (const auto& w : words) {
-        char t[32];
-        std::snprintf(t, sizeof t, "%.1f ", at);
-        s += t + w + "\n";
-        at += 0.1;
-    }
-    return s;
-}
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using editortest::has;
+using editortest::keys;
 
 std::string taskfile(int n) {
     char name[16];
