@@ -23,7 +23,24 @@ constexpr int kJournalVersion = 2;
 
 // One kept trip. Texts are UTF-8 (the index is read by other programs too);
 // "" stands for a value the journal does not have.
-struct JournalTrip {
+// The ten results of a kept trip, as the analysis computes them.
+struct JournalResults {
+    int distance = 0;          // m, first to last sample
+    int energy = 0, regenerated = 0;   // kWh, whole
+    int slip = 0;              // per cent of the samples
+    int heat_mean = 0, heat_max = 0;   // motor winding degrees over the ambient
+    bool brake_done = false;             // all three stages of the brake test happened
+    double brake_v1 = 0, brake_p1 = 0;   // km/h, atm at the start of the brake test
+    int brake_x1 = 0;                    // line coordinate, m
+    double brake_v2 = 0, brake_p2 = 0;   // at its end
+    int brake_x2 = 0;
+    int limits = 0, signals = 0, backing = 0, overspeed = 0, tensile = 0, compressive = 0;
+};
+
+// One kept trip: its file, what the record and the task say of it, and its
+// results (none for a record the analysis cannot judge: cut short, or no line
+// profile to judge it by).
+struct JournalTrip : JournalResults {
     int64_t id = 0;
     std::string file;          // the kept file's name inside the journal's folder
     std::string sha256;        // of its bytes, 64 hexadecimal digits
@@ -35,20 +52,7 @@ struct JournalTrip {
     int sections = 0;          // 0: not known (the task file is gone)
     int consist = 0;
     std::string ending;        // the word of files::KeptEnd
-
-    // The ten results, as the analysis computes them; none for a record the
-    // analysis cannot judge (cut short, or no line profile to judge it by).
-    bool results = false;
-    int distance = 0;          // m
-    int energy = 0, regenerated = 0;   // kWh
-    int slip = 0;              // per cent
-    int heat_mean = 0, heat_max = 0;   // degrees over the ambient
-    bool brake_done = false;
-    double brake_v1 = 0, brake_p1 = 0;   // km/h, atm at the start of the brake test
-    int brake_x1 = 0;                    // line coordinate, m
-    double brake_v2 = 0, brake_p2 = 0;   // at its end
-    int brake_x2 = 0;
-    int limits = 0, signals = 0, backing = 0, overspeed = 0, tensile = 0, compressive = 0;
+    bool results = false;      // the results hold
 };
 
 // What became of opening or writing the index.

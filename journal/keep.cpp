@@ -81,6 +81,7 @@ std::string nameof(const files::TripHeader& h) {
     return std::string(h.name + b, n - b);
 }
 
+// The brake test's figures alone (the columns an older journal lacks).
 void fillbrake(files::JournalTrip& t, const Results& r) {
     t.brake_done = r.brake_done;
     t.brake_v1 = r.brake_v1;
@@ -92,20 +93,8 @@ void fillbrake(files::JournalTrip& t, const Results& r) {
 }
 
 void fillresults(files::JournalTrip& t, const Results& r) {
+    static_cast<Results&>(t) = r;
     t.results = true;
-    t.distance = r.distance;
-    t.energy = r.energy;
-    t.regenerated = r.regenerated;
-    t.slip = r.slip;
-    t.heat_mean = r.heat_mean;
-    t.heat_max = r.heat_max;
-    fillbrake(t, r);
-    t.limits = r.limits;
-    t.signals = r.signals;
-    t.backing = r.backing;
-    t.overspeed = r.overspeed;
-    t.tensile = r.tensile;
-    t.compressive = r.compressive;
 }
 
 bool endswith(const std::string& s, const char* tail) {
