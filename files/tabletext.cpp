@@ -64,8 +64,11 @@ bool Words::rest(std::string& out) {
     return atend();
 }
 
-bool Words::integer(int64_t& v) {
-    const std::string w = word();
+namespace {
+
+// A whole word as a number, an optional "+" before it.
+template <typename T>
+bool number(const std::string& w, T& v) {
     if (w.empty()) return false;
     const char* b = w.data();
     if (*b == '+') ++b;
@@ -73,14 +76,10 @@ bool Words::integer(int64_t& v) {
     return r.ec == std::errc() && r.ptr == w.data() + w.size();
 }
 
-bool Words::real(float& v) {
-    const std::string w = word();
-    if (w.empty()) return false;
-    const char* b = w.data();
-    if (*b == '+') ++b;
-    const auto r = std::from_chars(b, w.data() + w.size(), v);
-    return r.ec == std::errc() && r.ptr == w.data() + w.size();
-}
+}  // namespace
+
+bool Words::integer(int64_t& v) { return number(word(), v); }
+bool Words::real(float& v) { return number(word(), v); }
 
 bool tocp866(const std::string& utf8, std::string& cp) {
     std::size_t i = 0;
