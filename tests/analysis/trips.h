@@ -95,18 +95,7 @@ struct Trip {
         samples.push_back(t);
         return *this;
     }
-    std::string bytes() const {
-        std::FILE* f = std::tmpfile();
-        files::writeheader(f, header);
-        for (const auto& s : samples) files::writesample(f, s);
-        if (trailer) files::writetrailer(f, *trailer);
-        std::string out(static_cast<std::size_t>(std::ftell(f)), '\0');
-        std::rewind(f);
-        const std::size_t n = std::fread(out.data(), 1, out.size(), f);
-        std::fclose(f);
-        out.resize(n);
-        return out;
-    }
+    std::string bytes() const { return testsupport::tripbytes(header, samples, trailer); }
 };
 
 // Both files into the current folder.

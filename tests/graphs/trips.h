@@ -31,18 +31,13 @@ struct Trip {
 };
 
 inline void writetrip(const std::string& name, const Trip& t) {
-    std::FILE* f = std::fopen(name.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
     files::TripHeader h;
     h.start_km = t.start_km;
     h.end_km = t.end_km;
-    files::writeheader(f, h);
-    for (const auto& s : t.samples) files::writesample(f, s);
-    if (t.trailer) files::writetrailer(f, files::TripTrailer{});
-    std::fclose(f);
-    if (t.cut >= 0) {
-        ASSERT_EQ(::truncate(name.c_str(), t.cut), 0);
-    }
+    std::string bytes =
+        testsupport::tripbytes(h, t.samples, t.trailer ? std::optional(files::TripTrailer{}) : std::nullopt);
+    if (t.cut >= 0) bytes.resize(static_cast<std::size_t>(t.cut));
+    testsupport::writefile(name, bytes);
 }
 
 // A sample at the coordinate, 3 s after the one before it when made by `run`.

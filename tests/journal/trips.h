@@ -46,10 +46,7 @@ inline std::string record(const Trip& t) {
     h.max_speed = 80;
     h.max_tension = 100;
     h.max_compression = 100;
-    std::string out;
-    unsigned char hb[files::kHeaderBytes];
-    files::encodeheader(h, hb);
-    out.append(reinterpret_cast<char*>(hb), sizeof hb);
+    std::vector<files::TripSample> samples;
     for (int i = 0; i < t.samples; ++i) {
         files::TripSample s;
         s.coordinate = 1000.0f + 30.0f * static_cast<float>(i);
@@ -59,21 +56,18 @@ inline std::string record(const Trip& t) {
         s.overheat = static_cast<int16_t>(10 + i);
         s.pressure = 15000;
         s.car = 1;
-        unsigned char sb[files::kSampleBytes];
-        files::encodesample(s, sb);
-        out.append(reinterpret_cast<char*>(sb), sizeof sb);
+        samples.push_back(s);
     }
+    std::optional<files::TripTrailer> trailer;
     if (t.trailer) {
         files::TripTrailer e;
         e.hours = 9;
         e.minutes = 15;
         e.seconds = 30;
         e.energy = 123.9;
-        unsigned char eb[files::kTrailerBytes];
-        files::encodetrailer(e, eb);
-        out.append(reinterpret_cast<char*>(eb), sizeof eb);
+        trailer = e;
     }
-    return out;
+    return testsupport::tripbytes(h, samples, trailer);
 }
 
 // The kept files of the journal's folder, sorted.

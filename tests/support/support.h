@@ -122,6 +122,27 @@ inline TripBytes parsetrip(const std::string& bytes) {
     return t;
 }
 
+// A trip record's bytes made through the record's own layout: the header, the
+// samples, and the trailer when there is one (the inverse of parsetrip).
+inline std::string tripbytes(const files::TripHeader& header, const std::vector<files::TripSample>& samples,
+                             const std::optional<files::TripTrailer>& trailer) {
+    std::string out;
+    unsigned char h[files::kHeaderBytes];
+    files::encodeheader(header, h);
+    out.append(reinterpret_cast<const char*>(h), sizeof h);
+    for (const auto& s : samples) {
+        unsigned char b[files::kSampleBytes];
+        files::encodesample(s, b);
+        out.append(reinterpret_cast<const char*>(b), sizeof b);
+    }
+    if (trailer) {
+        unsigned char e[files::kTrailerBytes];
+        files::encodetrailer(*trailer, e);
+        out.append(reinterpret_cast<const char*>(e), sizeof e);
+    }
+    return out;
+}
+
 // Sets the headless backend up with the script and runs f; gives the runner's
 // stop code (3, 124) or 0 when f returned.
 inline int withscript(const std::string& script, const std::function<void()>& f, headless::Options opt = {}) {
