@@ -62,6 +62,7 @@ struct ListWindow {
     int16_t visible = 0;       // rows shown at once
     int16_t max_length = 0;    // of the edited text (edit mode)
     ListMode mode = ListMode::view;
+    int (*keysource)() = nullptr;  // where the window's keys come from; none: readkey
 };
 
 }  // namespace kit

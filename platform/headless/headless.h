@@ -20,6 +20,8 @@ struct Options {
     int64_t freekb = 1000000;  // --free-kb; −1: the query fails
     bool mouse = false;      // --mouse
     std::string printerfile; // --printer
+    double pace = 0;         // --pace: runner seconds to a second of the wall clock (--realtime: 1);
+                             // 0: the clock runs as fast as the machine allows
 };
 
 // A run stopped by the runner (no key left: 3; --until reached: 124). It is no

@@ -7,6 +7,7 @@
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "sim/run/fatal.h"
+#include "sim/station/station.h"
 
 namespace vodim {
 
@@ -16,6 +17,7 @@ const char* lastfatalmessage() { return lastfatal.c_str(); }
 
 void fatalerror(const char* message) {
     lastfatal = message;
+    stationclose("fatal");
     closegraph();
     cputs("ЛАДОР КЕСТ - ТРЕНАЖЕР ДЛЯ ОБУЧЕНИЯ МАШИНИСТОВ \n\r"_cp);
     cputs(message);

@@ -29,6 +29,7 @@
 #include "sim/record/record.h"
 #include "sim/run/fatal.h"
 #include "sim/run/run.h"
+#include "sim/station/station.h"
 
 namespace vodim {
 
@@ -136,6 +137,7 @@ void largestforce() {
 namespace {
 
 void simulationstep() {
+    stationstep();            // the classroom's inputs of this step
     run.trip_time += kStep;
     interlocks();
     float a = sectionload();
@@ -163,9 +165,15 @@ void pollduty() {
     forcesampling();
 }
 
+// A message box of the trip, told to the classroom too.
+void showbox(const char* first, const char* second) {
+    stationbox(first, second);
+    messagebox(first, second);
+}
+
 void endtrip(files::TripEnd end, const char* first, const char* second) {
     run.end = end;
-    messagebox(first, second);
+    showbox(first, second);
     exittrip();
 }
 
@@ -196,7 +204,7 @@ void recordtheinterval() {
     const RecordReport report = writerecord();
     // A burnt-out motor is no end of the trip: the box waits, the trip goes on.
     for (int i = 0; i < report.burnouts; ++i)
-        messagebox(" ДВИГАТЕЛЬ ЛОКОМОТИВА СГОРЕЛ       "_cp, "   ЛОКОМОТИВ  НЕРАБОТОСПОСОБЕН"_cp);
+        showbox(" ДВИГАТЕЛЬ ЛОКОМОТИВА СГОРЕЛ       "_cp, "   ЛОКОМОТИВ  НЕРАБОТОСПОСОБЕН"_cp);
     // A record that can no longer be written ends the trip as a full disk does.
     if (!report.written) endtrip(files::TripEnd::recorderror, " НЕ УДАЕТСЯ ЗАПИСАТЬ ФАЙЛ ПОЕЗДКИ "_cp, kDone);
 }
@@ -217,6 +225,7 @@ void resetall() {
     resettrack();
     resetconsole();
     resetrecord();
+    resetstation();
 }
 
 void exittrip() {
@@ -225,6 +234,7 @@ void exittrip() {
     // The profile's and the track display's tables are fixed arrays: nothing to release.
     closerecord();
     files::writetripend(run.end);
+    stationclose(files::tripendword(run.end));
     closegraph();
     restorecrtmode();
     dos::exit(1);
@@ -261,6 +271,7 @@ int vodim_main(int, char**) {
     run.mouse_present = static_cast<int16_t>(mousestart() > 0);
     run.trip_time = 0;
     updateconsole();
+    stationopen();            // the classroom, when a broker is named
     taskinfo();               // the trip starts when the driver closes it
     run.previous_second = static_cast<double>(dos::seconds());
 
@@ -279,6 +290,7 @@ int vodim_main(int, char**) {
     }
     // The clock ran out after 25 hours: no trailer, graphics left as they are.
     files::writetripend(files::TripEnd::clock);
+    stationclose(files::tripendword(files::TripEnd::clock));
     return 0;
 }
 

@@ -1,0 +1,194 @@
+// The broker link: libmosquitto driven by our own poll loop on one thread, so
+// that a wake-up from another thread is an eventfd write and nothing else.
+#include "net/link.h"
+
+#include <mosquitto.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+
+namespace net {
+
+namespace {
+
+constexpr int kFirstBackoffMs = 250;
+constexpr int kLastBackoffMs = 5000;
+constexpr int kRefusedBackoffMs = 10000;  // a refused name or password is not tried again at once
+constexpr int kTickMs = 100;
+
+std::once_flag libraryonce;
+
+}  // namespace
+
+int64_t monotonicms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int64_t wallms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+Link::Link(Settings settings, Owner& owner) : settings_(std::move(settings)), owner_(owner) {
+    std::call_once(libraryonce, [] { mosquitto_lib_init(); });
+    wakefd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+Link::~Link() {
+    stop(0);
+    if (wakefd_ >= 0) close(wakefd_);
+}
+
+void Link::start() {
+    if (thread_.joinable()) return;
+    stopping_ = false;
+    thread_ = std::thread([this] { run(); });
+}
+
+void Link::stop(int flush_ms) {
+    if (!thread_.joinable()) return;
+    flushms_ = flush_ms;
+    stopping_ = true;
+    wake();
+    thread_.join();
+}
+
+void Link::wake() {
+    if (wakefd_ < 0) return;
+    const uint64_t one = 1;
+    // A full counter (never in practice) already means "awake": nothing to wait for.
+    [[maybe_unused]] ssize_t n = ::write(wakefd_, &one, sizeof one);
+}
+
+bool Link::ready() const { return mosq_ && connected_ && !mosquitto_want_write(mosq_); }
+
+bool Link::publish(const std::string& topic, std::string_view payload, int qos, bool retain) {
+    if (!ready()) {
+        ++stats_.dropped;
+        return false;
+    }
+    const int rc = mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(),
+                                     qos, retain);
+    if (rc != MOSQ_ERR_SUCCESS) {
+        ++stats_.dropped;
+        return false;
+    }
+    ++stats_.published;
+    return true;
+}
+
+void Link::onconnect(mosquitto* m, void* self, int rc) {
+    Link& l = *static_cast<Link*>(self);
+    if (rc != 0) {
+        ++l.stats_.refusals;
+        l.backoffms_ = kRefusedBackoffMs;
+        l.owner_.refused(rc, mosquitto_connack_string(rc));
+        return;
+    }
+    for (const std::string& t : l.settings_.subscriptions) mosquitto_subscribe(m, nullptr, t.c_str(), 1);
+    l.connected_ = true;
+    l.backoffms_ = 0;
+    ++l.stats_.connects;
+    l.owner_.connected();
+}
+
+void Link::ondisconnect(mosquitto*, void* self, int) {
+    Link& l = *static_cast<Link*>(self);
+    const bool was = l.connected_;
+    l.connected_ = false;
+    l.socketopen_ = false;
+    if (l.backoffms_ != kRefusedBackoffMs) l.backoffms_ = std::clamp(l.backoffms_ * 2, kFirstBackoffMs, kLastBackoffMs);
+    l.nextattempt_ = monotonicms() + l.backoffms_;
+    if (was && !l.stopping_) {
+        ++l.stats_.losses;
+        l.owner_.lost();
+    }
+}
+
+void Link::onmessage(mosquitto*, void* self, const mosquitto_message* msg) {
+    Link& l = *static_cast<Link*>(self);
+    ++l.stats_.received;
+    const std::string_view payload(static_cast<const char*>(msg->payload),
+                                   msg->payloadlen > 0 ? static_cast<std::size_t>(msg->payloadlen) : 0);
+    l.owner_.message(msg->topic ? msg->topic : "", payload, msg->retain);
+}
+
+void Link::attempt() {
+    const int rc = socketopen_ ? mosquitto_reconnect_async(mosq_)
+                               : mosquitto_connect_async(mosq_, settings_.broker.host.c_str(), settings_.broker.port,
+                                                         settings_.keepalive);
+    if (rc == MOSQ_ERR_SUCCESS && mosquitto_socket(mosq_) >= 0) {
+        socketopen_ = true;
+        return;
+    }
+    socketopen_ = false;
+    backoffms_ = std::clamp(backoffms_ * 2, kFirstBackoffMs, kLastBackoffMs);
+    nextattempt_ = monotonicms() + backoffms_;
+}
+
+void Link::run() {
+    mosq_ = mosquitto_new(settings_.client.c_str(), true, this);
+    if (!mosq_) return;
+    mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    if (!settings_.user.empty())
+        mosquitto_username_pw_set(mosq_, settings_.user.c_str(), settings_.password.c_str());
+    if (!settings_.will_topic.empty())
+        mosquitto_will_set(mosq_, settings_.will_topic.c_str(), static_cast<int>(settings_.will_payload.size()),
+                           settings_.will_payload.data(), 1, true);
+    mosquitto_connect_callback_set(mosq_, onconnect);
+    mosquitto_disconnect_callback_set(mosq_, ondisconnect);
+    mosquitto_message_callback_set(mosq_, onmessage);
+    nextattempt_ = 0;
+
+    while (!stopping_) {
+        const int64_t now = monotonicms();
+        if (mosquitto_socket(mosq_) < 0 && now >= nextattempt_) attempt();
+        const int sock = mosquitto_socket(mosq_);
+        pollfd fds[2] = {{wakefd_, POLLIN, 0}, {sock, 0, 0}};
+        int nfds = 1;
+        if (sock >= 0) {
+            fds[1].events = static_cast<short>(POLLIN | (mosquitto_want_write(mosq_) ? POLLOUT : 0));
+            nfds = 2;
+        }
+        int timeout = kTickMs;
+        if (sock < 0) timeout = static_cast<int>(std::clamp<int64_t>(nextattempt_ - now, 0, kTickMs));
+        ::poll(fds, static_cast<nfds_t>(nfds), timeout);
+        if (fds[0].revents & POLLIN) {
+            uint64_t v;
+            [[maybe_unused]] ssize_t n = ::read(wakefd_, &v, sizeof v);
+        }
+        if (nfds == 2 && mosquitto_socket(mosq_) >= 0) {
+            if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) mosquitto_loop_read(mosq_, 16);
+            if (mosquitto_socket(mosq_) >= 0 && (fds[1].revents & POLLOUT)) mosquitto_loop_write(mosq_, 16);
+            if (mosquitto_socket(mosq_) >= 0) mosquitto_loop_misc(mosq_);
+        }
+        owner_.tick();
+        if (mosquitto_socket(mosq_) >= 0 && mosquitto_want_write(mosq_)) mosquitto_loop_write(mosq_, 16);
+    }
+
+    // The last of what waits goes out, then a clean goodbye: no last will.
+    owner_.tick();
+    const int64_t until = monotonicms() + flushms_;
+    auto flush = [&](int64_t deadline) {
+        while (mosquitto_socket(mosq_) >= 0 && mosquitto_want_write(mosq_) && monotonicms() < deadline) {
+            pollfd p{mosquitto_socket(mosq_), POLLOUT, 0};
+            ::poll(&p, 1, 10);
+            mosquitto_loop_write(mosq_, 16);
+        }
+    };
+    if (connected_) {
+        flush(until);
+        mosquitto_disconnect(mosq_);
+        flush(until + 200);
+    }
+    connected_ = false;
+    mosquitto_destroy(mosq_);
+    mosq_ = nullptr;
+}
+
+}  // namespace net
