@@ -137,6 +137,16 @@ void Publisher::message(const std::string& topic, std::string_view payload, bool
     }
     for (const std::string& id : seen_)
         if (id == c.id) return;  // sent again by the broker: taken already
+    // Only a trip that runs takes commands: not before its start, not after its
+    // end, and not while a window waits for the trainee (they would act late).
+    const char* notnow = last_.run == RunCode::start   ? "not-started"
+                         : last_.run == RunCode::ended ? "ended"
+                         : last_.run == RunCode::driving && net::monotonicms() - lastoffer_ > kStandingMs ? "busy"
+                                                                                                         : nullptr;
+    if (notnow) {
+        if (ownreplies_.size() < 16) ownreplies_.push_back(net::Reply{config_.station, c.id, "refused", notnow});
+        return;
+    }
     seen_[seenat_] = c.id;
     seenat_ = (seenat_ + 1) % static_cast<int>(std::size(seen_));
     CommandItem item;

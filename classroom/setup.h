@@ -1,0 +1,36 @@
+// A room's files: the broker's configuration, its access list and password file
+// (a password for every station and for the service), the service's
+// classroom.cfg and every station's station.cfg. Written by `classroom room`;
+// written again, it keeps the passwords it gave unless asked for new ones.
+#pragma once
+
+#include <string>
+
+#include "net/config.h"
+
+namespace classroom {
+
+struct RoomPlan {
+    std::string folder;                      // where the files go
+    int stations = 0;                        // st01 … stNN
+    net::Address listen{"0.0.0.0", net::kBrokerPort};  // where the broker listens
+    std::string reach;                       // the broker's host as the stations reach it
+    net::Address http{"0.0.0.0", 8080};      // where the service serves the page
+    std::string user;                        // the system user the broker runs as ("": mosquitto's own)
+    bool newpasswords = false;
+};
+
+std::string writeroom(const RoomPlan& plan);
+
+// The files' names in the room's folder.
+constexpr const char* kBrokerConfig = "mosquitto.conf";
+constexpr const char* kBrokerAcl = "mosquitto.acl";
+constexpr const char* kBrokerPasswords = "mosquitto.passwd";
+constexpr const char* kBrokerLog = "mosquitto.log";
+constexpr const char* kStationsFolder = "stations";
+
+// The access list: the service reads every station and alone sends commands;
+// a station writes only its own topics and reads only its own commands.
+std::string acltext();
+
+}  // namespace classroom
