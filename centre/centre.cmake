@@ -1,0 +1,20 @@
+# The centre's journal (centre/): its rooms as centre_lib over libpq, shared by
+# the stations' keeping, the journal program, the classroom service and the
+# set-up command build/bin/centre.
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
+file(GLOB centre_src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/centre/*.cpp)
+list(FILTER centre_src EXCLUDE REGEX "/main\\.cpp$")
+add_library(centre_lib STATIC ${centre_src})
+target_include_directories(centre_lib PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(centre_lib PUBLIC files net PkgConfig::LIBPQ PRIVATE nlohmann_json::nlohmann_json)
+add_executable(centre ${CMAKE_SOURCE_DIR}/centre/main.cpp)
+target_link_libraries(centre PRIVATE centre_lib)
+
+# The centre's tests start a private PostgreSQL of their own (tests/support/postgres.h).
+function(centre_tests)
+  if(TARGET test_centre)
+    target_link_libraries(test_centre PRIVATE centre_lib nlohmann_json::nlohmann_json)
+    add_dependencies(test_centre centre)
+  endif()
+endfunction()
+cmake_language(DEFER CALL centre_tests)
