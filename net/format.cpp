@@ -228,6 +228,8 @@ std::string encode(const State& s) {
     j["time"] = figure(s.time, 1);
     j["km"] = s.km;
     j["m"] = s.m;
+    j["from"] = figure(s.from, 3);
+    j["to"] = figure(s.to, 3);
     j["speed"] = figure(s.speed, 1);
     j["limit"] = figure(s.limit, 0);
     j["signal"] = s.signal;
@@ -271,6 +273,8 @@ std::string decode(std::string_view payload, State& s) {
     r.number("time", s.time, 0, 1e6);
     r.number("km", s.km, -1e7, 1e7);
     r.number("m", s.m, -999, 999);
+    r.number("from", s.from, -1e5, 1e5);
+    r.number("to", s.to, -1e5, 1e5);
     r.number("speed", s.speed, -1000, 1000);
     r.number("limit", s.limit, 0, 1000);
     r.choice("signal", s.signal, kAspects);

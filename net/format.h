@@ -74,6 +74,7 @@ struct State {
     int task = 0;
     double time = 0;            // s of trip time
     int km = 0, m = 0;          // the head, on the line's kilometre posts
+    double from = 0, to = 0;    // km: where the task starts and ends
     double speed = 0;           // km/h
     double limit = 0;           // km/h permitted at the head
     std::string signal = "none";

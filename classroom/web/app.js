@@ -266,6 +266,11 @@
     const bar = el('div', 't-bar', inner);
     d.fill = el('div', 't-fill', bar);
     d.limit = el('div', 't-limit', bar);
+    const line = el('div', 't-line', inner);
+    d.from = el('span', null, line);
+    const track = el('div', 't-track', line);
+    d.train = el('div', 't-train', track);
+    d.to = el('span', null, line);
     const r1 = el('div', 't-row', inner);
     const place = el('span', null, r1);
     place.append('км ');
@@ -293,7 +298,8 @@
     layout();
   }
 
-  // As many columns as give the largest tiles of the shape their content wants.
+  // As many columns as give the tiles the largest text: the text grows with a
+  // tile's width and its height alike (style.css: min(7cqw, 5.9cqh)).
   function layout() {
     const n = Math.max(stations.size, 1);
     const gap = 8, W = wall.clientWidth || window.innerWidth, H = wall.clientHeight || window.innerHeight - 44;
@@ -301,8 +307,8 @@
     for (let c = 1; c <= n; c++) {
       const r = Math.ceil(n / c);
       const w = (W - gap * (c + 1)) / c, h = (H - gap * (r + 1)) / r;
-      const s = Math.min(w, h / 0.92);
-      if (s > best.s + 0.5) best = { c, r, s };
+      const s = Math.min(w * 0.07, h * 0.059);
+      if (s > best.s + 0.05) best = { c, r, s };
     }
     wall.style.setProperty('--cols', best.c);
     wall.style.setProperty('--rows', best.r);
@@ -341,6 +347,13 @@
     d.limit.hidden = !st.limit;
     const v = Math.abs(st.speed);
     d.fill.className = 't-fill' + (st.limit && v > st.limit ? ' over' : st.limit && v > st.limit - 5 ? ' near' : '');
+    // Where the head is between the task's start and end.
+    const here = st.km + (st.km < 0 ? -st.m : st.m) / 1000;
+    const part = st.to !== st.from ? (here - st.from) / (st.to - st.from) : 0;
+    d.train.style.left = Math.max(0, Math.min(1, part)) * 100 + '%';
+    d.from.textContent = Math.round(st.from);
+    d.to.textContent = Math.round(st.to);
+    d.train.title = `км ${kmm(st.km, st.m)}: ${Math.round(Math.max(0, Math.min(1, part)) * 100)} % пути`;
     d.km.textContent = kmm(st.km, st.m);
     d.time.textContent = hms(st.time);
     d.tm.textContent = fix(st.tm, 1); d.ur.textContent = fix(st.ur, 1); d.tc.textContent = fix(st.tc, 1);
@@ -549,8 +562,8 @@
     const n = Math.max(values.length, 1);
     const Y = (v) => T + (hi - v) / (hi - lo) * (h - T - B);
     g.strokeStyle = '#243040'; g.fillStyle = css('--dim'); g.lineWidth = 1;
-    const step = (hi - lo) / 4;
-    for (let v = lo; v <= hi + 1e-9; v += step) {
+    const step = [0.5, 1, 2, 5, 10, 20, 25, 50, 100, 200, 500].find((x) => (hi - lo) / x <= 6) || 1000;
+    for (let v = Math.ceil(lo / step) * step; v <= hi + 1e-9; v += step) {
       g.beginPath(); g.moveTo(L, Y(v) + 0.5); g.lineTo(w - R, Y(v) + 0.5); g.stroke();
       g.fillText(String(Math.round(v * 10) / 10), 2, Y(v) + 4);
     }

@@ -173,6 +173,8 @@ void Publisher::sendstate(const Snapshot& s, const char* run, int64_t wall) {
     st.time = s.time;
     st.km = s.km;
     st.m = s.m;
+    st.from = trip_.from;
+    st.to = trip_.to;
     st.speed = s.speed;
     st.limit = limitat(s.coordinate);
     st.signal = aspectname(s.aspect);

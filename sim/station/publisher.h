@@ -22,6 +22,7 @@ namespace vodim {
 struct Trip {
     std::string trainee, title;  // UTF-8
     int task = 0;
+    double from = 0, to = 0;     // km: the task's start and end
     std::string record, profile; // host names of train.dat and trprof.001
 };
 

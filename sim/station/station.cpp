@@ -22,6 +22,7 @@
 #include "sim/cab/messagebox.h"
 #include "sim/data/consist.h"
 #include "sim/data/profile.h"
+#include "sim/data/task.h"
 #include "sim/physics/brakes.h"
 #include "sim/physics/fixed.h"
 #include "sim/physics/leader.h"
@@ -333,6 +334,8 @@ void stationopen() {
     trip.trainee = utf8text(name);
     trip.title = tasktitle(run.task_number);
     trip.task = run.task_number;
+    trip.from = task.start_km;
+    trip.to = task.end_km;
     trip.record = dos::hostname(files::kTripRecordName);
     trip.profile = dos::hostname(files::kProfileName);
     st.publisher = std::make_unique<Publisher>(config, trip);
