@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "analysis/pass.h"
 #include "analysis/results.h"
 #include "analysis/screens.h"
 #include "analysis/texts.h"
@@ -59,12 +60,18 @@ int itogan_main(int argc, char** argv) {
         return 0;
     }
 
-    shortreport(results);
+    const PassMark pass = judgetrip(results);
+    bool second = false;   // the pass page is shown
+    auto show = [&] { second ? passreport(results, pass) : shortreport(results, pass); };
+    show();
     for (;;) {
         const int key = readkey();
         if (key == keys::kF3) {
-            printreport(results);
-            shortreport(results);
+            printreport(results, pass);
+            show();
+        } else if (pass.marked && (key == keys::kPgDn || key == keys::kPgUp) && second != (key == keys::kPgDn)) {
+            second = key == keys::kPgDn;
+            show();
         } else if (key == keys::kEsc) {
             break;
         }

@@ -36,7 +36,14 @@ std::string timeline(const TripResults& r) {
                   r.end_second);
 }
 
-std::string fullreport(const TripResults& r) {
+std::string passsection(const PassMark& pass) {
+    if (!pass.marked) return "";
+    std::string out = format(paper::kPassHeading, pass.verdict.passed ? kPassed : kFailed);
+    for (const auto& line : pass.verdict.unmet) out += format(paper::kPassEntry, line.c_str());
+    return out;
+}
+
+std::string fullreport(const TripResults& r, const PassMark& pass) {
     auto item = [](ItemRow i) { return kItem[i].print; };
     std::string out = paper::kTitle;
     out += paper::kUnderline;
@@ -75,6 +82,7 @@ std::string fullreport(const TripResults& r) {
                   r.compression_count);
     for (int i = 0; i < r.compression_count; ++i)
         out += format(paper::kForceEntry, static_cast<long>(r.compression[i].at), r.compression[i].car);
+    out += passsection(pass);
     out += paper::kEnd;
     return out;
 }

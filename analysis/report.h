@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "analysis/pass.h"
 #include "analysis/results.h"
 
 namespace itogan {
@@ -23,7 +24,9 @@ std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string tripline(const TripResults& r);
 std::string timeline(const TripResults& r);
 
-// The full report, as printed.
-std::string fullreport(const TripResults& r);
+// The full report, as printed; with the pass section when the trip is marked.
+std::string fullreport(const TripResults& r, const PassMark& pass = {});
+// The pass section as printed ("" for a trip that is not marked).
+std::string passsection(const PassMark& pass);
 
 }  // namespace itogan

@@ -102,18 +102,18 @@ void incompletescreen() {
     readkey();
 }
 
-void keyline() {
+void keyline(const char* keys) {
     window(1, 1, 80, 25);
     textcolor(kWhite);
     textbackground(kBlue);
     clrscr();
-    centred(25, kKeyLine);
+    centred(25, keys ? keys : kKeyLine);
 }
 
-void shortreport(const TripResults& r) {
+void shortreport(const TripResults& r, const PassMark& pass) {
     using namespace texts::screen;
     const KmM picket = kmm(r.picket);
-    keyline();
+    keyline(pass.marked ? kKeyLineFirst : kKeyLine);
     window(1, 1, 80, 24);
     clrscr();
     drawframe(1, 1, 80, 24, kFrameAttribute, kFrame, kShortTitle);
@@ -146,6 +146,31 @@ void shortreport(const TripResults& r) {
     cprintf(kForce, item(kItemCompression), static_cast<double>(r.max_compression), r.compression_count);
 }
 
+void passreport(const TripResults& r, const PassMark& pass) {
+    using namespace texts::screen;
+    keyline(kKeyLineSecond);
+    window(1, 1, 80, 24);
+    clrscr();
+    drawframe(1, 1, 80, 24, kFrameAttribute, kFrame, kPassTitle);
+    textcolor(kLightGrey);
+    cputs(tripline(r).c_str());
+    cputs(timeline(r).c_str());
+    gotoxy(1, 6);
+    textcolor(kGreen);
+    centreline(kPassHeading, true);
+    textcolor(kWhite);
+    cprintf(kPassVerdict, pass.verdict.passed ? kPassed : kFailed);
+    // Rows 10 to 22 of the frame hold the unmet marks; beyond, how many more.
+    constexpr int kRoom = 13;
+    const int n = static_cast<int>(pass.verdict.unmet.size());
+    for (int i = 0; i < n && i < (n > kRoom ? kRoom - 1 : kRoom); ++i) {
+        std::string line = pass.verdict.unmet[static_cast<std::size_t>(i)];
+        if (line.size() > 72) line.resize(72);
+        cprintf(kPassEntry, line.c_str());
+    }
+    if (n > kRoom) cprintf(kPassMore, n - (kRoom - 1));
+}
+
 namespace {
 
 // What the user learns when the report did not reach the printer; waits for a key.
@@ -167,7 +192,7 @@ void printtrouble(const spool::Answer& answer) {
 
 }  // namespace
 
-void printreport(const TripResults& r) {
+void printreport(const TripResults& r, const PassMark& pass) {
     titledscreen();
     textcolor(kWhite);
     centred(8, kAttention, true);
@@ -182,7 +207,7 @@ void printreport(const TripResults& r) {
     clrscr();
     textcolor(kWhite);
     centred(10, kPrinting);
-    const spool::Answer answer = dos::printjob(fullreport(r), "Справка о поездке");
+    const spool::Answer answer = dos::printjob(fullreport(r, pass), "Справка о поездке");
     if (answer.outcome != spool::Outcome::printed) printtrouble(answer);
     clrscr();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "analysis/pass.h"
 #include "analysis/results.h"
 
 namespace itogan {
@@ -27,9 +28,12 @@ void analysisscreen();
 void showcount(int32_t samples);
 // The record ended before its end marker; waits for a key.
 void incompletescreen();
-void keyline();
-void shortreport(const TripResults& r);
+void keyline(const char* keys = nullptr);
+// The short report; a marked trip's key line names its second page.
+void shortreport(const TripResults& r, const PassMark& pass = {});
+// The second page of a marked trip: the pass section.
+void passreport(const TripResults& r, const PassMark& pass);
 // The confirmation screen; unless Esc, the full report to the printer as one job.
-void printreport(const TripResults& r);
+void printreport(const TripResults& r, const PassMark& pass = {});
 
 }  // namespace itogan

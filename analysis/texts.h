@@ -29,6 +29,10 @@ inline constexpr const char* kAnyKey = "Для продолжения нажми
 
 // The short report.
 inline constexpr const char* kKeyLine = "F3 - печать полной справки,    ESC - выход"_cp;
+// With a pass section: the report's two pages.
+inline constexpr const char* kKeyLineFirst = "F3 - печать полной справки,  PgDn - зачет,  ESC - выход"_cp;
+inline constexpr const char* kKeyLineSecond = "F3 - печать полной справки,  PgUp - справка,  ESC - выход"_cp;
+inline constexpr const char* kPassTitle = " З а ч е т   по   нормам   задания. "_cp;
 inline constexpr const char* kShortTitle = " Краткая   С П Р А В К А  о  поездке. "_cp;
 inline constexpr const char* kMainResults = "Основные результаты поездки :"_cp;
 
@@ -81,6 +85,10 @@ inline constexpr Item kItem[kItems] = {
      "    - сжимающих ......................................"_cp},
 };
 
+// The pass section's verdicts.
+inline constexpr const char* kPassed = "ЗАЧЕТ"_cp;
+inline constexpr const char* kFailed = "НЕЗАЧЕТ"_cp;
+
 // Lines the screen and the paper share.
 inline constexpr const char* kTripLine = "\n\r   %15s %d.%d.%d проехал %d км %d м по заданию  N %-3d."_cp;
 inline constexpr const char* kTimeLine = "\n\n\r      Поездка проводилась с %d ч %d м %d с  по %d ч %d м %d с."_cp;
@@ -96,6 +104,10 @@ inline constexpr const char* kStage =
 inline constexpr const char* kOverspeed = "\n\r%s (%2.1f км/ч)..  %d"_cp;
 inline constexpr const char* kText = "\n\r%s"_cp;
 inline constexpr const char* kForce = "\n\r%s (%3.1f тс)...  %d"_cp;
+inline constexpr const char* kPassHeading = "Зачет по нормам задания :"_cp;
+inline constexpr const char* kPassVerdict = "\n\r   %s"_cp;
+inline constexpr const char* kPassEntry = "\n\r    - %s"_cp;
+inline constexpr const char* kPassMore = "\n\r    ... и еще %d"_cp;
 }  // namespace screen
 
 // The printed report's formats.
@@ -121,6 +133,8 @@ inline constexpr const char* kSignalEntry = "\n\r        - %ld "_cp;
 inline constexpr const char* kOverspeed = "\n\r   %s (%2.1f км/ч)..  %d"_cp;
 inline constexpr const char* kForce = "\n\r    %s (%3.1f тс)...  %d"_cp;
 inline constexpr const char* kForceEntry = "\n\r           координата локомотива - %ld    номер вагона - %d"_cp;
+inline constexpr const char* kPassHeading = "\n\r\n\r   Зачет по нормам задания :  %s"_cp;
+inline constexpr const char* kPassEntry = "\n\r        - %s"_cp;
 inline constexpr const char* kEnd = "\n\r"_cp;
 }  // namespace paper
 
