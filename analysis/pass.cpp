@@ -3,7 +3,7 @@
 
 namespace itogan {
 
-PassMark judgetrip(const TripResults& r, const std::vector<files::FaultOutcome>& faults) {
+PassMark judgetrip(const TripResults& r, const std::vector<files::MarkReaction>& faults) {
     PassMark p;
     p.mass = files::trainmass(r.task);
     p.energy = files::energypertkm(r.energy, r.distance_km * 1000 + r.distance_m, p.mass);

@@ -20,6 +20,6 @@ struct PassMark {
 // The marks of the trip's task in the working folder judged on its results and
 // the faults' outcomes. A task without a plan file, or whose plan holds no mark
 // (or marks that cannot be read: base check names them), is not marked.
-PassMark judgetrip(const TripResults& r, const std::vector<files::FaultOutcome>& faults = {});
+PassMark judgetrip(const TripResults& r, const std::vector<files::MarkReaction>& faults = {});
 
 }  // namespace itogan

@@ -22,6 +22,8 @@ const int kFaultWordCount = static_cast<int>(sizeof kFaultWords / sizeof *kFault
 
 namespace {
 
+constexpr const char* kPlanHead = "lador-kest-plan 1";
+
 // What an unmet mark says, in the report's words.
 const char* const kCountUnmet[kMarkCounts] = {
     "нарушений при проезде ограничений скорости: %d (допускается не более %d)"_cp,
@@ -89,10 +91,9 @@ bool faultword(const std::string& w) {
     return false;
 }
 
-bool ismarkline(const std::string& line) {
-    const std::vector<std::string> w = words(line);
-    return !w.empty() && w[0] == "mark";
-}
+// A section's heading "[name]", or the plan's last line.
+bool isheading(const std::vector<std::string>& w) { return w.size() == 1 && w[0].size() > 2 && w[0].front() == '[' && w[0].back() == ']'; }
+bool isend(const std::vector<std::string>& w) { return w.size() == 1 && w[0] == "end"; }
 
 std::string number(double v) {
     char b[32];
@@ -102,7 +103,7 @@ std::string number(double v) {
 
 }  // namespace
 
-std::string planname(int task) {
+std::string marksfilename(int task) {
     char b[32];
     std::snprintf(b, sizeof b, "trz.%03d.plan", task);
     return b;
@@ -120,15 +121,18 @@ std::vector<MarkProblem> parsemarks(std::string_view text, Marks& out) {
     std::istringstream in{std::string(text)};
     int number = 0;
     bool seen[kMarkCounts + 2] = {};
+    bool inside = false;
     for (std::string line; std::getline(in, line);) {
         ++number;
-        const std::vector<std::string> w = words(line);
-        if (w.empty() || w[0] != "mark") continue;
-        auto problem = [&](const char* m) { problems.push_back({number, m}); };
-        if (w.size() < 2) {
-            problem(kUnknownMark);
+        std::vector<std::string> w = words(line);
+        if (w.empty()) continue;
+        if (isheading(w) || isend(w)) {
+            inside = w[0] == kMarksSection;
             continue;
         }
+        if (!inside) continue;
+        w.insert(w.begin(), "mark");
+        auto problem = [&](const char* m) { problems.push_back({number, m}); };
         const std::string& what = w[1];
         int count = -1;
         for (int i = 0; i < kMarkCounts; ++i)
@@ -173,25 +177,40 @@ std::vector<MarkProblem> parsemarks(std::string_view text, Marks& out) {
 std::string markstext(const Marks& m) {
     std::string out;
     for (int i = 0; i < kMarkCounts; ++i)
-        if (m.most[i] >= 0) out += "mark " + std::string(kMarkCountWords[i]) + " " + std::to_string(m.most[i]) + "\n";
-    if (m.braketest) out += "mark braketest\n";
-    for (const auto& r : m.reactions) out += "mark reaction " + r.fault + " " + number(r.seconds) + "\n";
-    if (m.energy >= 0) out += "mark energy " + number(m.energy) + "\n";
+        if (m.most[i] >= 0) out += std::string(kMarkCountWords[i]) + " " + std::to_string(m.most[i]) + "\n";
+    if (m.braketest) out += "braketest\n";
+    for (const auto& r : m.reactions) out += "reaction " + r.fault + " " + number(r.seconds) + "\n";
+    if (m.energy >= 0) out += "energy " + number(m.energy) + "\n";
     return out;
 }
 
 std::string withmarks(std::string_view text, const Marks& m) {
+    const std::string section = m.any() ? std::string(kMarksSection) + "\n" + markstext(m) : "";
+    if (text.empty()) return section.empty() ? "" : std::string(kPlanHead) + "\n" + section + "end\n";
     std::string out;
     std::istringstream in{std::string(text)};
-    for (std::string line; std::getline(in, line);)
-        if (!ismarkline(line)) out += line + "\n";
-    return out + markstext(m);
+    bool inside = false, placed = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::vector<std::string> w = words(line);
+        if (isheading(w) || isend(w)) {
+            inside = w[0] == kMarksSection;
+            if (inside || (isend(w) && !placed)) {
+                out += section;
+                placed = true;
+            }
+            if (inside) continue;
+        }
+        if (!inside) out += line + "\n";
+    }
+    if (!placed) out += section;
+    return out;
 }
 
 bool readmarks(int task, Marks& out, std::vector<MarkProblem>& problems) {
     out = Marks{};
     problems.clear();
-    std::FILE* f = dos::fopen(planname(task).c_str(), "rb");
+    std::FILE* f = dos::fopen(marksfilename(task).c_str(), "rb");
     if (!f) return false;
     std::string text;
     char buf[4096];

@@ -1,14 +1,14 @@
 // A task's pass marks: what a trip of the task must keep to count as passed.
-// They are lines of the task's plan file beside the task (the plan's other lines
-// are its faults), each "mark WHAT [VALUE]":
-//   mark limits N        at most N violations at speed limits (the report's item 6)
-//   mark signals N       at signals (7)         mark backing N       backings (8)
-//   mark overspeed N     above the task's speed (9)
-//   mark tensile N       tensile forces beyond the permitted (10)   mark compressive N
-//   mark braketest       the brake test must be done (5)
-//   mark reaction KIND S every fault of the kind answered within S seconds
-//                        (KIND a fault's word, or any for every fault without its own)
-//   mark energy E        at most E W·h of energy per tonne-kilometre of the train
+// They are the section [marks] of the task's plan file "trz.NNN.plan" beside the
+// task (its [faults] section holds the faults), one mark a line, "WHAT [VALUE]":
+//   limits N        at most N violations at speed limits (the report's item 6)
+//   signals N       at signals (7)               backing N     backings (8)
+//   overspeed N     above the task's speed (9)
+//   tensile N       tensile forces beyond the permitted (10)   compressive N
+//   braketest       the brake test must be done (5)
+//   reaction KIND S every fault of the kind answered within S seconds (KIND a
+//                   fault's word, or any for every fault without its own)
+//   energy E        at most E W·h of energy per tonne-kilometre of the train
 // Read by the analysis (the report's pass section), the journal, the editor and
 // base check; judged on the trip's results.
 #pragma once
@@ -20,7 +20,8 @@
 namespace files {
 
 // The plan file of a task: "trz.NNN.plan" (UTF-8).
-std::string planname(int task);
+std::string marksfilename(int task);
+constexpr const char* kMarksSection = "[marks]";
 
 enum MarkCount { kMarkLimits, kMarkSignals, kMarkBacking, kMarkOverspeed, kMarkTensile, kMarkCompressive, kMarkCounts };
 // The words of the counted marks, in MarkCount's order.
@@ -51,19 +52,20 @@ struct MarkProblem {
     int line = 0;
     std::string message;
 };
-// Reads the mark lines of a plan's text; every other line is the faults' and is
-// left alone. The problems found (none: the marks hold).
+// Reads the [marks] section of a plan's text; every other line is the faults'
+// or the layout's and is left alone. The problems found (none: the marks hold).
 std::vector<MarkProblem> parsemarks(std::string_view text, Marks& out);
-// The mark lines of the marks, in the order above (what the editor writes).
+// The lines of the marks, in the order above (the section's body).
 std::string markstext(const Marks& m);
-// The text with its mark lines replaced by the marks' (the faults' lines kept).
+// The plan's text with its [marks] section replaced by the marks' (none when
+// there are no marks), everything else kept; a new plan when the text is empty.
 std::string withmarks(std::string_view text, const Marks& m);
 
 // Reads the task's plan file; false when there is none. Problems as above.
 bool readmarks(int task, Marks& out, std::vector<MarkProblem>& problems);
 
 // What a trip gives the marks to judge.
-struct FaultOutcome {
+struct MarkReaction {
     std::string fault;      // the fault's word
     std::string name;       // as the report names it, code page 866
     double seconds = -1;    // the reaction time; < 0 no reaction
@@ -72,7 +74,7 @@ struct MarkInputs {
     int counts[kMarkCounts] = {};
     bool braketest = false;
     double energy = -1;     // W·h per t·km; < 0 not known
-    std::vector<FaultOutcome> faults;
+    std::vector<MarkReaction> faults;
 };
 struct MarkVerdict {
     bool passed = true;

@@ -318,8 +318,8 @@ TEST(Outside, APassSectionAfterTheTenResultsOnScreenAndOnPaper) {
         std::string section;             // printed
     };
     const Case cases[] = {
-        {"# the faults of the trip\nleak 10 at 120 km 0.5\nmark limits 0\nmark signals 1\nmark backing 0\n"
-         "mark braketest\nmark energy 40\n",
+        {"lador-kest-plan 1\n# the faults of the trip\n[faults]\nleak car 10 rate 0.5 at km 119\n[marks]\nlimits 0\n"
+         "signals 1\nbacking 0\nbraketest\nenergy 40\nend\n",
          {inside(spaces(27) + "Зачет по нормам задания :"), inside(""), inside("   НЕЗАЧЕТ"),
           inside("    - нарушений при проезде ограничений скорости: 2 (допускается не более 0)"),
           inside("    - осаживаний состава назад: 1 (допускается не более 0)"),
@@ -328,7 +328,7 @@ TEST(Outside, APassSectionAfterTheTenResultsOnScreenAndOnPaper) {
          "\n\r        - нарушений при проезде ограничений скорости: 2 (допускается не более 0)"
          "\n\r        - осаживаний состава назад: 1 (допускается не более 0)"
          "\n\r        - расход энергии 45.1 Вт·ч/т·км (допускается не более 40.0)"},
-        {"mark limits 5\nmark tensile 1\nmark compressive 1\nmark overspeed 2\nmark energy 45.5\n",
+        {"lador-kest-plan 1\n[marks]\nlimits 5\ntensile 1\ncompressive 1\noverspeed 2\nenergy 45.5\nend\n",
          {inside(spaces(27) + "Зачет по нормам задания :"), inside(""), inside("   ЗАЧЕТ")},
          "\n\r\n\r   Зачет по нормам задания :  ЗАЧЕТ"},
     };
@@ -352,7 +352,7 @@ TEST(Outside, APassSectionAfterTheTenResultsOnScreenAndOnPaper) {
         EXPECT_NE(first.find("F3 - печать полной справки,  PgDn - зачет,  ESC - выход"), std::string::npos) << first;
     }
     // A plan of faults alone, or no plan: not marked, printed and shown as always.
-    for (const char* plan : {"leak 10 at 120 km 0.5\n", ""}) {
+    for (const char* plan : {"lador-kest-plan 1\n[faults]\nleak car 10 rate 0.5 at km 119\nend\n", ""}) {
         testsupport::TempDir dir;
         drivendownwards();
         task7(plan);
