@@ -17,8 +17,8 @@ mkdir -p "$pictures" "$work/bin"
 keep="$build/window-wholesession"
 rm -rf "$keep"
 failed() {
-  mkdir -p "$keep" && cp "$pictures"/*.png "$keep/" 2>/dev/null
-  fail "$* (pictures of the steps in $keep)"
+  mkdir -p "$keep" && cp "$pictures"/*.png "$work"/*.err "$keep/" 2>/dev/null
+  fail "$* (pictures of the steps and what the programs said in $keep)"
 }
 
 # The stand-in printer spooler: it keeps its arguments and what it was given.

@@ -78,6 +78,7 @@ public:
     bool openscreen() override {
         if (window) return true;
         if (failed) return false;
+        sdlview::survivexerrors();
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return failed = true, false;
         if (!view.open("ЛАДОР КЕСТ")) return failed = true, false;
         window = view.window();

@@ -44,7 +44,17 @@ bool managedfullscreen(SDL_Window* window) {
     return found;
 }
 
+int xerror(Display* d, XErrorEvent* e) {
+    if (e->error_code == BadWindow) return 0;
+    char text[256] = {};
+    XGetErrorText(d, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error on request %d: %s\n", e->request_code, text);
+    return 0;
+}
+
 }  // namespace
+
+void survivexerrors() { XSetErrorHandler(xerror); }
 
 void View::close() {
     if (canvas_) SDL_FreeSurface(canvas_);
