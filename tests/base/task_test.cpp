@@ -152,7 +152,10 @@ TEST_F(Tasks, TheEditorRefusesAFieldTheSimulatorWouldRefuseAndNamesIt) {
 TEST_F(Tasks, CheckNamesWhatTheSimulatorRefusesWithTheSimulatorsOwnMessage) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(base({"check"}, ""), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Заданий 6: тренажёр примет все.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "trsost.001: вагон 45: тормоз выключен: вагон не тормозит\n"
+              "trsost.002: вагоны 35-36: тормоз выключен: вагоны не тормозят\n"
+              "Заданий 6: тренажёр примет все.\n");
 
     const struct {
         int field;   // 1-based data line, 0: the whole file below
