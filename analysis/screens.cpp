@@ -157,8 +157,9 @@ void printtrouble(const spool::Answer& answer) {
     textcolor(kWhite);
     centred(12, line);
     // The spooler's own words, broken into lines inside the window; what the
-    // window's four rows for them do not hold ends in "...".
-    constexpr int kWidth = 76, kRows = 4;
+    // three rows for them do not hold ends in "...". The key line follows a blank
+    // row, on the window's last row at the lowest.
+    constexpr int kWidth = 76, kRows = 3;
     std::vector<std::string> words = kit::wrap(cp866::fromutf8(answer.reason), kWidth);
     if (words.size() > static_cast<std::size_t>(kRows)) {
         words.resize(kRows);

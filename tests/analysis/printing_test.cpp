@@ -189,7 +189,8 @@ TEST(Printing, TroubleIsToldOnThePrinterScreen) {
 }
 
 // lp's own words, however long, stay inside the window: broken at blanks into
-// lines of the printer screen, and what four lines do not hold cut with "...".
+// lines of the printer screen, and what three lines do not hold cut with
+// "..."; the key line under them.
 TEST(Printing, TheSpoolersWordsAreWrappedInsideTheWindow) {
     const std::string said =
         "lp: Error - no default destination available. Use lpoptions -d or lpadmin -d to set the names "
@@ -229,11 +230,14 @@ TEST(Printing, TheSpoolersWordsAreWrappedInsideTheWindow) {
         if (!c.rows.empty()) {
             EXPECT_EQ(words, c.rows);
         } else {
-            ASSERT_EQ(words.size(), 4u) << "four rows of words at most";
+            ASSERT_EQ(words.size(), 3u) << "three rows of words at most";
             EXPECT_EQ(words.back().substr(words.back().size() - 4), " ...");
             EXPECT_EQ(words[0].rfind("word0 and more words word1", 0), 0u) << words[0];
         }
-        EXPECT_NE(readfile("shots/trouble.txt").find("Для продолжения нажмите любую клавишу ..."), std::string::npos);
+        // The key line stands alone two rows under the last row of words.
+        const std::size_t key = 16 + words.size() + 1;
+        EXPECT_NE(lines[key - 1].find("Для продолжения нажмите любую клавишу ..."), std::string::npos) << lines[key - 1];
+        EXPECT_EQ(lines[key - 2].find_first_not_of(" ║"), std::string::npos) << lines[key - 2];
     }
 }
 
