@@ -76,21 +76,8 @@ std::string runspooling(const std::string& keys) {
     trips::put(t, *trips::line());
     Spooling spooling;
     headless::Options opt;
-    opt.keystext = keys;
     opt.shotsdir = "shots";
-    std::filesystem::create_directories("shots");
-    EXPECT_EQ(headless::configure(opt), "");
-    backend::install(&spooling);
-    char name[] = "itogan";
-    char* argv[] = {name, nullptr};
-    int code = -1;
-    try {
-        code = platform::callprogram(itogan::itogan_main, 1, argv);
-    } catch (const headless::Stop& s) {
-        code = s.code;
-    }
-    backend::install(nullptr);
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(testsupport::runbehind(spooling, itogan::itogan_main, "itogan", keys, opt), 0);
     return render::consoletext();
 }
 

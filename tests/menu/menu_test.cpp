@@ -257,15 +257,7 @@ TEST_F(Menu, ATaskWrittenWhileTheMenuWaitsIsInTheNextTaskList) {
     Instructor instructor;
     std::string script;
     for (const char* k : {"Enter", "Down", "Down", "Enter", "Enter"}) script += std::string("0 ") + k + "\n";
-    EXPECT_EQ(testsupport::withscript(script,
-                                      [&] {
-                                          backend::install(&instructor);
-                                          char name[] = "lador";
-                                          char* argv[] = {name, nullptr};
-                                          platform::callprogram(lador::lador_main, 1, argv);
-                                      }),
-              3);
-    backend::install(&headless::instance());
+    EXPECT_EQ(testsupport::runbehind(instructor, lador::lador_main, "lador", script), 3);
     EXPECT_EQ(instructor.imported, 0);
     ASSERT_EQ(lador::catalogue.count, 3);
     EXPECT_STREQ(lador::catalogue.entries[2].short_name, cp866::fromutf8("Девятое, написанное сейчас\n").c_str());

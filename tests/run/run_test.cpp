@@ -156,15 +156,7 @@ TEST(Trip, TheSlipToneSoundsExactlyWhileEveryAxleSlips) {
     const std::string recorded = readfile("tone.txt");
 
     SlipWatch watch;
-    EXPECT_EQ(testsupport::withscript(script,
-                                      [&] {
-                                          backend::install(&watch);
-                                          char name[] = "vodim";
-                                          char* argv[] = {name, nullptr};
-                                          platform::callprogram(vodim::vodim_main, 1, argv);
-                                      }),
-              0);
-    backend::install(&headless::instance());
+    EXPECT_EQ(testsupport::runbehind(watch, vodim::vodim_main, "vodim", script), 1);
     std::string expected;
     bool all = false;
     int some = 0, every = 0;
