@@ -42,9 +42,9 @@ std::vector<Advice> profileadvice(const files::Profile& p) {
     return a;
 }
 
-std::string NoBrakeCars::cars() const {
-    return first == last ? std::string("вагон "_cp) + std::to_string(first)
-                         : std::string("вагоны "_cp) + std::to_string(first) + "-" + std::to_string(last);
+std::string NoBrakeCars::cars(bool capital) const {
+    const char* word = first == last ? (capital ? "Вагон "_cp : "вагон "_cp) : (capital ? "Вагоны "_cp : "вагоны "_cp);
+    return std::string(word) + std::to_string(first) + (first == last ? "" : "-" + std::to_string(last));
 }
 
 std::string NoBrakeCars::reason() const {
@@ -73,9 +73,7 @@ std::vector<Advice> consistadvice(const files::Consist& c, const std::vector<int
     if (files::checkconsist(c)) return a;
     for (const NoBrakeCars& r : nobrakecars(c)) {
         if (r.why != files::NoBrake::mode) continue;
-        std::string text = r.cars() + ": " + r.reason() + ".";
-        text[0] = "В"_cp[0];
-        a.push_back({text, r.first, -1});
+        a.push_back({r.cars(true) + ": " + r.reason() + ".", r.first, -1});
     }
     for (int s : sections) {
         const files::ConsistTotals t = files::consisttotals(c, static_cast<float>(s));

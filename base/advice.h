@@ -33,7 +33,7 @@ struct NoBrakeCars {
     int first = 0, last = 0;   // car numbers
     files::NoBrake why = files::NoBrake::brakes;
     int mode = 0;              // the distributor mode they hold
-    std::string cars() const;  // "вагон 5", "вагоны 5-9"
+    std::string cars(bool capital = false) const;  // "вагон 5", "вагоны 5-9"
     std::string reason() const;
 };
 std::vector<NoBrakeCars> nobrakecars(const files::Consist& c);
