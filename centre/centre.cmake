@@ -8,6 +8,8 @@ add_library(centre_lib STATIC ${centre_src})
 target_include_directories(centre_lib PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(centre_lib PUBLIC files net PkgConfig::LIBPQ PRIVATE nlohmann_json::nlohmann_json)
 add_executable(centre ${CMAKE_SOURCE_DIR}/centre/main.cpp)
+# The journal program sends a station's trips and pulls them back.
+target_link_libraries(journal_lib PUBLIC centre_lib)
 target_link_libraries(centre PRIVATE centre_lib)
 
 # The centre's tests start a private PostgreSQL of their own (tests/support/postgres.h).

@@ -35,11 +35,7 @@ struct Trip : files::JournalTrip {
     std::string station;      // the station's login (set by the centre from it)
     int64_t kept = 0;         // the station's own number of the trip: its order of keeping
     std::string received;     // when the centre got it
-    int mass = 0;             // t, the train with its locomotive; 0 unknown
-    double energy_tkm = -1;   // Wh per tonne-kilometre; < 0 unknown
     std::vector<FaultReaction> faults;
-    std::string mark;         // "pass", "fail", or "" when the task has no marks
-    std::vector<std::string> unmet;   // the marks not met, as the report names them
     std::string report;       // the printed report, UTF-8 with LF line ends
     std::vector<TripFile> files;      // the record first
 };

@@ -34,12 +34,21 @@ const char* const kAdd2[] = {
 };
 const char* const kIndex2 = "CREATE UNIQUE INDEX trips_sha256 ON trips(sha256)";
 
+// Version 3: the pass mark with the marks not met (one a line), the train's
+// mass and the energy per tonne-kilometre; the trips sent to the centre.
+const char* const kAdd3[] = {
+    "ALTER TABLE trips ADD COLUMN mark TEXT",        "ALTER TABLE trips ADD COLUMN unmet TEXT",
+    "ALTER TABLE trips ADD COLUMN mass INTEGER",     "ALTER TABLE trips ADD COLUMN energy_tkm REAL",
+    "CREATE TABLE centre_sent(trip INTEGER PRIMARY KEY, sent TEXT NOT NULL)",
+};
+
 // The columns of version 1, then those version 2 added, in the order of the
 // table; reading and writing go by this list.
 const char* const kColumns1 =
     "id, file, started, ended, name, task, task_name, sections, consist, ending, distance, energy, "
     "regenerated, slip, heat_mean, heat_max, limits, signals, backing, overspeed, tensile, compressive";
 const char* const kColumns2 = ", sha256, brake_done, brake_v1, brake_p1, brake_x1, brake_v2, brake_p2, brake_x2";
+const char* const kColumns3 = ", mark, unmet, mass, energy_tkm";
 
 // A prepared statement that finalizes itself.
 struct Statement {
@@ -109,6 +118,39 @@ void readrow2(Statement& q, JournalTrip& t) {
     t.brake_v2 = sqlite3_column_double(q.s, 27);
     t.brake_p2 = sqlite3_column_double(q.s, 28);
     t.brake_x2 = q.getint(29);
+}
+
+std::string joinlines(const std::vector<std::string>& v) {
+    std::string out;
+    for (const auto& l : v) out += (out.empty() ? "" : "\n") + l;
+    return out;
+}
+
+std::vector<std::string> splitlines(const std::string& s) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < s.size()) {
+        const std::size_t nl = s.find('\n', at);
+        out.push_back(s.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
+        if (nl == std::string::npos) break;
+        at = nl + 1;
+    }
+    return out;
+}
+
+// The columns version 3 added, from column 30 on.
+void readrow3(Statement& q, JournalTrip& t) {
+    t.mark = q.gettext(30);
+    t.unmet = splitlines(q.gettext(31));
+    t.mass = q.getint(32);
+    t.energy_tkm = q.isnull(33) ? -1 : sqlite3_column_double(q.s, 33);
+}
+
+void bind3(Statement& u, int at, const JournalTrip& t) {
+    u.text(at, t.mark, t.mark.empty());
+    u.text(at + 1, joinlines(t.unmet), t.mark.empty());
+    u.integer(at + 2, t.mass, t.mass <= 0);
+    u.real(at + 3, t.energy_tkm, t.energy_tkm < 0);
 }
 
 // The new columns of an upgraded row.
@@ -225,6 +267,28 @@ JournalState JournalDb::upgrade(int from, const Refill& refill) {
         }
         if ((rc = run(db_, kIndex2)) != SQLITE_OK) return rollback(rc);
     }
+    if (from < 3) {
+        for (const char* sql : kAdd3)
+            if ((rc = run(db_, sql)) != SQLITE_OK) return rollback(rc);
+        std::vector<JournalTrip> rows;
+        {
+            Statement q(db_, std::string("SELECT ") + kColumns1 + kColumns2 + " FROM trips ORDER BY id");
+            while ((rc = q.step()) == SQLITE_ROW) {
+                rows.emplace_back();
+                readrow1(q, rows.back());
+                readrow2(q, rows.back());
+            }
+            if (rc != SQLITE_DONE) return rollback(rc);
+        }
+        Statement u(db_, "UPDATE trips SET mark = ?1, unmet = ?2, mass = ?3, energy_tkm = ?4 WHERE id = ?5");
+        for (auto& row : rows) {
+            if (refill) refill(row);
+            sqlite3_reset(u.s);
+            bind3(u, 1, row);
+            u.integer(5, row.id);
+            if ((rc = u.step()) != SQLITE_DONE) return rollback(rc);
+        }
+    }
     const std::string version = "PRAGMA user_version = " + std::to_string(kJournalVersion);
     if ((rc = run(db_, version.c_str())) != SQLITE_OK) return rollback(rc);
     if ((rc = run(db_, "COMMIT")) != SQLITE_OK) return rollback(rc);
@@ -236,8 +300,9 @@ JournalState JournalDb::insert(JournalTrip& t) {
                 "INSERT OR IGNORE INTO trips(file, started, ended, name, task, task_name, sections, consist, ending,"
                 " distance, energy, regenerated, slip, heat_mean, heat_max, limits, signals, backing, overspeed,"
                 " tensile, compressive, sha256, brake_done, brake_v1, brake_p1, brake_x1, brake_v2, brake_p2,"
-                " brake_x2) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17,"
-                " ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29)");
+                " brake_x2, mark, unmet, mass, energy_tkm) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11,"
+                " ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30,"
+                " ?31, ?32, ?33)");
     if (!s.s) return fail(s.code);
     const bool none = !t.results;
     s.text(1, t.file);
@@ -253,6 +318,7 @@ JournalState JournalDb::insert(JournalTrip& t) {
                           t.limits,   t.signals, t.backing,    t.overspeed, t.tensile, t.compressive};
     for (int i = 0; i < 12; ++i) s.integer(10 + i, counts[i], none);
     bind2(s, 22, t, true);
+    bind3(s, 30, t);
     const int rc = s.step();
     if (rc != SQLITE_DONE) return fail(rc);
     t.id = sqlite3_changes(db_) > 0 ? sqlite3_last_insert_rowid(db_) : 0;
@@ -309,12 +375,13 @@ JournalState JournalDb::trips(std::vector<JournalTrip>& out) {
         if ((rc = n.step()) != SQLITE_ROW) return fail(rc);
         out.reserve(static_cast<std::size_t>(n.getint(0)));
     }
-    Statement q(db_, std::string("SELECT ") + kColumns1 + kColumns2 + " FROM trips");
+    Statement q(db_, std::string("SELECT ") + kColumns1 + kColumns2 + kColumns3 + " FROM trips");
     if (!q.s) return fail(q.code);
     while ((rc = q.step()) == SQLITE_ROW) {
         out.emplace_back();
         readrow1(q, out.back());
         readrow2(q, out.back());
+        readrow3(q, out.back());
     }
     if (rc != SQLITE_DONE) return fail(rc);
     // Kept in the order driven as a rule: newest first is then the reverse. The
@@ -332,6 +399,39 @@ JournalState JournalDb::trips(std::vector<JournalTrip>& out) {
     for (std::size_t i : order) sorted.push_back(std::move(out[i]));
     out = std::move(sorted);
     return JournalState::ok;
+}
+
+JournalState JournalDb::waiting(std::vector<JournalTrip>& out, int limit, int& total) {
+    out.clear();
+    total = 0;
+    if (!db_) return JournalState::failed;
+    int rc;
+    {
+        Statement n(db_, "SELECT count(*) FROM trips WHERE id NOT IN (SELECT trip FROM centre_sent)");
+        if ((rc = n.step()) != SQLITE_ROW) return fail(rc);
+        total = n.getint(0);
+    }
+    std::string sql = std::string("SELECT ") + kColumns1 + kColumns2 + kColumns3 +
+                      " FROM trips WHERE id NOT IN (SELECT trip FROM centre_sent) ORDER BY id";
+    if (limit > 0) sql += " LIMIT " + std::to_string(limit);
+    Statement q(db_, sql);
+    if (!q.s) return fail(q.code);
+    while ((rc = q.step()) == SQLITE_ROW) {
+        out.emplace_back();
+        readrow1(q, out.back());
+        readrow2(q, out.back());
+        readrow3(q, out.back());
+    }
+    return rc == SQLITE_DONE ? JournalState::ok : fail(rc);
+}
+
+JournalState JournalDb::marksent(int64_t id, const std::string& when) {
+    if (!db_) return JournalState::failed;
+    Statement s(db_, "INSERT OR IGNORE INTO centre_sent(trip, sent) VALUES (?1, ?2)");
+    s.integer(1, id);
+    s.text(2, when);
+    const int rc = s.step();
+    return rc == SQLITE_DONE ? JournalState::ok : fail(rc);
 }
 
 }  // namespace files

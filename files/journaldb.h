@@ -18,8 +18,10 @@ namespace files {
 constexpr const char* kJournalDbName = "journal.db";
 
 // Version 1, the first journal, had no SHA-256 and no brake-test figures;
-// version 2 adds them.
-constexpr int kJournalVersion = 2;
+// version 2 adds them; version 3 adds the pass mark, the train's mass and the
+// energy per tonne-kilometre, and the trips the centre's journal has been sent
+// (centre_sent: a kept trip without a row there waits to be sent).
+constexpr int kJournalVersion = 3;
 
 // One kept trip. Texts are UTF-8 (the index is read by other programs too);
 // "" stands for a value the journal does not have.
@@ -53,6 +55,10 @@ struct JournalTrip : JournalResults {
     int consist = 0;
     std::string ending;        // the word of files::KeptEnd
     bool results = false;      // the results hold
+    int mass = 0;              // t, the train with its locomotive; 0 not known
+    double energy_tkm = -1;    // W·h per tonne-kilometre; < 0 not known
+    std::string mark;          // "pass", "fail", or "" when the task has no marks
+    std::vector<std::string> unmet;   // the marks not met, as the report names them
 };
 
 // What became of opening or writing the index.
@@ -98,6 +104,11 @@ public:
     std::vector<std::string> files();
     // Every trip, newest first (by start, then by the order kept).
     JournalState trips(std::vector<JournalTrip>& out);
+    // The trips not yet in the centre's journal, in the order they were kept
+    // (at most limit of them, 0 every one), and how many wait in all.
+    JournalState waiting(std::vector<JournalTrip>& out, int limit, int& total);
+    // The trip is in the centre's journal since the time given.
+    JournalState marksent(int64_t id, const std::string& when);
 
 private:
     JournalState fail(int code);

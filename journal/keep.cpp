@@ -156,8 +156,13 @@ void refill(files::JournalTrip& row) {
     }
     row.sha256 = files::sha256(*bytes);
     Results r;
-    if (row.results && tripresults(files::keptpath(row.file), r) == Verdict::judged) fillbrake(row, r);
-    else row.results = false;
+    Judgement j;
+    if (row.results && tripresults(files::keptpath(row.file), r, &j) == Verdict::judged) {
+        fillbrake(row, r);
+        fillmark(row, j.pass);
+    } else {
+        row.results = false;
+    }
 }
 
 // The rows of the kept files not in the list of names given.
@@ -200,7 +205,11 @@ files::JournalTrip describe(const std::string& file, const std::string& bytes, f
     }
     t.ending = files::keptendword(end);
     Results r;
-    if (tripresults(files::keptpath(file), r) == Verdict::judged) fillresults(t, r);
+    Judgement j;
+    if (tripresults(files::keptpath(file), r, &j) == Verdict::judged) {
+        fillresults(t, r);
+        fillmark(t, j.pass);
+    }
     return t;
 }
 

@@ -5,11 +5,21 @@
 #include <memory>
 #include <new>
 
+#include "analysis/report.h"
 #include "analysis/results.h"
+#include "platform/cp866.h"
 
 namespace journal {
 
-Verdict tripresults(const std::string& name, Results& out) {
+void fillmark(files::JournalTrip& t, const itogan::PassMark& pass) {
+    t.mass = pass.mass;
+    t.energy_tkm = pass.energy;
+    t.mark = !pass.marked ? "" : pass.verdict.passed ? "pass" : "fail";
+    t.unmet.clear();
+    for (const auto& line : pass.verdict.unmet) t.unmet.push_back(cp866::toutf8(line));
+}
+
+Verdict tripresults(const std::string& name, Results& out, Judgement* more) {
     out = Results{};
     std::unique_ptr<files::Profile> line(new (std::nothrow) files::Profile);
     if (!line || itogan::readline(*line)) return Verdict::noprofile;
@@ -38,6 +48,10 @@ Verdict tripresults(const std::string& name, Results& out) {
     out.overspeed = r->overspeed;
     out.tensile = r->tension_count;
     out.compressive = r->compression_count;
+    if (more) {
+        more->pass = itogan::judgetrip(*r);
+        more->report = itogan::fullreport(*r, more->pass);
+    }
     return Verdict::judged;
 }
 

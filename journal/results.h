@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "analysis/pass.h"
 #include "files/journaldb.h"
 
 namespace journal {
@@ -17,8 +18,18 @@ enum class Verdict {
     noprofile,    // the line profile to judge it by cannot be read
 };
 
+// What the analysis says of a trip beyond its ten results.
+struct Judgement {
+    std::string report;       // the printed report, code page 866
+    itogan::PassMark pass;    // the task's marks judged
+};
+
 // Analyses the trip record of the DOS name against the line profile of the
-// working folder; the results hold when the verdict is judged.
-Verdict tripresults(const std::string& name, Results& out);
+// working folder; the results hold when the verdict is judged (and then the
+// judgement, when asked for).
+Verdict tripresults(const std::string& name, Results& out, Judgement* more = nullptr);
+
+// The pass mark, the mass and the energy per t·km of a judgement into a row.
+void fillmark(files::JournalTrip& t, const itogan::PassMark& pass);
 
 }  // namespace journal
