@@ -8,15 +8,17 @@ add_library(centre_lib STATIC ${centre_src})
 target_include_directories(centre_lib PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(centre_lib PUBLIC files net PkgConfig::LIBPQ PRIVATE nlohmann_json::nlohmann_json)
 add_executable(centre ${CMAKE_SOURCE_DIR}/centre/main.cpp)
-# The journal program sends a station's trips and pulls them back.
+# The journal program sends a station's trips and pulls them back; the
+# classroom service shows the centre's journal on the instructor's page.
 target_link_libraries(journal_lib PUBLIC centre_lib)
+target_link_libraries(classroom_lib PUBLIC centre_lib)
 target_link_libraries(centre PRIVATE centre_lib)
 
 # The centre's tests start a private PostgreSQL of their own (tests/support/postgres.h).
 function(centre_tests)
   if(TARGET test_centre)
-    target_link_libraries(test_centre PRIVATE centre_lib nlohmann_json::nlohmann_json)
-    add_dependencies(test_centre centre)
+    target_link_libraries(test_centre PRIVATE centre_lib classroom_lib browser nlohmann_json::nlohmann_json)
+    add_dependencies(test_centre centre classroom headless)
   endif()
 endfunction()
 cmake_language(DEFER CALL centre_tests)

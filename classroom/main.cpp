@@ -91,14 +91,19 @@ int serve(const std::string& folder) {
     classroom::Web web(auth);
     classroom::Room room(config, web);
     web.setroom(&room);
+    // The centre's journal, when the room's folder names one (centre.cfg).
+    classroom::Journal journal;
+    if (const std::string e = journal.open(folder); !e.empty())
+        std::fprintf(stderr, "classroom: the centre's journal is not shown: %s\n", e.c_str());
+    web.setjournal(&journal);
     if (const std::string e = web.start(config.http); !e.empty()) {
         std::fprintf(stderr, "classroom: %s\n", e.c_str());
         return 1;
     }
     room.start();
     const std::string host = config.http.host == "0.0.0.0" ? "THIS-MACHINE" : config.http.host;
-    std::printf("classroom: the page is at http://%s:%d/ (broker %s)\n", host.c_str(), config.http.port,
-                net::addresstext(config.broker).c_str());
+    std::printf("classroom: the page is at http://%s:%d/ (broker %s%s)\n", host.c_str(), config.http.port,
+                net::addresstext(config.broker).c_str(), journal.enabled() ? ", the centre's journal" : "");
     std::fflush(stdout);
     int sig = 0;
     sigwait(&stop, &sig);

@@ -82,15 +82,18 @@ std::string outgoing(const files::JournalTrip& row, centre::Trip& out) {
     Results r;
     Judgement j;
     if (tripresults(path, r, &j) == Verdict::judged) {
-        out.report = cp866::toutf8(j.report);
-        // The report's line ends as a text file has them.
-        std::string text;
-        for (std::size_t i = 0; i < out.report.size(); ++i) {
-            const char c = out.report[i];
-            if (c == '\r') continue;
-            text += c;
+        // Line by line: the printer's CR LF and LF CR line ends become a text's LF.
+        std::string line;
+        for (char ch : j.report) {
+            if (ch == '\r') continue;
+            if (ch == '\n') {
+                out.report += cp866::toutf8(line) + "\n";
+                line.clear();
+            } else {
+                line += ch;
+            }
         }
-        out.report = text;
+        out.report += cp866::toutf8(line);
     }
     return "";
 }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "files/csv.h"
 #include "journal/texts.h"
 #include "platform/cp866.h"
 
@@ -19,16 +20,6 @@ const char* const kHeadings[] = {
     "Превышения скорости", "Растягивающие силы", "Сжимающие силы", "Файл",       "SHA-256",
 };
 
-std::string field(const std::string& s) {
-    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-    std::string q = "\"";
-    for (char c : s) {
-        if (c == '"') q += '"';
-        q += c;
-    }
-    return q + "\"";
-}
-
 std::string number(double v, const char* f) {
     char buf[64];
     std::snprintf(buf, sizeof buf, f, v);
@@ -38,11 +29,8 @@ std::string number(double v, const char* f) {
 }  // namespace
 
 std::string csvtext(const std::vector<files::JournalTrip>& trips) {
-    std::string out = "\xEF\xBB\xBF";
-    auto row = [&](const std::vector<std::string>& fields) {
-        for (std::size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + field(fields[i]);
-        out += "\r\n";
-    };
+    std::string out = files::kCsvStart;
+    auto row = [&](const std::vector<std::string>& fields) { out += files::csvrow(fields); };
     row(std::vector<std::string>(std::begin(kHeadings), std::end(kHeadings)));
     for (const auto& t : trips) {
         const bool r = t.results, b = r && t.brake_done;
