@@ -22,3 +22,11 @@ function(centre_tests)
   endif()
 endfunction()
 cmake_language(DEFER CALL centre_tests)
+
+# Its benchmark reads the centre's journal through the classroom service's door.
+function(centre_bench)
+  if(TARGET bench_centre_journal)
+    target_link_libraries(bench_centre_journal PRIVATE classroom_lib)
+  endif()
+endfunction()
+cmake_language(DEFER CALL centre_bench)

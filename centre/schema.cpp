@@ -155,6 +155,14 @@ std::string upgradeschema(Connection& c, int& found) {
     if (s.state == SchemaState::missing && !(r = c.script(kSchema1)).ok()) return fail(r.message);
     // Later versions add their steps here, each from the one before.
     if (!(r = c.script(kRights)).ok()) return fail(r.message);
+    // The search by any part of a name reads a trigram index where the server
+    // has pg_trgm (Debian's postgresql-contrib); without it the search reads
+    // every row, which is slower but the same.
+    if (!(r = c.script("SAVEPOINT trigrams")).ok()) return fail(r.message);
+    r = c.script("CREATE EXTENSION IF NOT EXISTS pg_trgm;"
+                 "CREATE INDEX IF NOT EXISTS trips_name_part ON lador.trips USING gin (lower(name) gin_trgm_ops)");
+    if (!(r.ok() ? c.script("RELEASE SAVEPOINT trigrams") : c.script("ROLLBACK TO SAVEPOINT trigrams")).ok())
+        return fail("the set-up was interrupted");
     if (!(r = c.script("COMMIT")).ok()) return fail(r.message);
     return "";
 }
