@@ -10,6 +10,7 @@
 
 #include "base/advice.h"
 #include "base/check.h"
+#include "files/marks.h"
 #include "files/supply.h"
 #include "files/task.h"
 #include "files/tasktext.h"
@@ -318,12 +319,24 @@ int checkfolder() {
     // Every task as the simulator would start it.
     const TaskCheck tasks = checktasks();
     for (const Finding& f : tasks.refused) say(f.file, f.where, f.message.c_str());
+    // The pass marks of each task's plan file.
+    int badmarks = 0;
+    for (int n = 0; n < files::kTaskNumbers; ++n) {
+        files::Marks marks;
+        std::vector<files::MarkProblem> found;
+        if (!files::readmarks(n, marks, found)) continue;
+        for (const auto& m : found) {
+            say(files::marksfilename(n), std::string("строка "_cp) + std::to_string(m.line), m.message.c_str());
+            ++badmarks;
+        }
+    }
     if (tasks.tasks == 0) std::printf("Заданий trz.000 - trz.059 в папке нет.\n");
     else if (tasks.refused.empty()) std::printf("Заданий %d: тренажёр примет все.\n", tasks.tasks);
     else std::printf("Заданий %d: тренажёр не примет %zu.\n", tasks.tasks, tasks.refused.size());
     std::fflush(stdout);
     (void)problems;
-    return tasks.refused.empty() ? 0 : 1;
+    if (badmarks > 0) std::printf("Ошибок в нормах зачета: %d.\n", badmarks);
+    return tasks.refused.empty() && badmarks == 0 ? 0 : 1;
 }
 
 }  // namespace base
