@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -126,6 +127,13 @@ std::string writeroom(const RoomPlan& plan) {
     }
     const std::string acl = folder + "/" + kBrokerAcl;
     if (!writefile(acl, acltext(), 0600)) return "cannot write " + acl;
+    // Started by root, mosquitto runs as the user mosquitto: its group may read
+    // the two files it needs.
+    if (geteuid() == 0 && plan.user.empty())
+        if (const group* g = getgrnam("mosquitto"))
+            for (const std::string& f : {pwfile, acl})
+                if (::chown(f.c_str(), 0, g->gr_gid) != 0 || ::chmod(f.c_str(), 0640) != 0)
+                    return "cannot give the group mosquitto " + f;
 
     const bool any = plan.listen.host == "0.0.0.0" || plan.listen.host.empty();
     std::string conf =
@@ -142,7 +150,8 @@ std::string writeroom(const RoomPlan& plan) {
         "# No message of the classroom comes near this; a larger one is refused.\n"
         "max_packet_size 32768\n"
         "max_queued_messages 200\n"
-        "log_dest file " + folder + "/" + kBrokerLog + "\n" +
+        "# What it says goes to its standard error (the system's journal when it runs as a service).\n"
+        "log_dest stderr\n"
         "log_type error\nlog_type warning\nlog_type notice\nlog_type information\n"
         "connection_messages true\n";
     if (!plan.user.empty()) conf += "user " + plan.user + "\n";

@@ -26,7 +26,6 @@ std::string writeroom(const RoomPlan& plan);
 constexpr const char* kBrokerConfig = "mosquitto.conf";
 constexpr const char* kBrokerAcl = "mosquitto.acl";
 constexpr const char* kBrokerPasswords = "mosquitto.passwd";
-constexpr const char* kBrokerLog = "mosquitto.log";
 constexpr const char* kStationsFolder = "stations";
 
 // The access list: the service reads every station and alone sends commands;
