@@ -20,6 +20,7 @@ struct Options {
     int64_t freekb = 1000000;  // --free-kb; −1: the query fails
     bool mouse = false;      // --mouse
     std::string printerfile; // --printer
+    std::string tonefile;    // --tone: each change of the speaker's frequency
     double pace = 0;         // --pace: runner seconds to a second of the wall clock (--realtime: 1);
                              // 0: the clock runs as fast as the machine allows
 };
