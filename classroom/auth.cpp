@@ -7,8 +7,9 @@
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <sstream>
+
+#include "classroom/setup.h"
+#include "net/config.h"
 
 namespace classroom {
 
@@ -21,24 +22,6 @@ std::string hex(const unsigned char* b, std::size_t n) {
     std::string s(n * 2, '0');
     sodium_bin2hex(s.data(), s.size() + 1, b, n);
     return s;
-}
-
-std::string readall(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Writes a private file (readable by its owner only) through a temporary name.
-bool writeprivate(const std::string& name, const std::string& bytes) {
-    const std::string tmp = name + ".new";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
-    ::chmod(tmp.c_str(), 0600);
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) != 0 || !ok) return false;
-    return std::rename(tmp.c_str(), name.c_str()) == 0;
 }
 
 int64_t now() { return static_cast<int64_t>(std::time(nullptr)); }
@@ -55,9 +38,9 @@ std::string setpassword(const std::string& folder, std::string_view password) {
         return "not enough memory to make the password's hash";
     unsigned char key[crypto_auth_KEYBYTES];
     crypto_auth_keygen(key);
-    if (!writeprivate(folder + "/" + kKeyFile, hex(key, sizeof key) + "\n"))
+    if (!writefile(folder + "/" + kKeyFile, hex(key, sizeof key) + "\n", 0600))
         return "cannot write " + folder + "/" + kKeyFile;
-    if (!writeprivate(folder + "/" + kPasswordFile, std::string(hash) + "\n"))
+    if (!writefile(folder + "/" + kPasswordFile, std::string(hash) + "\n", 0600))
         return "cannot write " + folder + "/" + kPasswordFile;
     return "";
 }
@@ -69,17 +52,17 @@ bool haspassword(const std::string& folder) {
 
 std::string Auth::open(const std::string& folder) {
     if (sodium_init() < 0) return "libsodium cannot start";
-    hash_ = readall(folder + "/" + kPasswordFile);
+    hash_ = net::readwhole(folder + "/" + kPasswordFile);
     while (!hash_.empty() && (hash_.back() == '\n' || hash_.back() == '\r')) hash_.pop_back();
     if (hash_.empty() || hash_.size() >= crypto_pwhash_STRBYTES)
         return "no instructor's password in " + folder + " (set one with: classroom password --room " + folder + ")";
-    std::string k = readall(folder + "/" + kKeyFile);
+    std::string k = net::readwhole(folder + "/" + kKeyFile);
     while (!k.empty() && (k.back() == '\n' || k.back() == '\r')) k.pop_back();
     unsigned char key[crypto_auth_KEYBYTES];
     std::size_t n = 0;
     if (sodium_hex2bin(key, sizeof key, k.c_str(), k.size(), nullptr, &n, nullptr) != 0 || n != sizeof key) {
         crypto_auth_keygen(key);
-        if (!writeprivate(folder + "/" + kKeyFile, hex(key, sizeof key) + "\n"))
+        if (!writefile(folder + "/" + kKeyFile, hex(key, sizeof key) + "\n", 0600))
             return "cannot write " + folder + "/" + kKeyFile;
     }
     key_.assign(reinterpret_cast<const char*>(key), sizeof key);

@@ -4,14 +4,12 @@
 #include <sodium.h>
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 extern char** environ;
@@ -19,23 +17,6 @@ extern char** environ;
 namespace classroom {
 
 namespace {
-
-std::string readall(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool writefile(const std::string& name, const std::string& text, mode_t mode) {
-    const std::string tmp = name + ".new";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
-    ::chmod(tmp.c_str(), mode);
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (std::fclose(f) != 0 || !ok) return false;
-    return std::rename(tmp.c_str(), name.c_str()) == 0;
-}
 
 // Twenty letters and digits from libsodium's generator.
 std::string newpassword() {
@@ -57,6 +38,16 @@ int run(const std::vector<std::string>& args) {
 }
 
 }  // namespace
+
+bool writefile(const std::string& name, const std::string& text, mode_t mode) {
+    const std::string tmp = name + ".new";
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return false;
+    ::chmod(tmp.c_str(), mode);
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (std::fclose(f) != 0 || !ok) return false;
+    return std::rename(tmp.c_str(), name.c_str()) == 0;
+}
 
 std::string acltext() {
     return "# Who may use which topic of the classroom (written by `classroom room`).\n"
@@ -90,7 +81,7 @@ std::string writeroom(const RoomPlan& plan) {
     const std::string servicefile = folder + "/" + net::kServiceConfigName;
     if (!plan.newpasswords) {
         net::ServiceConfig old;
-        if (net::parseserviceconfig(readall(servicefile), old).empty()) service.password = old.password;
+        if (net::parseserviceconfig(net::readwhole(servicefile), old).empty()) service.password = old.password;
     }
     if (service.password.empty()) service.password = newpassword();
     service.broker = {plan.listen.host == "0.0.0.0" || plan.listen.host == "::" ? "127.0.0.1" : plan.listen.host,
@@ -109,7 +100,7 @@ std::string writeroom(const RoomPlan& plan) {
         const std::string file = dir + "/" + net::kStationConfigName;
         if (!plan.newpasswords) {
             net::StationConfig old;
-            if (net::parsestationconfig(readall(file), old).empty() && old.station == st.station)
+            if (net::parsestationconfig(net::readwhole(file), old).empty() && old.station == st.station)
                 st.password = old.password;
         }
         if (st.password.empty()) st.password = newpassword();

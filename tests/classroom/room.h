@@ -35,6 +35,7 @@
 #include "net/format.h"
 #include "net/link.h"
 #include "platform/cp866.h"
+#include "tests/support/support.h"
 
 extern char** environ;
 
@@ -42,15 +43,8 @@ namespace roomtest {
 
 using nlohmann::json;
 
-inline std::string readfile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-inline void writefile(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
-}
+using testsupport::readfile;
+using testsupport::writefile;
 inline void sleepms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // Polls until f is true or the time is out.
@@ -187,13 +181,27 @@ inline void stationfolder(const std::string& dir, int task, const std::string& n
     writefile(dir + "/name.mis", cp + std::string(3, '\0'));
 }
 
+// A client's settings on the test's broker: its name and password, a name of
+// its own, its subscriptions.
+inline net::Link::Settings clientsettings(const net::Address& broker, const std::string& user,
+                                          const std::string& password, std::vector<std::string> topics = {}) {
+    static std::atomic<int> serial{0};
+    net::Link::Settings s;
+    s.broker = broker;
+    s.user = user;
+    s.password = password;
+    s.client = "test-client-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+    s.subscriptions = std::move(topics);
+    return s;
+}
+
 // A watcher on the broker with the service's own name and password: every
 // message it sees, by topic.
 class Watcher final : public net::Link::Owner {
 public:
     Watcher(const net::Address& broker, const std::string& user, const std::string& password,
             std::vector<std::string> topics)
-        : link_(settings(broker, user, password, std::move(topics)), *this) {
+        : link_(clientsettings(broker, user, password, std::move(topics)), *this) {
         link_.start();
     }
     ~Watcher() override { link_.stop(0); }
@@ -235,17 +243,6 @@ public:
     }
 
 private:
-    static net::Link::Settings settings(const net::Address& broker, const std::string& user,
-                                        const std::string& password, std::vector<std::string> topics) {
-        static int serial = 0;
-        net::Link::Settings s;
-        s.broker = broker;
-        s.user = user;
-        s.password = password;
-        s.client = "test-watcher-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-        s.subscriptions = std::move(topics);
-        return s;
-    }
     net::Link link_;
     std::mutex lock_;
     std::map<std::string, std::vector<std::string>> seen_;

@@ -23,7 +23,7 @@ struct Trip {
 class Client final : public net::Link::Owner {
 public:
     Client(const net::Address& broker, const std::string& user, const std::string& password)
-        : link_(settings(broker, user, password), *this) {
+        : link_(clientsettings(broker, user, password), *this) {
         link_.start();
     }
     ~Client() override { link_.stop(300); }
@@ -51,16 +51,6 @@ public:
     std::atomic<int> refusal_{0};
 
 private:
-    static net::Link::Settings settings(const net::Address& broker, const std::string& user,
-                                        const std::string& password) {
-        static int serial = 0;
-        net::Link::Settings s;
-        s.broker = broker;
-        s.user = user;
-        s.password = password;
-        s.client = "test-client-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-        return s;
-    }
     net::Link link_;
     std::mutex lock_;
     std::vector<std::pair<std::string, std::string>> out_;
@@ -130,19 +120,24 @@ TEST_F(Classroom, PresenceFollowsTheStations) {
     EXPECT_EQ(health(cookie)["presence"]["st03"], "unknown");
     const auto killed = std::chrono::steady_clock::now();
     second.killnow();
-    ASSERT_TRUE(eventually([&] { return health(cookie)["presence"]["st02"] == "offline"; }, 5000));
+    ASSERT_TRUE(eventually([&] { return health(cookie)["presence"]["st02"] == "offline"; }, 5000))
+        << health(cookie).dump();
     EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(5));
-    EXPECT_EQ(first.wait(30000), 1);
-    EXPECT_TRUE(eventually([&] { return health(cookie)["presence"]["st01"] == "idle"; }, 5000));
+    EXPECT_EQ(first.wait(30000), 1) << readfile(stationdir(1) + "/run.out");
+    EXPECT_TRUE(eventually([&] { return health(cookie)["presence"]["st01"] == "idle"; }, 5000))
+        << health(cookie).dump();
     // A station stopped while the broker stays up but stops hearing it (here:
     // stopped in its tracks) is offline within the silence allowed.
     prepare(3, 3, "Сидоров");
     Process& third = drive(3, tripscript(4000), 10);
-    ASSERT_TRUE(eventually([&] { return health(cookie)["presence"]["st03"] == "online"; }, 10000));
+    ASSERT_TRUE(eventually([&] { return health(cookie)["presence"]["st03"] == "online"; }, 10000))
+        << health(cookie).dump();
     third.signal(SIGSTOP);
-    EXPECT_TRUE(eventually([&] { return health(cookie)["presence"]["st03"] == "offline"; }, 5000));
+    EXPECT_TRUE(eventually([&] { return health(cookie)["presence"]["st03"] == "offline"; }, 5000))
+        << health(cookie).dump();
     third.signal(SIGCONT);
-    EXPECT_TRUE(eventually([&] { return health(cookie)["presence"]["st03"] == "online"; }, 5000));
+    EXPECT_TRUE(eventually([&] { return health(cookie)["presence"]["st03"] == "online"; }, 5000))
+        << health(cookie).dump();
 }
 
 // Every kind of bad input, from stations, from strangers and at the service's
