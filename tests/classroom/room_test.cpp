@@ -267,11 +267,10 @@ TEST_F(Classroom, ThePasswordIsKeptAsAHashAndTheSessionAsACookie) {
     EXPECT_EQ(http(httpport, "GET", "/api/session", "", "Cookie: " + cookie + "\r\n").status, 200);
     EXPECT_EQ(http(httpport, "POST", "/api/logout", "", "Cookie: " + cookie + "\r\n").status, 200);
     EXPECT_EQ(http(httpport, "GET", "/api/session", "", "Cookie: " + cookie + "\r\n").status, 401);
-    // A new password ends every session; the old one no longer opens the page.
+    // A new password, set while the service runs, ends every session; the old
+    // one no longer opens the page.
     const std::string second = login();
     ASSERT_EQ(classroom::setpassword(dir, "Teplovoz-2030"), "");
-    classroomservice.stop();
-    startservice();
     EXPECT_EQ(http(httpport, "GET", "/api/session", "", "Cookie: " + second + "\r\n").status, 401);
     EXPECT_TRUE(login().empty());
     EXPECT_FALSE(login("Teplovoz-2030").empty());
