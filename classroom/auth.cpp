@@ -7,8 +7,9 @@
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <sstream>
+
+#include "classroom/setup.h"
+#include "net/config.h"
 
 namespace classroom {
 
@@ -21,24 +22,6 @@ std::string hex(const unsigned char* b, std::size_t n) {
     std::string s(n * 2, '0');
     sodium_bin2hex(s.data(), s.size() + 1, b, n);
     return s;
-}
-
-std::string readall(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Writes a private file (readable by its owner only) through a temporary name.
-bool writeprivate(const std::string& name, const std::string& bytes) {
-    const std::string tmp = name + ".new";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
-    ::chmod(tmp.c_str(), 0600);
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) != 0 || !ok) return false;
-    return std::rename(tmp.c_str(), name.c_str()) == 0;
 }
 
 int64_t now() { return static_cast<int64_t>(std::time(nullptr)); }
@@ -55,9 +38,9 @@ std::string setpassword(const std::string& folder, std::string_view password) {
         return "not enough memory to make the password's hash";
     unsigned char key[crypto_auth_KEYBYTES];
     crypto_auth_keygen(key);
-    if (!writeprivate(folder + "/" + kKeyFile, hex(key, sizeof key) + "\n"))
+    if (!writefile(folder + "/" + kKeyFile, hex(key, sizeof key) + "\n", 0600))
         return "cannot write " + folder + "/" + kKeyFile;
-    if (!writeprivate(folder + "/" + kPasswordFile, std::string(hash) + "\n"))
+    if (!writefile(folder + "/" + kPasswordFile, std::string(hash) + "\n", 0600))
         return "cannot write " + folder + "/" + kPasswordFile;
     return "";
 }
@@ -69,25 +52,52 @@ bool haspassword(const std::string& folder) {
 
 std::string Auth::open(const std::string& folder) {
     if (sodium_init() < 0) return "libsodium cannot start";
-    hash_ = readall(folder + "/" + kPasswordFile);
-    while (!hash_.empty() && (hash_.back() == '\n' || hash_.back() == '\r')) hash_.pop_back();
-    if (hash_.empty() || hash_.size() >= crypto_pwhash_STRBYTES)
-        return "no instructor's password in " + folder + " (set one with: classroom password --room " + folder + ")";
-    std::string k = readall(folder + "/" + kKeyFile);
+    folder_ = folder;
+    std::lock_guard<std::mutex> hold(lock_);
+    return read();
+}
+
+namespace {
+
+int64_t stampof(const std::string& name) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec + st.st_size;
+}
+
+}  // namespace
+
+// With the lock held.
+std::string Auth::read() {
+    stamp_ = stampof(folder_ + "/" + kPasswordFile);
+    std::string hash = net::readwhole(folder_ + "/" + kPasswordFile);
+    while (!hash.empty() && (hash.back() == '\n' || hash.back() == '\r')) hash.pop_back();
+    if (hash.empty() || hash.size() >= crypto_pwhash_STRBYTES)
+        return "no instructor's password in " + folder_ + " (set one with: classroom password --room " + folder_ + ")";
+    std::string k = net::readwhole(folder_ + "/" + kKeyFile);
     while (!k.empty() && (k.back() == '\n' || k.back() == '\r')) k.pop_back();
     unsigned char key[crypto_auth_KEYBYTES];
     std::size_t n = 0;
     if (sodium_hex2bin(key, sizeof key, k.c_str(), k.size(), nullptr, &n, nullptr) != 0 || n != sizeof key) {
         crypto_auth_keygen(key);
-        if (!writeprivate(folder + "/" + kKeyFile, hex(key, sizeof key) + "\n"))
-            return "cannot write " + folder + "/" + kKeyFile;
+        if (!writefile(folder_ + "/" + kKeyFile, hex(key, sizeof key) + "\n", 0600))
+            return "cannot write " + folder_ + "/" + kKeyFile;
     }
+    hash_ = hash;
     key_.assign(reinterpret_cast<const char*>(key), sizeof key);
+    ended_.clear();
     return "";
+}
+
+void Auth::refresh() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (stampof(folder_ + "/" + kPasswordFile) != stamp_) read();
 }
 
 std::string Auth::login(std::string_view password, const std::string& source, bool& locked) {
     locked = false;
+    refresh();
+    std::string hash;
     {
         std::lock_guard<std::mutex> hold(lock_);
         Attempts& a = attempts_[source];
@@ -97,9 +107,10 @@ std::string Auth::login(std::string_view password, const std::string& source, bo
             return "";
         }
         if (attempts_.size() > 10000) attempts_.clear();  // a flood of sources forgets them all
+        hash = hash_;
     }
     const bool right = !password.empty() && password.size() <= kMaxPassword &&
-                       crypto_pwhash_str_verify(hash_.c_str(), password.data(), password.size()) == 0;
+                       crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
     std::lock_guard<std::mutex> hold(lock_);
     if (!right) {
         ++failures_;
@@ -119,6 +130,7 @@ std::string Auth::login(std::string_view password, const std::string& source, bo
 }
 
 bool Auth::valid(std::string_view token) {
+    refresh();
     const std::size_t last = token.rfind('.');
     if (last == std::string_view::npos || token.size() > 256) return false;
     const std::string_view body = token.substr(0, last), machex = token.substr(last + 1);
@@ -126,8 +138,13 @@ bool Auth::valid(std::string_view token) {
     std::size_t n = 0;
     if (sodium_hex2bin(mac, sizeof mac, machex.data(), machex.size(), nullptr, &n, nullptr) != 0 || n != sizeof mac)
         return false;
+    std::string key;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        key = key_;
+    }
     if (crypto_auth_verify(mac, reinterpret_cast<const unsigned char*>(body.data()), body.size(),
-                           reinterpret_cast<const unsigned char*>(key_.data())) != 0)
+                           reinterpret_cast<const unsigned char*>(key.data())) != 0)
         return false;
     const std::size_t dot = body.find('.');
     const std::string expiry(body.substr(0, dot));

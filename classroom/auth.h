@@ -44,6 +44,13 @@ public:
     uint64_t failures() const { return failures_; }
 
 private:
+    // A password set while the service runs takes effect at once: the files are
+    // read again when the hash's file changed.
+    void refresh();
+    std::string read();
+
+    std::string folder_;
+    int64_t stamp_ = -1;  // the hash file's change time and size as last read
     std::string hash_;
     std::string key_;  // crypto_auth's key
     std::mutex lock_;

@@ -32,6 +32,6 @@ cmake_language(DEFER CALL classroom_tests)
 # The headless browser the classroom's tests, benchmark and screenshots drive.
 add_library(browser STATIC ${CMAKE_SOURCE_DIR}/tools/browser/browser.cpp)
 target_include_directories(browser PUBLIC ${CMAKE_SOURCE_DIR} ${CIVETWEB_INCLUDE})
-target_link_libraries(browser PUBLIC ${CIVETWEB_LIBRARY} nlohmann_json::nlohmann_json Threads::Threads)
+target_link_libraries(browser PUBLIC net ${CIVETWEB_LIBRARY} nlohmann_json::nlohmann_json Threads::Threads)
 add_executable(browse ${CMAKE_SOURCE_DIR}/tools/browser/main.cpp)
 target_link_libraries(browse PRIVATE browser)

@@ -35,13 +35,6 @@ int usage(const char* why) {
     return 2;
 }
 
-std::string readfile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // One line from the terminal without echo (or from the standard input).
 bool readsecret(const char* prompt, bool fromstdin, std::string& out) {
     if (fromstdin) return static_cast<bool>(std::getline(std::cin, out));
@@ -69,7 +62,7 @@ bool readsecret(const char* prompt, bool fromstdin, std::string& out) {
 int serve(const std::string& folder) {
     net::ServiceConfig config;
     const std::string cfgname = folder + "/" + net::kServiceConfigName;
-    const std::string text = readfile(cfgname);
+    const std::string text = net::readwhole(cfgname);
     if (text.empty()) return usage(("no " + cfgname + " (write the room's files with: classroom room N)").c_str());
     if (const std::string e = net::parseserviceconfig(text, config); !e.empty()) {
         std::fprintf(stderr, "classroom: %s: %s\n", cfgname.c_str(), e.c_str());

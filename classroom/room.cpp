@@ -287,6 +287,9 @@ std::string Room::command(const std::string& request, std::string& id) {
     queue_.push_back(p);
     ++commands_;
     json sent{{"op", "sent"}, {"id", id}, {"station", station}, {"command", cmd.command}};
+    // The page's own name for its command, so it knows this one for its own.
+    if (const auto t = r.find("ticket"); t != r.end() && t->is_string() && t->get_ref<const std::string&>().size() <= 40)
+        sent["ticket"] = *t;
     if (cmd.command == "message") sent["text"] = cmd.text;
     if (cmd.command == "fault") sent["fault"] = json::parse(p.payload)["fault"];
     const std::string news = sent.dump(-1, ' ', false, json::error_handler_t::replace);

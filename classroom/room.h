@@ -45,9 +45,10 @@ public:
     // JSON for a page that opens one station: the full state, the trace of the
     // trip (line coordinate, speed, limit), every kept event. "" for no such station.
     std::string watch(const std::string& station);
-    // A command from a page (the page's JSON request): "" when sent (its id in
-    // id), else why not: "station", "command", "no-broker", "busy" or the
-    // format's fault.
+    // A command from a page (the page's JSON request, with the page's own
+    // "ticket" for it, which the news of its sending repeats): "" when sent
+    // (its id in id), else why not: "station", "command", "no-broker", "busy"
+    // or the format's fault.
     std::string command(const std::string& request, std::string& id);
     // The counters, as JSON.
     std::string health();

@@ -4,13 +4,12 @@
 #include <sodium.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 extern char** environ;
@@ -18,23 +17,6 @@ extern char** environ;
 namespace classroom {
 
 namespace {
-
-std::string readall(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool writefile(const std::string& name, const std::string& text, mode_t mode) {
-    const std::string tmp = name + ".new";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
-    ::chmod(tmp.c_str(), mode);
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (std::fclose(f) != 0 || !ok) return false;
-    return std::rename(tmp.c_str(), name.c_str()) == 0;
-}
 
 // Twenty letters and digits from libsodium's generator.
 std::string newpassword() {
@@ -56,6 +38,16 @@ int run(const std::vector<std::string>& args) {
 }
 
 }  // namespace
+
+bool writefile(const std::string& name, const std::string& text, mode_t mode) {
+    const std::string tmp = name + ".new";
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return false;
+    ::chmod(tmp.c_str(), mode);
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (std::fclose(f) != 0 || !ok) return false;
+    return std::rename(tmp.c_str(), name.c_str()) == 0;
+}
 
 std::string acltext() {
     return "# Who may use which topic of the classroom (written by `classroom room`).\n"
@@ -89,7 +81,7 @@ std::string writeroom(const RoomPlan& plan) {
     const std::string servicefile = folder + "/" + net::kServiceConfigName;
     if (!plan.newpasswords) {
         net::ServiceConfig old;
-        if (net::parseserviceconfig(readall(servicefile), old).empty()) service.password = old.password;
+        if (net::parseserviceconfig(net::readwhole(servicefile), old).empty()) service.password = old.password;
     }
     if (service.password.empty()) service.password = newpassword();
     service.broker = {plan.listen.host == "0.0.0.0" || plan.listen.host == "::" ? "127.0.0.1" : plan.listen.host,
@@ -108,7 +100,7 @@ std::string writeroom(const RoomPlan& plan) {
         const std::string file = dir + "/" + net::kStationConfigName;
         if (!plan.newpasswords) {
             net::StationConfig old;
-            if (net::parsestationconfig(readall(file), old).empty() && old.station == st.station)
+            if (net::parsestationconfig(net::readwhole(file), old).empty() && old.station == st.station)
                 st.password = old.password;
         }
         if (st.password.empty()) st.password = newpassword();
@@ -126,6 +118,13 @@ std::string writeroom(const RoomPlan& plan) {
     }
     const std::string acl = folder + "/" + kBrokerAcl;
     if (!writefile(acl, acltext(), 0600)) return "cannot write " + acl;
+    // Started by root, mosquitto runs as the user mosquitto: its group may read
+    // the two files it needs.
+    if (geteuid() == 0 && plan.user.empty())
+        if (const group* g = getgrnam("mosquitto"))
+            for (const std::string& f : {pwfile, acl})
+                if (::chown(f.c_str(), 0, g->gr_gid) != 0 || ::chmod(f.c_str(), 0640) != 0)
+                    return "cannot give the group mosquitto " + f;
 
     const bool any = plan.listen.host == "0.0.0.0" || plan.listen.host.empty();
     std::string conf =
@@ -142,7 +141,8 @@ std::string writeroom(const RoomPlan& plan) {
         "# No message of the classroom comes near this; a larger one is refused.\n"
         "max_packet_size 32768\n"
         "max_queued_messages 200\n"
-        "log_dest file " + folder + "/" + kBrokerLog + "\n" +
+        "# What it says goes to its standard error (the system's journal when it runs as a service).\n"
+        "log_dest stderr\n"
         "log_type error\nlog_type warning\nlog_type notice\nlog_type information\n"
         "connection_messages true\n";
     if (!plan.user.empty()) conf += "user " + plan.user + "\n";

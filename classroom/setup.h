@@ -4,6 +4,8 @@
 // written again, it keeps the passwords it gave unless asked for new ones.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "net/config.h"
@@ -22,11 +24,14 @@ struct RoomPlan {
 
 std::string writeroom(const RoomPlan& plan);
 
+// Writes one of the room's files whole, through a temporary name, with the
+// mode (0600: its owner's alone); false when it cannot.
+bool writefile(const std::string& name, const std::string& text, mode_t mode);
+
 // The files' names in the room's folder.
 constexpr const char* kBrokerConfig = "mosquitto.conf";
 constexpr const char* kBrokerAcl = "mosquitto.acl";
 constexpr const char* kBrokerPasswords = "mosquitto.passwd";
-constexpr const char* kBrokerLog = "mosquitto.log";
 constexpr const char* kStationsFolder = "stations";
 
 // The access list: the service reads every station and alone sends commands;

@@ -255,11 +255,9 @@ void Web::pagemessage(Page& p, const std::string& text) {
             json r{{"op", "reply"}, {"id", nullptr}, {"result", "refused"}, {"reason", why}};
             if (j.contains("station") && j["station"].is_string()) r["station"] = j["station"];
             if (j.contains("command") && j["command"].is_string()) r["command"] = j["command"];
-            if (j.contains("ticket") && j["ticket"].is_number_integer()) r["ticket"] = j["ticket"];
+            if (j.contains("ticket") && j["ticket"].is_string() && j["ticket"].get_ref<const std::string&>().size() <= 40)
+                r["ticket"] = j["ticket"];
             p.send(r.dump(-1, ' ', false, json::error_handler_t::replace));
-        } else if (j.contains("ticket") && j["ticket"].is_number_integer()) {
-            // The page's own number for the command, with the room's id for it.
-            p.send(json{{"op", "ticket"}, {"ticket", j["ticket"]}, {"id", id}}.dump());
         }
     }
 }

@@ -80,6 +80,15 @@ std::string addresstext(const Address& a) {
     return (v6 ? "[" + a.host + "]" : a.host) + ":" + std::to_string(a.port);
 }
 
+std::string readwhole(const std::string& name, std::size_t limit) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return "";
+    std::string text(limit, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
+}
+
 std::string parsesettings(std::string_view text, std::map<std::string, std::string>& out) {
     if (text.size() > kMaxSettingsFile) return "the file is too long";
     std::istringstream in{std::string(text)};
@@ -154,10 +163,8 @@ std::string readstationconfig(StationConfig& c) {
     }
     std::ifstream in(kStationConfigName, std::ios::binary);
     if (!in) return "";
-    std::string text(kMaxSettingsFile + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    std::string e = parsestationconfig(text, c);
+    // One byte beyond the limit, so that a longer file is refused as such.
+    std::string e = parsestationconfig(readwhole(kStationConfigName, kMaxSettingsFile + 1), c);
     c.origin = kStationConfigName;
     return e.empty() ? "" : std::string(kStationConfigName) + ": " + e;
 }

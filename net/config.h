@@ -27,6 +27,9 @@ struct Address {
 bool parseaddress(std::string_view text, int fallback, Address& a);
 std::string addresstext(const Address& a);
 
+// A whole file's bytes, at most limit of them ("" when it cannot be read).
+std::string readwhole(const std::string& name, std::size_t limit = kMaxSettingsFile);
+
 // The lines of a settings file; "" or the fault, "line N: …".
 std::string parsesettings(std::string_view text, std::map<std::string, std::string>& out);
 

@@ -79,6 +79,7 @@ bool Link::publish(const std::string& topic, std::string_view payload, int qos, 
         return false;
     }
     ++stats_.published;
+    if (qos > 0) ++unacked_;
     return true;
 }
 
@@ -97,10 +98,16 @@ void Link::onconnect(mosquitto* m, void* self, int rc) {
     l.owner_.connected();
 }
 
+void Link::onpublish(mosquitto*, void* self, int) {
+    Link& l = *static_cast<Link*>(self);
+    if (l.unacked_ > 0) --l.unacked_;
+}
+
 void Link::ondisconnect(mosquitto*, void* self, int) {
     Link& l = *static_cast<Link*>(self);
     const bool was = l.connected_;
     l.connected_ = false;
+    l.unacked_ = 0;
     l.socketopen_ = false;
     if (l.backoffms_ != kRefusedBackoffMs) l.backoffms_ = std::clamp(l.backoffms_ * 2, kFirstBackoffMs, kLastBackoffMs);
     l.nextattempt_ = monotonicms() + l.backoffms_;
@@ -143,6 +150,7 @@ void Link::run() {
     mosquitto_connect_callback_set(mosq_, onconnect);
     mosquitto_disconnect_callback_set(mosq_, ondisconnect);
     mosquitto_message_callback_set(mosq_, onmessage);
+    mosquitto_publish_callback_set(mosq_, onpublish);
     nextattempt_ = 0;
 
     while (!stopping_) {
@@ -183,6 +191,20 @@ void Link::run() {
     };
     if (connected_) {
         flush(until);
+        // What the broker still sends (acknowledgements, the answer to a ping)
+        // is read before the goodbye: a socket closed with unread bytes ends in
+        // a reset, and a broker that sees the reset first may drop what it had
+        // not read yet, the goodbye included. Quiet for 20 ms, nothing is coming.
+        for (int quiet = 0; connected_ && mosquitto_socket(mosq_) >= 0 && monotonicms() < until &&
+                            (unacked_ > 0 || quiet < 2);) {
+            pollfd p{mosquitto_socket(mosq_), POLLIN, 0};
+            if (::poll(&p, 1, 10) > 0) {
+                mosquitto_loop_read(mosq_, 16);
+                quiet = 0;
+            } else {
+                ++quiet;
+            }
+        }
         mosquitto_disconnect(mosq_);
         flush(until + 200);
     }

@@ -82,6 +82,7 @@ private:
     void attempt();
     static void onconnect(mosquitto*, void*, int);
     static void ondisconnect(mosquitto*, void*, int);
+    static void onpublish(mosquitto*, void*, int);
     static void onmessage(mosquitto*, void*, const mosquitto_message*);
 
     Settings settings_;
@@ -93,6 +94,7 @@ private:
     int flushms_ = 500;
     bool connected_ = false;
     bool socketopen_ = false;
+    int unacked_ = 0;          // messages of QoS 1 sent and not yet acknowledged
     int backoffms_ = 0;
     int64_t nextattempt_ = 0;  // ms of the monotonic clock
     Stats stats_;

@@ -197,19 +197,15 @@
         break;
       }
       case 'sent': {
-        let c = commands.find((x) => x.id === m.id);
-        if (!c) { c = { ticket: null, id: m.id, station: m.station, what: commandWhat(m), result: null, at: Date.now() }; commands.push(c); }
-        renderCommands();
-        break;
-      }
-      case 'ticket': {
-        const c = commands.find((x) => x.ticket === m.ticket);
-        if (c) c.id = m.id;
+        // This page's own command, or one another page sent.
+        let c = commands.find((x) => (m.ticket && x.ticket === m.ticket) || x.id === m.id);
+        if (!c) { c = { ticket: null, station: m.station, what: commandWhat(m), result: null, at: Date.now() }; commands.push(c); }
+        c.id = m.id;
         renderCommands();
         break;
       }
       case 'reply': {
-        const c = commands.find((x) => (m.id && x.id === m.id) || (m.ticket != null && x.ticket === m.ticket));
+        const c = commands.find((x) => (m.id && x.id === m.id) || (m.ticket && x.ticket === m.ticket));
         if (c) { c.result = m.result; c.reason = m.reason; }
         renderCommands();
         break;
@@ -627,9 +623,11 @@
     }
   }
 
+  // Tickets name this page's commands among every page's.
+  const page = Math.random().toString(36).slice(2, 10);
   function command(obj) {
     if (!watching) return;
-    const t = ++ticket;
+    const t = `${page}-${++ticket}`;
     commands.push({ ticket: t, id: null, station: watching, what: commandWhat(obj), ...obj, result: null, at: Date.now() });
     renderCommands();
     if (!ws || ws.readyState !== 1) {

@@ -201,7 +201,10 @@ void Publisher::sendstate(const Snapshot& s, const char* run, int64_t wall) {
 
 void Publisher::sendevent(const net::Event& e) { link_.publish(eventtopic_, net::encode(e), 0, false); }
 
-void Publisher::sendreply(const net::Reply& r) { link_.publish(replytopic_, net::encode(r), 0, false); }
+void Publisher::sendreply(const net::Reply& r) {
+    stationlog("command " + r.id + ": " + r.result + (r.reason.empty() ? "" : " (" + r.reason + ")"));
+    link_.publish(replytopic_, net::encode(r), 0, false);
+}
 
 net::Event Publisher::eventof(const EventItem& item) const {
     static constexpr const char* kKinds[] = {"box", "trip", "signal", "start", "pause", "resume", "read", "end",

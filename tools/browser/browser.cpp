@@ -2,6 +2,8 @@
 // the DevTools port it chose, the page's WebSocket, and its stop.
 #include "tools/browser/browser.h"
 
+#include "net/config.h"
+
 #include <civetweb.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -25,13 +27,6 @@ namespace browser {
 using nlohmann::json;
 
 namespace {
-
-std::string readall(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // GET of a DevTools address's JSON.
 std::string httpget(int port, const std::string& path) {
@@ -110,13 +105,13 @@ Browser::Browser(int width, int height) {
     // The port it chose.
     int port = 0;
     for (int i = 0; i < 300 && !port; ++i) {
-        std::istringstream in(readall(profile_ + "/DevToolsActivePort"));
+        std::istringstream in(net::readwhole(profile_ + "/DevToolsActivePort"));
         in >> port;
         if (!port) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         int status;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
-            error_ = "chromium ended at once: " + readall(log).substr(0, 400);
+            error_ = "chromium ended at once: " + net::readwhole(log).substr(0, 400);
             return;
         }
     }
