@@ -247,6 +247,8 @@ static std::tm calendar(double* frac) {
     return tm;
 }
 
+uint64_t clockms() { return backend::current().clockms(); }
+
 void gettime(time* t) {
     double frac;
     std::tm tm = calendar(&frac);

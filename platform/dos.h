@@ -62,6 +62,9 @@ void gettime(time* t);
 void getdate(date* d);
 // Seconds since 1 January 1970 of the DOS clock (whole seconds).
 long seconds();
+// Milliseconds of the program's own clock (steady; the runner's under the headless
+// runner): how long something took, never a time of day.
+uint64_t clockms();
 void delay(unsigned ms);
 
 // ---- Disk --------------------------------------------------------------------

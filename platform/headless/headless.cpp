@@ -35,17 +35,11 @@ struct Event {
 };
 
 // The key script's names of the keys without a single printable character.
-const std::map<std::string, uint16_t> kNamedKeys = {
-    {"Enter", keys::bios::kEnter}, {"Esc", keys::bios::kEsc}, {"Space", keys::bios::kSpace},
-    {"Backspace", keys::bios::kBackspace}, {"Tab", keys::bios::kTab}, {"F1", keys::bios::kF1},
-    {"F2", keys::bios::kF2}, {"F3", keys::bios::kF3}, {"F4", keys::bios::kF4}, {"F5", keys::bios::kF5},
-    {"F6", keys::bios::kF6}, {"F7", keys::bios::kF7}, {"F8", keys::bios::kF8}, {"F9", keys::bios::kF9},
-    {"F10", keys::bios::kF10}, {"Up", keys::bios::kUp}, {"Down", keys::bios::kDown},
-    {"Left", keys::bios::kLeft}, {"Right", keys::bios::kRight}, {"Home", keys::bios::kHome},
-    {"End", keys::bios::kEnd}, {"PgUp", keys::bios::kPgUp}, {"PgDn", keys::bios::kPgDn},
-    {"Ins", keys::bios::kIns}, {"Del", keys::bios::kDel}, {"Ctrl+Left", keys::bios::kCtrlLeft},
-    {"Ctrl+Right", keys::bios::kCtrlRight},
-};
+const std::map<std::string, uint16_t> kNamedKeys = [] {
+    std::map<std::string, uint16_t> m;
+    for (const auto& k : keys::kKeyNames) m[k.name] = k.word;
+    return m;
+}();
 
 class Headless final : public backend::Backend {
 public:
@@ -371,6 +365,14 @@ void shot(const std::string& name) {
 }
 
 uint64_t clockms() { return self().clock; }
+
+bool isinputlog(const std::string& path) {
+    static const std::string kMagic = "lador-kest-input-log ";
+    std::ifstream in(path, std::ios::binary);
+    std::string head(kMagic.size(), '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    return in.gcount() == static_cast<std::streamsize>(kMagic.size()) && head == kMagic;
+}
 
 backend::Backend& instance() { return self(); }
 

@@ -48,6 +48,10 @@ void shot(const std::string& name);
 
 uint64_t clockms();
 
+// Whether the file is a simulator's input log (train.log) rather than a key
+// script: the runner then has the simulator drive the log's trip again.
+bool isinputlog(const std::string& path);
+
 backend::Backend& instance();
 
 }  // namespace headless

@@ -10,6 +10,7 @@
 #include "sim/cab/messagebox.h"
 #include "sim/cab/mouse.h"
 #include "sim/run/fatal.h"
+#include "sim/run/inputs.h"
 
 namespace vodim {
 
@@ -104,7 +105,7 @@ void resetcontrols() { controls = ControlState{}; }
 
 void readcontrols() {
     int x = 0, y = 0;
-    int v = mousepress(x, y);
+    int v = takepress(x, y);
     auto hit = [&](int x1, int y1, int x2, int y2) { return v != 0 && inrect(x, y, x1, y1, x2, y2); };
     if (hit(521, 304, 543, 320)) mainswitchkey();
     if (hit(521, 326, 543, 342)) c.sanding = static_cast<int16_t>(!c.sanding);
@@ -115,7 +116,7 @@ void readcontrols() {
     if (hit(554, 275, 634, 347)) valvestep(c.driver_valve, v);
     if (hit(553, 211, 636, 265)) valvestep(c.direct_valve, v);
 
-    if (!kbhit()) return;
+    if (!kit::keywaiting()) return;
     int key = readkey();
     switch (key) {
     case keys::kEnter: mainswitchkey(); break;

@@ -18,6 +18,7 @@
 #include "sim/physics/leader.h"
 #include "sim/physics/loco.h"
 #include "sim/physics/train.h"
+#include "sim/run/inputs.h"
 #include "sim/run/run.h"
 
 namespace vodim {
@@ -55,17 +56,17 @@ void resetrecord() {
 
 bool openrecord() {
     files::TripHeader h;
-    // A missing or short "name.mis" leaves zero bytes for what it lacks, so the
-    // field is still a terminated text.
-    files::readnamerecord(h.name);
-
+    // The name field (a missing or short "name.mis" leaves zero bytes for what it
+    // lacks, so the field is still a terminated text) and the set-up's date and
+    // time: the trip's, or its log's when it is driven again.
     dos::date d;
     dos::time t;
-    dos::getdate(&d);
-    dos::gettime(&t);
+    tripstart(h.name, d, t);
 
     if (triprecord.file != nullptr) dos::fclose(triprecord.file);
-    triprecord.file = dos::fopen(files::kTripRecordName, "w+b");
+    // A replay shows the trip and writes nothing.
+    triprecord.discard = inputs.mode == InputMode::replay;
+    triprecord.file = triprecord.discard ? nullptr : dos::fopen(files::kTripRecordName, "w+b");
 
     const int32_t start_m = mul32(profile.start_km, 1000);
     h.task = run.task_number;
@@ -86,6 +87,7 @@ bool openrecord() {
     h.max_compression = task.max_compression < 0 ? low16(neg32(task.max_compression)) : task.max_compression;
     triprecord.whole = 0;
     triprecord.failed = false;
+    if (triprecord.discard) return true;
     return keep(files::writeheader(triprecord.file, h), files::kHeaderBytes);
 }
 
@@ -142,21 +144,24 @@ RecordReport writerecord() {
     s.force = run.largest_force;
     RecordReport report;
     report.burnouts = triprecord.burnouts;
-    report.written = keep(files::writesample(triprecord.file, s), files::kSampleBytes);
+    samplecheck(s);
+    report.written = triprecord.discard || keep(files::writesample(triprecord.file, s), files::kSampleBytes);
+    if (report.written) sampletaken(s);
     return report;
 }
 
 bool closerecord() {
     files::TripTrailer e;
     dos::time t;
-    dos::gettime(&t);
+    tripend(t);
     e.minutes = t.ti_min;
     e.hours = t.ti_hour;
     e.hundredths = t.ti_hund;
     e.seconds = t.ti_sec;
     e.energy = triprecord.energy;
     e.regenerated = 0.0;
-    const bool written = !triprecord.failed && keep(files::writetrailer(triprecord.file, e), files::kTrailerBytes);
+    const bool written = triprecord.discard ||
+                         (!triprecord.failed && keep(files::writetrailer(triprecord.file, e), files::kTrailerBytes));
     if (triprecord.file != nullptr) dos::fclose(triprecord.file);
     triprecord.file = nullptr;
     return written;

@@ -18,6 +18,7 @@ struct RecordState {
     int16_t burnouts = 0;                  // motors burnt out by the last motorheat (0..2)
     long whole = 0;                        // bytes of the file written whole: header and samples
     bool failed = false;                   // a write failed: the file ends at `whole`, no trailer
+    bool discard = false;                  // a replay: nothing is written
 };
 extern RecordState triprecord;
 

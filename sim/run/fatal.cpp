@@ -7,6 +7,7 @@
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "sim/run/fatal.h"
+#include "sim/run/inputs.h"
 
 namespace vodim {
 
@@ -22,17 +23,18 @@ void fatalerror(const char* message) {
     // A person who started the program from a terminal sees the message there too.
     std::fprintf(stderr, "%s\n", cp866::toutf8(message).c_str());
     std::fflush(stderr);
-    getch();
+    // A trip driven again from its log has nobody to read the message.
+    if (inputs.mode != InputMode::drive) getch();
     dos::exit(255);
 }
 
 int32_t freediskkb() {
-    dos::dfree d;
-    dos::getdfree(static_cast<unsigned char>(dos::getdisk() + 1), &d);
-    if (d.df_sclus == 0xFFFF) fatalerror("Ошибка при определении свободной памяти "_cp);
-    // Today's disks hold more than 32 bits of bytes: count in 64 bits and cap.
-    uint64_t kb = static_cast<uint64_t>(d.df_avail) * d.df_bsec * d.df_sclus / 1024;
-    return kb > 2147483647u ? 2147483647 : static_cast<int32_t>(kb);
+    const int32_t kb = takefreekb();
+    if (kb < 0) {
+        tripstop(files::TripClose::fatal);
+        fatalerror("Ошибка при определении свободной памяти "_cp);
+    }
+    return kb;
 }
 
 }  // namespace vodim

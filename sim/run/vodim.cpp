@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "files/handoff.h"
 #include "files/triprecord.h"
@@ -28,6 +29,7 @@
 #include "sim/physics/train.h"
 #include "sim/record/record.h"
 #include "sim/run/fatal.h"
+#include "sim/run/inputs.h"
 #include "sim/run/run.h"
 
 namespace vodim {
@@ -38,14 +40,16 @@ namespace {
 
 constexpr double kStep = 0.1;        // s of simulated time per step
 constexpr int kPacingMs = 100;
+constexpr int kLogEnded = 2;         // exit code: a trip driven again to where its log ends
 
 const char* const kDone = "       ПОЕЗДКА ОКОНЧЕНА "_cp;
 
 
-// The task number from the menu's hand-off file; none, or 0, is refused.
+// The task number from the menu's hand-off file (or the trip's log); none, or
+// 0, is refused.
 int16_t readtasknumber() {
     int16_t number = 0;
-    if (!files::readtasknumber(number) || number == 0) fatalerror(files::badtasknumber());
+    if (!tasknumber(number) || number == 0) fatalerror(files::badtasknumber());
     return number;
 }
 
@@ -137,6 +141,7 @@ namespace {
 
 void simulationstep() {
     run.trip_time += kStep;
+    ++inputs.step;
     interlocks();
     float a = sectionload();
     double force = locostep(trunc16(task.sections), train.speed, static_cast<double>(a), train.head_grade,
@@ -148,7 +153,8 @@ void simulationstep() {
     mousetrack(1);
     airbrakestep();
     mousetrack(1);
-    pacing();
+    // A trip driven again from its log runs as fast as it can.
+    if (inputs.mode == InputMode::live) pacing();
     updateconsole();
     if (run.mouse_present) mousetrack(1);
 }
@@ -217,6 +223,7 @@ void resetall() {
     resettrack();
     resetconsole();
     resetrecord();
+    resetinputs();
 }
 
 void exittrip() {
@@ -225,18 +232,24 @@ void exittrip() {
     // The profile's and the track display's tables are fixed arrays: nothing to release.
     closerecord();
     files::writetripend(run.end);
+    inputs.log.close();
     closegraph();
     restorecrtmode();
     dos::exit(1);
 }
 
-int vodim_main(int, char**) {
-    resetall();
+namespace {
+
+// The trip from its start-up to its end.
+int runtrip() {
+    takekeysfrominputs();
     // Start-up, each step complete before the next; a failure ends it through
     // fatalerror with the step's own message.
     run.task_number = readtasknumber();
     dos::remove(files::kTripRecordName);   // the last trip's record goes, and how it ended
     dos::remove(files::kTripEndName);
+    // And its input log, unless that is the log this trip is driven from.
+    if (inputs.mode == InputMode::live) dos::remove(files::kInputLogName);
     if (freediskkb() < 50)
         fatalerror("Для работы ЛАДОР КЕСТ необходимо не менее 100 Кб свободной памяти на диске."_cp);
     readtask(run.task_number);
@@ -278,8 +291,33 @@ int vodim_main(int, char**) {
         run.hours = static_cast<int16_t>(run.hours + 1);
     }
     // The clock ran out after 25 hours: no trailer, graphics left as they are.
+    tripstop(files::TripClose::clock);
     files::writetripend(files::TripEnd::clock);
     return 0;
+}
+
+}  // namespace
+
+int vodim_main(int argc, char** argv) {
+    resetall();
+    // "vodim --drive LOG": the trip of an input log driven again, its record
+    // written anew; any other word is ignored, as it always was.
+    const char* drive = nullptr;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--drive") == 0) drive = argv[i + 1];
+    if (drive) openlog(InputMode::drive, drive);
+    try {
+        return runtrip();
+    } catch (const LogEnd& end) {
+        if (!end.fits) {
+            char text[128];
+            std::snprintf(text, sizeof text, "Журнал ввода не соответствует поездке (шаг %d)."_cp,
+                          static_cast<int>(end.step));
+            fatalerror(text);
+        }
+        // The log of a trip cut short ends here: the record holds what the trip had.
+        return kLogEnded;
+    }
 }
 
 }  // namespace vodim
