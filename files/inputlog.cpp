@@ -146,6 +146,11 @@ LogCheck eventline(const std::vector<std::string_view>& w, int n, uint32_t crc, 
         if (e.sample != log.samples || e.step != kStepsPerSample * (static_cast<int64_t>(e.sample) + 1))
             return fault(LogFault::damaged, n, "a sample out of its order or step");
         ++log.samples;
+    } else if (what == "unwritten" && w.size() == 4) {
+        e.kind = InputKind::unwritten;
+        if (!number<int32_t>(w[3], e.sample, 0, 2147483647) || e.sample != log.samples ||
+            e.step != kStepsPerSample * (static_cast<int64_t>(e.sample) + 1))
+            return fault(LogFault::damaged, n, "a bad unwritten sample line");
     } else if (what == "end" && w.size() == 5) {
         e.kind = InputKind::end;
         if (w[3] == "clock") e.close = TripClose::clock;
@@ -325,6 +330,10 @@ void InputLogWriter::freekb(int32_t step, int64_t ms, int32_t kb) {
 
 void InputLogWriter::sample(int32_t step, int64_t ms, int32_t n, uint32_t sample_crc) {
     line(at(step, ms) + "sample " + std::to_string(n) + " " + hex8(sample_crc) + " " + hex8(crc_) + "\n");
+}
+
+void InputLogWriter::unwritten(int32_t step, int64_t ms, int32_t n) {
+    line(at(step, ms) + "unwritten " + std::to_string(n) + "\n");
 }
 
 void InputLogWriter::end(int32_t step, int64_t ms, const InputEvent& how) {

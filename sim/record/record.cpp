@@ -144,9 +144,11 @@ RecordReport writerecord() {
     s.force = run.largest_force;
     RecordReport report;
     report.burnouts = triprecord.burnouts;
-    samplecheck(s);
-    report.written = triprecord.discard || keep(files::writesample(triprecord.file, s), files::kSampleBytes);
-    if (report.written) sampletaken(s);
+    // A trip driven again from its log meets a write refused where the trip did.
+    const bool writable = samplecheck(s);
+    report.written = triprecord.discard ||
+                     keep(writable && files::writesample(triprecord.file, s), files::kSampleBytes);
+    sampletaken(s, report.written);
     return report;
 }
 

@@ -250,21 +250,21 @@ uint32_t samplecrc(const files::TripSample& s) {
 }
 }  // namespace
 
-void samplecheck(const files::TripSample& s) {
-    if (!fromlog()) return;
+bool samplecheck(const files::TripSample& s) {
+    if (!fromlog()) return true;
     const files::InputEvent* e = nextinput();
-    if (!e || e->kind != files::InputKind::sample || e->step != inputs.step) logends();
+    if (!e || e->step != inputs.step || (e->kind != files::InputKind::sample && e->kind != files::InputKind::unwritten))
+        logends();
+    if (e->kind == files::InputKind::unwritten) return false;
     if (inputs.differs < 0 && e->sample_crc != samplecrc(s)) inputs.differs = inputs.samples;
+    return true;
 }
 
-void sampletaken(const files::TripSample& s) {
-    if (fromlog()) {
-        ++inputs.next;
-        ++inputs.samples;
-        return;
-    }
-    inputs.log.sample(inputs.step, logms(), inputs.samples, samplecrc(s));
-    ++inputs.samples;
+void sampletaken(const files::TripSample& s, bool written) {
+    if (fromlog()) ++inputs.next;
+    else if (written) inputs.log.sample(inputs.step, logms(), inputs.samples, samplecrc(s));
+    else inputs.log.unwritten(inputs.step, logms(), inputs.samples);
+    if (written) ++inputs.samples;
 }
 
 }  // namespace vodim

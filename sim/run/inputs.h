@@ -73,9 +73,10 @@ int takepress(int& x, int& y);
 // The free-space answer, KB, −1 when the query fails.
 int32_t takefreekb();
 // A sample of train.dat is about to be written: from a log, the log must hold
-// it (it is compared with the log's); and it has been written: a trip logs it.
-void samplecheck(const files::TripSample& s);
-void sampletaken(const files::TripSample& s);
+// it (it is compared with the log's) and says whether the trip could write it;
+// and it has been written or not: a trip logs which.
+bool samplecheck(const files::TripSample& s);
+void sampletaken(const files::TripSample& s, bool written);
 
 // The milliseconds of the trip's wall clock since its log began, as the log holds
 // them for the input about to be taken (replay: how long a window stood open).

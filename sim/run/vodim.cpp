@@ -261,7 +261,10 @@ int runtrip() {
     drawtrack();
     // The cab: the trip record's header, then the console picture and dials.
     // A record that cannot be written ends the start-up: no trip goes unrecorded.
-    if (!openrecord()) fatalerror("Не удается записать файл поездки train.dat на диск."_cp);
+    if (!openrecord()) {
+        tripstop(files::TripClose::fatal);
+        fatalerror("Не удается записать файл поездки train.dat на диск."_cp);
+    }
     drawconsole();
     readsupply();             // also places the zones, the leader and the first aspect
     catenarystart();
@@ -300,6 +303,11 @@ int runtrip() {
 
 int vodim_main(int argc, char** argv) {
     resetall();
+    // However the program ends, the keys are the keyboard's again and the log is
+    // closed: a program started after this one in the same process takes neither.
+    struct Leave {
+        ~Leave() { resetinputs(); }
+    } leave;
     // "vodim --drive LOG": the trip of an input log driven again, its record
     // written anew; any other word is ignored, as it always was.
     const char* drive = nullptr;
