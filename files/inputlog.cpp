@@ -2,6 +2,8 @@
 // by line.
 #include "files/inputlog.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cstring>
 
@@ -148,9 +150,13 @@ LogCheck eventline(const std::vector<std::string_view>& w, int n, uint32_t crc, 
         ++log.samples;
     } else if (what == "unwritten" && w.size() == 4) {
         e.kind = InputKind::unwritten;
-        if (!number<int32_t>(w[3], e.sample, 0, 2147483647) || e.sample != log.samples ||
-            e.step != kStepsPerSample * (static_cast<int64_t>(e.sample) + 1))
+        if (w[3] == "header") {
+            e.sample = -1;
+            if (e.step != 0 || log.samples != 0) return fault(LogFault::damaged, n, "a header unwritten after the start");
+        } else if (!number<int32_t>(w[3], e.sample, 0, 2147483647) || e.sample != log.samples ||
+                   e.step != kStepsPerSample * (static_cast<int64_t>(e.sample) + 1)) {
             return fault(LogFault::damaged, n, "a bad unwritten sample line");
+        }
     } else if (what == "end" && w.size() == 5) {
         e.kind = InputKind::end;
         if (w[3] == "clock") e.close = TripClose::clock;
@@ -276,6 +282,7 @@ bool InputLogWriter::open(const char* name, const InputLogHeader& h) {
     close();
     file_ = dos::fopen(name, "wb");
     crc_ = 0;
+    whole_ = 0;
     failed_ = false;
     if (!file_) return false;
     std::string text = std::string(kInputLogMagic) + " " + std::to_string(kInputLogVersion) + "\n";
@@ -307,9 +314,16 @@ void InputLogWriter::line(const std::string& text) {
     if (!file_ || failed_) return;
     const bool whole = std::fwrite(text.data(), 1, text.size(), file_) == text.size();
     if (std::fflush(file_) != 0 || !whole) {
+        // A full disk took part of the line: the log ends at its last whole line,
+        // a log of a trip cut short there.
         failed_ = true;
+        std::clearerr(file_);
+        if (::ftruncate(::fileno(file_), whole_) != 0) {
+            // Nothing more can be done: the reader finds the cut line.
+        }
         return;
     }
+    whole_ += static_cast<long>(text.size());
     crc_ = crc32(text, crc_);
 }
 
@@ -333,7 +347,7 @@ void InputLogWriter::sample(int32_t step, int64_t ms, int32_t n, uint32_t sample
 }
 
 void InputLogWriter::unwritten(int32_t step, int64_t ms, int32_t n) {
-    line(at(step, ms) + "unwritten " + std::to_string(n) + "\n");
+    line(at(step, ms) + "unwritten " + (n < 0 ? std::string("header") : std::to_string(n)) + "\n");
 }
 
 void InputLogWriter::end(int32_t step, int64_t ms, const InputEvent& how) {

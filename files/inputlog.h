@@ -23,6 +23,7 @@
 //   sample N SCRC LCRC        sample N of train.dat was written: the CRC-32 of
 //                             its 42 bytes, and of the log's bytes before this line
 //   unwritten N               sample N could not be written (the disk refused it)
+//   unwritten header          train.dat could not be made or its header written
 //   end HH:MM:SS.hh LCRC      the trip ended with its trailer at that time of day;
 //   end clock LCRC            or when the clock ran out; or through a fatal error
 //   end fatal LCRC
@@ -71,7 +72,7 @@ struct InputEvent {
     int press = 0;                // click: +1 right, −1 left
     int x = 0, y = 0;             // click: the press position
     int32_t kb = 0;               // free-kb: KB, −1 when the query failed
-    int32_t sample = 0;           // sample, unwritten: its index in train.dat
+    int32_t sample = 0;           // sample, unwritten: its index in train.dat (−1 the header)
     uint32_t sample_crc = 0;      // sample: CRC-32 of its bytes
     TripClose close = TripClose::trailer;                            // end
     uint8_t hours = 0, minutes = 0, seconds = 0, hundredths = 0;     // end: the trailer's time
@@ -126,7 +127,7 @@ public:
     void click(int32_t step, int64_t ms, int press, int x, int y);
     void freekb(int32_t step, int64_t ms, int32_t kb);
     void sample(int32_t step, int64_t ms, int32_t n, uint32_t sample_crc);
-    void unwritten(int32_t step, int64_t ms, int32_t n);
+    void unwritten(int32_t step, int64_t ms, int32_t n);   // n −1: the header
     void end(int32_t step, int64_t ms, const InputEvent& how);
     void close();
     bool isopen() const { return file_ != nullptr; }
@@ -137,6 +138,7 @@ private:
     void line(const std::string& text);
     std::FILE* file_ = nullptr;
     uint32_t crc_ = 0;
+    long whole_ = 0;   // bytes of whole lines written
     bool failed_ = false;
 };
 

@@ -5,19 +5,23 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <vector>
 
+#include "platform/conio.h"
 #include "platform/cp866.h"
 #include "platform/display.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/render.h"
+#include "platform/vram.h"
 
 namespace headless {
 
@@ -365,6 +369,52 @@ void shot(const std::string& name) {
 }
 
 uint64_t clockms() { return self().clock; }
+
+int runaside(const std::string& folder, const std::string& program, const std::vector<std::string>& args) {
+    auto it = self().programs.find(program);
+    if (it == self().programs.end()) return -1;
+    struct Saved {
+        backend::Backend* backend = &backend::current();
+        std::filesystem::path folder = std::filesystem::current_path();
+        std::unique_ptr<vram::VideoMemory> memory = std::make_unique<vram::VideoMemory>(vram::memory);
+        int visualpage = vram::visualpage;
+        uint16_t cells[console::kRows][console::kCols];
+        int cursorx = console::cursorx, cursory = console::cursory, cursortype = console::cursortype;
+        display::Mode mode = display::mode();
+        SavedGraphics* graphics = savegraphics();
+        Saved() { std::memcpy(cells, console::cells, sizeof cells); }
+        ~Saved() {
+            std::error_code ec;
+            std::filesystem::current_path(folder, ec);
+            vram::memory = *memory;
+            vram::visualpage = visualpage;
+            ++vram::changes[0];
+            ++vram::changes[1];
+            std::memcpy(console::cells, cells, sizeof cells);
+            console::cursorx = cursorx, console::cursory = cursory, console::cursortype = cursortype;
+            ++console::changes;
+            display::restore(mode);
+            restoregraphics(graphics);
+            backend::install(backend);
+        }
+    } saved;
+    std::error_code ec;
+    std::filesystem::current_path(folder, ec);
+    if (ec) return -1;
+    Headless aside;
+    aside.programs = self().programs;
+    backend::install(&aside);
+    std::vector<std::string> words{program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    try {
+        return platform::callprogram(it->second, static_cast<int>(words.size()), argv.data());
+    } catch (const Stop& s) {
+        return s.code;
+    }
+}
 
 bool isinputlog(const std::string& path) {
     static const std::string kMagic = "lador-kest-input-log ";

@@ -66,7 +66,9 @@ bool openrecord() {
     if (triprecord.file != nullptr) dos::fclose(triprecord.file);
     // A replay shows the trip and writes nothing.
     triprecord.discard = inputs.mode == InputMode::replay;
-    triprecord.file = triprecord.discard ? nullptr : dos::fopen(files::kTripRecordName, "w+b");
+    // A trip driven again from its log meets a record refused where the trip did.
+    const bool writable = headercheck();
+    triprecord.file = triprecord.discard || !writable ? nullptr : dos::fopen(files::kTripRecordName, "w+b");
 
     const int32_t start_m = mul32(profile.start_km, 1000);
     h.task = run.task_number;
@@ -88,7 +90,9 @@ bool openrecord() {
     triprecord.whole = 0;
     triprecord.failed = false;
     if (triprecord.discard) return true;
-    return keep(files::writeheader(triprecord.file, h), files::kHeaderBytes);
+    const bool written = keep(triprecord.file && files::writeheader(triprecord.file, h), files::kHeaderBytes);
+    headertaken(written);
+    return written;
 }
 
 double motorheat() {

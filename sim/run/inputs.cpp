@@ -260,6 +260,17 @@ bool samplecheck(const files::TripSample& s) {
     return true;
 }
 
+bool headercheck() {
+    const files::InputEvent* e = fromlog() ? at(files::InputKind::unwritten) : nullptr;
+    if (!e || e->sample >= 0) return true;
+    ++inputs.next;
+    return false;
+}
+
+void headertaken(bool written) {
+    if (!fromlog() && !written) inputs.log.unwritten(inputs.step, logms(), -1);
+}
+
 void sampletaken(const files::TripSample& s, bool written) {
     if (fromlog()) ++inputs.next;
     else if (written) inputs.log.sample(inputs.step, logms(), inputs.samples, samplecrc(s));

@@ -76,6 +76,9 @@ int32_t takefreekb();
 // it (it is compared with the log's) and says whether the trip could write it;
 // and it has been written or not: a trip logs which.
 bool samplecheck(const files::TripSample& s);
+// The same for the header: whether the trip could write it, and which it was.
+bool headercheck();
+void headertaken(bool written);
 void sampletaken(const files::TripSample& s, bool written);
 
 // The milliseconds of the trip's wall clock since its log began, as the log holds
