@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "files/bytes.h"
+#include "files/digest.h"
 #include "files/inputlog.h"
 #include "files/triprecord.h"
 #include "platform/backend.h"
@@ -161,6 +162,28 @@ inline int withscript(const std::string& script, const std::function<void()>& f,
 // Every program of the system can be started headless from the first test on
 // (a test may put a stand-in of its own in a program's place).
 inline const bool programsregistered = (headless::registerprograms(), true);
+
+// An input log changed by hand made good again, as one who forges it would: the
+// check of every sample and end line worked out anew over the bytes before it.
+inline std::string reseal(const std::string& log) {
+    std::string out;
+    uint32_t crc = 0;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string x; words >> x;) w.push_back(x);
+        if ((w.size() == 6 && w[2] == "sample") || (w.size() == 5 && w[2] == "end")) {
+            char hex[9];
+            std::snprintf(hex, sizeof hex, "%08x", crc);
+            line = line.substr(0, line.rfind(' ') + 1) + hex;
+        }
+        line += "\n";
+        crc = files::crc32(line, crc);
+        out += line;
+    }
+    return out;
+}
 
 // The trip of an input log driven again in a folder of its own that holds only
 // the log and the files it names (copied from the current folder): the record,
