@@ -5,6 +5,7 @@
 
 #include "platform/graphics.h"
 #include "platform/mouse.h"
+#include "sim/run/inputs.h"
 
 namespace vodim {
 
@@ -81,6 +82,9 @@ void resetmouse() { mouse = MouseState{}; }
 int mousestart() {
     if (mouse.started) return mouse.buttons;
     mouse.started = 1;
+    // A trip taken from its log has its presses there; the pointer of whoever
+    // watches it is not the trainee's.
+    if (fromlog()) return 0;
     int buttons = mousedrv::reset();
     if (buttons == 0xFFFF) buttons = 2;
     mouse.present = buttons > 0 ? 1 : 0;

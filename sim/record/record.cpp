@@ -89,6 +89,7 @@ bool openrecord() {
     h.max_compression = task.max_compression < 0 ? low16(neg32(task.max_compression)) : task.max_compression;
     triprecord.whole = 0;
     triprecord.failed = false;
+    triprecord.header = h;
     if (triprecord.discard) return true;
     const bool written = keep(triprecord.file && files::writeheader(triprecord.file, h), files::kHeaderBytes);
     headertaken(written);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "files/triprecord.h"
+
 namespace vodim {
 
 constexpr double kBurnout = 120;   // °C of overheat that burns a motor out
@@ -19,6 +21,7 @@ struct RecordState {
     long whole = 0;                        // bytes of the file written whole: header and samples
     bool failed = false;                   // a write failed: the file ends at `whole`, no trailer
     bool discard = false;                  // a replay: nothing is written
+    files::TripHeader header;              // as written (or, in a replay, as it would be)
 };
 extern RecordState triprecord;
 

@@ -17,6 +17,8 @@ const char* lastfatalmessage() { return lastfatal.c_str(); }
 
 void fatalerror(const char* message) {
     lastfatal = message;
+    // A replay meets the trip's own fatal error as the trip's end.
+    if (inputs.mode == InputMode::replay && inputs.tripping) throw TripOver{};
     closegraph();
     cputs("ЛАДОР КЕСТ - ТРЕНАЖЕР ДЛЯ ОБУЧЕНИЯ МАШИНИСТОВ \n\r"_cp);
     cputs(message);

@@ -49,11 +49,16 @@ std::string digestof(const char* name) {
     return d.empty() ? std::string(64, '0') : d;
 }
 
-bool logwaiting() { return at(files::InputKind::key) != nullptr; }
+bool logwaiting() {
+    inputs.polled = at(files::InputKind::key) != nullptr;
+    return inputs.polled;
+}
 
 int logtake() {
     const files::InputEvent* e = at(files::InputKind::key);
     if (!e) logends();
+    if (!inputs.polled && inputs.onwindowkey) inputs.onwindowkey(*e);
+    inputs.polled = false;
     ++inputs.next;
     return e->key;
 }
@@ -83,6 +88,10 @@ void resetinputs() {
     inputs.samples = 0;
     inputs.differs = -1;
     inputs.startms = dos::clockms();
+    inputs.tripping = false;
+    inputs.polled = false;
+    inputs.onwindowkey = nullptr;
+    inputs.onsample = nullptr;
     kit::setkeysource(nullptr);
 }
 
@@ -272,6 +281,7 @@ void headertaken(bool written) {
 }
 
 void sampletaken(const files::TripSample& s, bool written) {
+    if (inputs.onsample) inputs.onsample(s);
     if (fromlog()) ++inputs.next;
     else if (written) inputs.log.sample(inputs.step, logms(), inputs.samples, samplecrc(s));
     else inputs.log.unwritten(inputs.step, logms(), inputs.samples);

@@ -1,5 +1,6 @@
 // The simulator's entry: start-up in its fixed order, the main loop at its three
 // rates with the minute duty, the interlocks, the end-of-trip rules and exittrip.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include "sim/physics/loco.h"
 #include "sim/physics/train.h"
 #include "sim/record/record.h"
+#include "sim/replay/replay.h"
 #include "sim/run/fatal.h"
 #include "sim/run/inputs.h"
 #include "sim/run/run.h"
@@ -153,10 +155,12 @@ void simulationstep() {
     mousetrack(1);
     airbrakestep();
     mousetrack(1);
-    // A trip driven again from its log runs as fast as it can.
+    // A trip driven again from its log runs as fast as it can; a replay keeps
+    // its own time.
     if (inputs.mode == InputMode::live) pacing();
     updateconsole();
     if (run.mouse_present) mousetrack(1);
+    replaystep();
 }
 
 void pollduty() {
@@ -171,6 +175,7 @@ void pollduty() {
 
 void endtrip(files::TripEnd end, const char* first, const char* second) {
     run.end = end;
+    replaymessage();
     messagebox(first, second);
     exittrip();
 }
@@ -182,6 +187,7 @@ void recordinterval() {
     for (int p = 1; p <= 5; ++p) {
         for (int s = 1; s <= 6; ++s) simulationstep();
         pollduty();
+        replaypolled();
     }
     recordtheinterval();
     if (backingcheck()) endtrip(files::TripEnd::backing, " ВЫ ПРОЕХАЛИ НАЗАД БОЛЕЕ 50 МЕТРОВ "_cp, "        ПОЕЗДКА ОКОНЧЕНА "_cp);
@@ -201,8 +207,10 @@ void recordtheinterval() {
     energystep();
     const RecordReport report = writerecord();
     // A burnt-out motor is no end of the trip: the box waits, the trip goes on.
-    for (int i = 0; i < report.burnouts; ++i)
+    for (int i = 0; i < report.burnouts; ++i) {
+        replaymessage();
         messagebox(" ДВИГАТЕЛЬ ЛОКОМОТИВА СГОРЕЛ       "_cp, "   ЛОКОМОТИВ  НЕРАБОТОСПОСОБЕН"_cp);
+    }
     // A record that can no longer be written ends the trip as a full disk does.
     if (!report.written) endtrip(files::TripEnd::recorderror, " НЕ УДАЕТСЯ ЗАПИСАТЬ ФАЙЛ ПОЕЗДКИ "_cp, kDone);
 }
@@ -228,6 +236,7 @@ void resetall() {
 
 void exittrip() {
     dos::nosound();
+    if (inputs.mode == InputMode::replay) throw TripOver{};
     energystep();
     // The profile's and the track display's tables are fixed arrays: nothing to release.
     closerecord();
@@ -243,12 +252,16 @@ namespace {
 // The trip from its start-up to its end.
 int runtrip() {
     takekeysfrominputs();
+    inputs.tripping = true;
     // Start-up, each step complete before the next; a failure ends it through
     // fatalerror with the step's own message.
     run.task_number = readtasknumber();
-    dos::remove(files::kTripRecordName);   // the last trip's record goes, and how it ended
-    dos::remove(files::kTripEndName);
-    // And its input log, unless that is the log this trip is driven from.
+    // The last trip's record goes, and how it ended, and its input log, unless
+    // that is the log this trip comes from; a replay leaves everything as it is.
+    if (inputs.mode != InputMode::replay) {
+        dos::remove(files::kTripRecordName);
+        dos::remove(files::kTripEndName);
+    }
     if (inputs.mode == InputMode::live) dos::remove(files::kInputLogName);
     if (freediskkb() < 50)
         fatalerror("Для работы ЛАДОР КЕСТ необходимо не менее 100 Кб свободной памяти на диске."_cp);
@@ -295,11 +308,13 @@ int runtrip() {
     }
     // The clock ran out after 25 hours: no trailer, graphics left as they are.
     tripstop(files::TripClose::clock);
-    files::writetripend(files::TripEnd::clock);
+    if (inputs.mode != InputMode::replay) files::writetripend(files::TripEnd::clock);
     return 0;
 }
 
 }  // namespace
+
+int playtrip() { return runtrip(); }
 
 int vodim_main(int argc, char** argv) {
     resetall();
@@ -310,9 +325,18 @@ int vodim_main(int argc, char** argv) {
     } leave;
     // "vodim --drive LOG": the trip of an input log driven again, its record
     // written anew; any other word is ignored, as it always was.
+    // "vodim --replay LOG [--at STEP] [--pause-at STEP]": the trip shown again.
     const char* drive = nullptr;
-    for (int i = 1; i + 1 < argc; ++i)
+    const char* replayed = nullptr;
+    int32_t at = 0, pauseat = -1;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--drive") == 0) drive = argv[i + 1];
+        if (std::strcmp(argv[i], "--replay") == 0) replayed = argv[i + 1];
+        if (std::strcmp(argv[i], "--at") == 0) at = static_cast<int32_t>(std::clamp(std::atol(argv[i + 1]), 0L, 2147483647L));
+        if (std::strcmp(argv[i], "--pause-at") == 0)
+            pauseat = static_cast<int32_t>(std::clamp(std::atol(argv[i + 1]), 0L, 2147483647L));
+    }
+    if (replayed) return replaymain(replayed, at, pauseat);
     if (drive) openlog(InputMode::drive, drive);
     try {
         return runtrip();
