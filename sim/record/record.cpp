@@ -8,17 +8,16 @@
 #include "files/handoff.h"
 #include "files/triprecord.h"
 #include "platform/dos.h"
-#include "sim/cab/controls.h"
 #include "sim/data/consist.h"
 #include "sim/data/profile.h"
 #include "sim/data/task.h"
 #include "sim/physics/brakes.h"
 #include "sim/physics/catenary.h"
+#include "sim/physics/controls.h"
 #include "sim/physics/fixed.h"
 #include "sim/physics/leader.h"
 #include "sim/physics/loco.h"
 #include "sim/physics/train.h"
-#include "sim/run/run.h"
 
 namespace vodim {
 
@@ -53,7 +52,7 @@ void resetrecord() {
     triprecord = RecordState{};
 }
 
-bool openrecord() {
+bool openrecord(int16_t task_number) {
     files::TripHeader h;
     // A missing or short "name.mis" leaves zero bytes for what it lacks, so the
     // field is still a terminated text.
@@ -68,7 +67,7 @@ bool openrecord() {
     triprecord.file = dos::fopen(files::kTripRecordName, "w+b");
 
     const int32_t start_m = mul32(profile.start_km, 1000);
-    h.task = run.task_number;
+    h.task = task_number;
     h.constant = 0.6f;
     h.limit_length = mul16(consist.group_count, 75);
     h.start_km = profile.start_km;
@@ -100,7 +99,7 @@ double motorheat() {
         // First-order lag with a 1380-s time constant over one 3-s interval.
         const double T = triprecord.overheat[g] * (1 - 3.0 / 1380) + P * 3 / 1380;
         if (T > kBurnout) {
-            mainswitchoff();
+            mainswitchoff(controls);
             controls.loco_disabled = 1;
             ++triprecord.burnouts;
         }
@@ -123,7 +122,7 @@ double energystep() {
     return triprecord.energy;
 }
 
-RecordReport writerecord() {
+RecordReport writerecord(double trip_time, int16_t largest_index, int32_t largest_force) {
     files::TripSample s;
     s.controller = controls.controller_position;
     s.field = controls.field_stage;
@@ -134,12 +133,12 @@ RecordReport writerecord() {
     const int16_t signed_current = low16(trunc32(loco.I[SLIPPING]));
     s.current = signed_current < 0 ? low16(neg32(signed_current)) : signed_current;
     s.slipping = loco.slipping_axles;
-    s.car = low16(sub32(mul32(5, run.largest_index), 4));
+    s.car = low16(sub32(mul32(5, largest_index), 4));
     s.overheat = trunc16(motorheat());
     s.pressure = trunc16(brakes.E * 3000);
-    s.time = run.trip_time;
+    s.time = trip_time;
     s.aspect = leader.signal_aspect;
-    s.force = run.largest_force;
+    s.force = largest_force;
     RecordReport report;
     report.burnouts = triprecord.burnouts;
     report.written = keep(files::writesample(triprecord.file, s), files::kSampleBytes);

@@ -1,4 +1,6 @@
-// The simulator's ways to end: the fatal error routine and the free-space query.
+// The simulator's fatal error routine.
+#include "sim/data/fatal.h"
+
 #include <cstdio>
 #include <string>
 
@@ -6,7 +8,6 @@
 #include "platform/cp866.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
-#include "sim/run/fatal.h"
 
 namespace vodim {
 
@@ -24,15 +25,6 @@ void fatalerror(const char* message) {
     std::fflush(stderr);
     getch();
     dos::exit(255);
-}
-
-int32_t freediskkb() {
-    dos::dfree d;
-    dos::getdfree(static_cast<unsigned char>(dos::getdisk() + 1), &d);
-    if (d.df_sclus == 0xFFFF) fatalerror("Ошибка при определении свободной памяти "_cp);
-    // Today's disks hold more than 32 bits of bytes: count in 64 bits and cap.
-    uint64_t kb = static_cast<uint64_t>(d.df_avail) * d.df_bsec * d.df_sclus / 1024;
-    return kb > 2147483647u ? 2147483647 : static_cast<int32_t>(kb);
 }
 
 }  // namespace vodim
