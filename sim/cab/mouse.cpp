@@ -5,7 +5,6 @@
 
 #include "platform/graphics.h"
 #include "platform/mouse.h"
-#include "sim/run/inputs.h"
 
 namespace vodim {
 
@@ -82,9 +81,6 @@ void resetmouse() { mouse = MouseState{}; }
 int mousestart() {
     if (mouse.started) return mouse.buttons;
     mouse.started = 1;
-    // A trip taken from its log has its presses there; the pointer of whoever
-    // watches it is not the trainee's.
-    if (fromlog()) return 0;
     int buttons = mousedrv::reset();
     if (buttons == 0xFFFF) buttons = 2;
     mouse.present = buttons > 0 ? 1 : 0;
@@ -124,7 +120,15 @@ void mouseshow() {
     draw(x, y);
 }
 
-int mousepress(int& x, int& y) {
+namespace {
+int (*presssource)(int&, int&) = nullptr;
+}  // namespace
+
+void setpresssource(int (*source)(int& x, int& y)) { presssource = source; }
+
+int mousepress(int& x, int& y) { return presssource ? presssource(x, y) : driverpress(x, y); }
+
+int driverpress(int& x, int& y) {
     if (!mouse.present) return 0;
     mousetrack(1);
     if (mousedrv::presses(mousedrv::RIGHT, &x, &y) > 0) return 1;

@@ -13,7 +13,8 @@
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
-#include "sim/cab/controls.h"
+#include "sim/data/fatal.h"
+#include "sim/physics/controls.h"
 #include "sim/physics/loco.h"
 #include "sim/record/record.h"
 #include "sim/run/inputs.h"
@@ -184,15 +185,15 @@ void scansample(const files::TripSample& s) {
     const double V = s.speed * 3.6;
     const int32_t v = files::trunc32(V);
     const files::TripHeader& h = triprecord.header;
-    if (const int32_t S = itogan::signalcheck(replay.line, s.aspect, v, x); S && S != replay.last_signal) {
+    if (const int32_t S = results::signalcheck(replay.line, s.aspect, v, x); S && S != replay.last_signal) {
         replay.last_signal = S;
         mark(ReplayEvent::signal);
     }
-    if (const int32_t L = itogan::limitcheck(replay.line, h.limit_length, v, x); L && L != replay.last_limit) {
+    if (const int32_t L = results::limitcheck(replay.line, h.limit_length, v, x); L && L != replay.last_limit) {
         replay.last_limit = L;
         mark(ReplayEvent::limit);
     }
-    if (itogan::braketeststep(h, x, s.pressure / 3000.0, V, replay.judged) >= 0) mark(ReplayEvent::braketest);
+    if (results::braketeststep(h, x, s.pressure / 3000.0, V, replay.judged) >= 0) mark(ReplayEvent::braketest);
 }
 
 // One pass of the trip from its start: to its end in the first pass, else to
@@ -206,10 +207,11 @@ void pass(const char* log) {
     replay.over = replay.unfit = false;
     replay.slipping_before = replay.switch_before = 0;
     replay.last_limit = replay.last_signal = 0;
-    replay.judged = itogan::TripResults{};
+    replay.judged = results::TripResults{};
     try {
         playtrip();
     } catch (const TripOver&) {
+    } catch (const FatalAsEnd&) {
     } catch (const LogEnd& e) {
         replay.unfit = !e.fits;
     }
@@ -278,7 +280,7 @@ void replaymessage() {
 
 int replaymain(const char* log, int32_t at, int32_t pauseat) {
     replay = ReplayState{};
-    replay.haveline = !itogan::readline(replay.line);
+    replay.haveline = !results::readline(replay.line);
     replay.scanning = true;
     pass(log);
     replay.scanning = false;

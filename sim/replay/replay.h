@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/results.h"
+#include "results/results.h"
 #include "files/profile.h"
 
 namespace vodim {
@@ -56,7 +56,7 @@ struct ReplayState {
     files::Profile line;
     bool haveline = false;
     int32_t last_limit = 0, last_signal = 0;
-    itogan::TripResults judged;
+    results::TripResults judged;
 };
 extern ReplayState replay;
 

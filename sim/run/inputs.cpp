@@ -16,7 +16,9 @@
 #include "platform/keys.h"
 #include "sim/cab/mouse.h"
 #include "sim/data/task.h"
-#include "sim/run/fatal.h"
+#include "sim/core/core.h"
+#include "sim/data/fatal.h"
+#include "sim/record/record.h"
 #include "sim/run/run.h"
 
 namespace vodim {
@@ -93,6 +95,9 @@ void resetinputs() {
     inputs.onwindowkey = nullptr;
     inputs.onsample = nullptr;
     kit::setkeysource(nullptr);
+    setpresssource(nullptr);
+    recorddoor = RecordDoor{};
+    setfatalway(FatalWay::wait);
 }
 
 bool fromlog() { return inputs.mode != InputMode::live; }
@@ -111,6 +116,8 @@ int64_t logms() {
 
 void openlog(InputMode mode, const char* name) {
     inputs.mode = mode;
+    // A trip driven again has nobody to read a message of its log's faults.
+    if (mode == InputMode::drive) setfatalway(FatalWay::nowait);
     inputs.logname = name;
     const files::LogCheck c = files::readinputlog(name, inputs.source);
     const std::string shown = cp866::fromutf8(name);
@@ -135,7 +142,26 @@ void openlog(InputMode mode, const char* name) {
     kit::setkeysource(&kLogKeys);
 }
 
-void takekeysfrominputs() { kit::setkeysource(fromlog() ? &kLogKeys : &kLiveKeys); }
+namespace {
+bool doorwritable(const files::TripSample* s) { return s ? samplecheck(*s) : headercheck(); }
+void doorwritten(const files::TripSample* s, bool whole) {
+    if (s) sampletaken(*s, whole);
+    else headertaken(whole);
+}
+}  // namespace
+
+void takekeysfrominputs() {
+    kit::setkeysource(fromlog() ? &kLogKeys : &kLiveKeys);
+    setpresssource(takepress);
+    recorddoor.start = tripstart;
+    recorddoor.end = tripend;
+    recorddoor.writable = doorwritable;
+    recorddoor.written = doorwritten;
+    triprecord.discard = inputs.mode == InputMode::replay;
+    setfatalway(inputs.mode == InputMode::drive    ? FatalWay::nowait
+                : inputs.mode == InputMode::replay ? FatalWay::asend
+                                                   : FatalWay::wait);
+}
 
 bool tasknumber(int16_t& number) {
     if (!fromlog()) return files::readtasknumber(number);
@@ -168,11 +194,11 @@ void tripstart(char (&name)[files::kNameBytes], dos::date& d, dos::time& t) {
     h.minutes = t.ti_min;
     h.seconds = t.ti_sec;
     h.hundredths = t.ti_hund;
-    h.task = run.task_number;
+    h.task = core.task_number;
     std::memcpy(h.name, name, sizeof h.name);
     h.name[files::kNameLogged] = 0;
     char taskfile[16], consistfile[16];
-    files::taskname(taskfile, run.task_number);
+    files::taskname(taskfile, core.task_number);
     files::consistname(consistfile, task.consist_number);
     for (const char* f : {static_cast<const char*>(taskfile), static_cast<const char*>(consistfile),
                           files::kProfileName, files::kSupplyName})
@@ -222,7 +248,7 @@ int takepress(int& x, int& y) {
         y = e->y;
         return e->press;
     }
-    const int v = mousepress(x, y);
+    const int v = driverpress(x, y);
     if (v != 0) inputs.log.click(inputs.step, logms(), v, x, y);
     return v;
 }
