@@ -130,7 +130,8 @@ void onkey(int key) {
 
 // The keys of the one who watches: the keyboard's own, never the log's.
 void lookatkeys() {
-    while (kbhit()) onkey(keys::readkeycode(static_cast<uint16_t>(bioskey(0))));
+    // A jump forward takes the keys after it once it has arrived.
+    while (!replay.seeking && kbhit()) onkey(keys::readkeycode(static_cast<uint16_t>(bioskey(0))));
     if (replay.notice && nowms() >= replay.notice_until) {
         replay.notice = nullptr;
         drawbar();
