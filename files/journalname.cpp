@@ -111,4 +111,10 @@ KeptEnd keptendofname(const std::string& name) {
 
 std::string keptpath(const std::string& name) { return std::string(kJournalFolder) + "/" + name; }
 
+std::string keptlogname(const std::string& record) {
+    const std::size_t n = std::strlen(kKeptEnding);
+    const bool dat = record.size() >= n && record.compare(record.size() - n, n, kKeptEnding) == 0;
+    return (dat ? record.substr(0, record.size() - n) : record) + kKeptLogEnding;
+}
+
 }  // namespace files

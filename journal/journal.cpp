@@ -6,6 +6,10 @@
 #include <string>
 
 #include "journal/csv.h"
+#include "journal/verify.h"
+#include "files/journalname.h"
+#include "platform/cp866.h"
+#include "platform/dos.h"
 #include "keeping/keep.h"
 #include "journal/screen.h"
 #include "platform/programs.h"
@@ -17,7 +21,7 @@ namespace {
 constexpr int kBadUse = 2;   // a wrong command line or an index that cannot be used
 
 int usage() {
-    std::fputs("usage: journal [--csv [FILE] | --rebuild]\n", stderr);
+    std::fputs("usage: journal [--csv [FILE] | --rebuild | --verify]\n", stderr);
     return kBadUse;
 }
 
@@ -43,6 +47,20 @@ int csv(const char* path) {
     return ok ? 0 : kBadUse;
 }
 
+// Every kept record proved against its input log, one line each; 1 when one
+// differs or its log is bad.
+int verify() {
+    bool bad = false;
+    for (const auto& name : dos::listfiles(files::kJournalFolder)) {
+        const std::size_t n = std::strlen(files::kKeptEnding);
+        if (name.size() < n || name.compare(name.size() - n, n, files::kKeptEnding) != 0) continue;
+        const ProofReport r = prove(name);
+        bad = bad || r.proof == Proof::differs || r.proof == Proof::badlog;
+        std::printf("%s: %s\n", cp866::toutf8(name).c_str(), prooftext(r).c_str());
+    }
+    return bad ? 1 : 0;
+}
+
 int rebuildindex() {
     const keeping::RebuildReport r = keeping::rebuild();
     if (r.state != keeping::JournalState::ok) {
@@ -62,6 +80,7 @@ int journal_main(int argc, char** argv) {
     if (argc <= 1) return runscreen();
     if (std::strcmp(argv[1], "--csv") == 0 && argc <= 3) return csv(argc == 3 ? argv[2] : nullptr);
     if (std::strcmp(argv[1], "--rebuild") == 0 && argc == 2) return rebuildindex();
+    if (std::strcmp(argv[1], "--verify") == 0 && argc == 2) return verify();
     return usage();
 }
 

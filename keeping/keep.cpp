@@ -11,6 +11,7 @@
 #include "files/bytes.h"
 #include "files/digest.h"
 #include "files/handoff.h"
+#include "files/inputlog.h"
 #include "files/triprecord.h"
 #include "keeping/judge.h"
 #include "keeping/taskfacts.h"
@@ -146,6 +147,30 @@ std::string writekept(const std::string& bytes, const files::TripHeader& h, file
     return "";
 }
 
+// The trip's input log beside its kept record, when train.log is this trip's
+// (its header's date, time, task and name are the record's): through a
+// temporary file renamed into place, never over another file.
+void keeplog(const std::string& record, const files::TripHeader& h) {
+    files::InputLog log;
+    if (files::readinputlog(files::kInputLogName, log).fault == files::LogFault::missing) return;
+    const files::InputLogHeader& l = log.header;
+    if (l.year != h.year || l.month != h.month || l.day != h.day || l.hours != h.hours || l.minutes != h.minutes ||
+        l.seconds != h.seconds || l.hundredths != h.hundredths || l.task != h.task ||
+        std::memcmp(l.name, h.name, files::kNameLogged) != 0)
+        return;
+    const auto bytes = readbytes(files::kInputLogName);
+    const std::string target = files::keptpath(files::keptlogname(record));
+    if (!bytes || dos::access(target.c_str(), 0) == 0) return;
+    const std::string temp = target + ".tmp";
+    dos::remove(temp.c_str());
+    std::FILE* f = dos::fopen(temp.c_str(), "wbx");
+    if (!f) return;
+    bool ok = std::fwrite(bytes->data(), 1, bytes->size(), f) == bytes->size();
+    ok = dos::commit(f) == 0 && ok;
+    ok = dos::fclose(f) == 0 && ok;
+    if (!ok || dos::renamenew(temp.c_str(), target.c_str()) != 0) dos::remove(temp.c_str());
+}
+
 // The refill of an upgrade: the digest of the kept file and the brake test's
 // figures that the older journal did not keep.
 void refill(JournalTrip& row) {
@@ -228,6 +253,7 @@ KeepReport keeplasttrip() {
         }
     }
     report.file = name;
+    keeplog(name, h);
     if (indexed) {
         JournalTrip row = describe(name, *bytes, files::keptendofname(name));
         report.index = db.add(row);
