@@ -3,6 +3,7 @@
 #include "files/journalname.h"
 
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 
 namespace files {
@@ -113,7 +114,9 @@ std::string keptpath(const std::string& name) { return std::string(kJournalFolde
 
 std::string keptlogname(const std::string& record) {
     const std::size_t n = std::strlen(kKeptEnding);
-    const bool dat = record.size() >= n && record.compare(record.size() - n, n, kKeptEnding) == 0;
+    bool dat = record.size() >= n;
+    for (std::size_t i = 0; dat && i < n; ++i)
+        dat = std::tolower(static_cast<unsigned char>(record[record.size() - n + i])) == kKeptEnding[i];
     return (dat ? record.substr(0, record.size() - n) : record) + kKeptLogEnding;
 }
 

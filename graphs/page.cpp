@@ -34,6 +34,11 @@ const Band kBands[kChannels + 1] = {
     {"к.с."_cp, 45, 15, 50, 22, 28, 0.5, 1, 2, "%2.0f", 23},
 };
 
+// The key line, at the right under the frame, clear of the time readout (which
+// ends before kKeyLineLeft).
+constexpr int kKeyLineLeft = 340, kKeyLineTop = 339;
+const char* const kKeyLine = "[HOME] - начало; [PgDn] - дальше; [F6] - повтор; [ESC] - выход"_cp;
+
 // The cab signal strip above the voltage band.
 constexpr int kStripTop = 4, kStripSplit = 7, kStripBottom = 10;
 constexpr int kAspectRedYellow = 99;
@@ -156,13 +161,26 @@ int yof(int channel, const Sample& s) {
     }
 }
 
+void keyline(const char* message) {
+    // Its brackets stand on the frame's lower line: that row is cleared with
+    // the line's and its stretch of the frame drawn again.
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    setfillstyle(SOLID_FILL, BLACK);
+    bar(kKeyLineLeft, kFrameBottom, kFrameRight, kReadoutBottom);
+    setcolor(LIGHTBLUE);
+    line(kKeyLineLeft, kFrameBottom, kFrameRight, kFrameBottom);
+    // At the right edge (a pixel inside it), clear of the time readout.
+    const char* text = message ? message : kKeyLine;
+    setcolor(message ? YELLOW : LIGHTGREEN);
+    outtextxy(kFrameRight - 2 - textwidth(text), kKeyLineTop, text);
+}
+
 void drawaxes() {
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
     setcolor(LIGHTBLUE);
-    rectangle(30, 0, 639, 338);
-    line(30, kKmAxisY, 639, kKmAxisY);
-    setcolor(LIGHTGREEN);
-    outtextxy(360, 339, "[HOME] - начало; [PgDn] - дальше; [ESC] - выход"_cp);
+    rectangle(kFrameLeft, 0, kFrameRight, kFrameBottom);
+    line(kFrameLeft, kKmAxisY, kFrameRight, kKmAxisY);
+    keyline();
     for (int c = kVoltage; c >= kController; --c) {
         const Band& b = kBands[c];
         setcolor(CYAN);

@@ -1,4 +1,4 @@
-// The journal program's entry: its three ways of running.
+// The journal program's entry: its four ways of running.
 #include "journal/journal.h"
 
 #include <cstdio>
@@ -6,7 +6,6 @@
 #include <string>
 
 #include "journal/csv.h"
-#include "journal/verify.h"
 #include "files/journalname.h"
 #include "platform/cp866.h"
 #include "platform/dos.h"
@@ -47,17 +46,16 @@ int csv(const char* path) {
     return ok ? 0 : kBadUse;
 }
 
-// Every kept record proved against its input log, one line each; 1 when one
-// differs or its log is bad.
+// Every kept record proved against its input log, one line each, and the
+// proofs put into the index; 1 when one differs or its log is bad.
 int verify() {
     bool bad = false;
-    for (const auto& name : dos::listfiles(files::kJournalFolder)) {
-        const std::size_t n = std::strlen(files::kKeptEnding);
-        if (name.size() < n || name.compare(name.size() - n, n, files::kKeptEnding) != 0) continue;
-        const ProofReport r = prove(name);
-        bad = bad || r.proof == Proof::differs || r.proof == Proof::badlog;
-        std::printf("%s: %s\n", cp866::toutf8(name).c_str(), prooftext(r).c_str());
-    }
+    const keeping::JournalState s = keeping::verifyall([&](const std::string& name, const keeping::ProofReport& r) {
+        bad = bad || r.proof == keeping::Proof::differs || r.proof == keeping::Proof::badlog;
+        std::printf("%s: %s\n", cp866::toutf8(name).c_str(), keeping::prooftext(r).c_str());
+    });
+    if (s != keeping::JournalState::ok)
+        std::fprintf(stderr, "journal: %s: the proofs are not kept in it\n", keeping::journalstatetext(s));
     return bad ? 1 : 0;
 }
 

@@ -9,7 +9,7 @@
 #include "files/handoff.h"
 #include "files/inputlog.h"
 #include "files/journalname.h"
-#include "journal/verify.h"
+#include "keeping/proof.h"
 #include "keeping/keep.h"
 #include "sim/run/inputs.h"
 #include "tests/support/support.h"
@@ -36,13 +36,13 @@ protected:
         file_ = r.file;
         ASSERT_EQ(readfile(log_), readfile(files::kInputLogName)) << "the log is kept beside the record";
     }
-    journal::ProofReport proof() { return journal::prove(file_); }
+    keeping::ProofReport proof() { return keeping::prove(file_); }
     std::string record_, log_, file_;
 };
 
 TEST_F(Verify, AKeptTripIsProvedByItsLog) {
-    const journal::ProofReport r = proof();
-    EXPECT_EQ(r.proof, journal::Proof::verified) << journal::prooftext(r);
+    const keeping::ProofReport r = proof();
+    EXPECT_EQ(r.proof, keeping::Proof::verified) << keeping::prooftext(r);
 }
 
 // Each change by hand, and what the proof says of it.
@@ -52,7 +52,7 @@ TEST_F(Verify, ChangesByHandAreCaught) {
         std::string s = log;
         return testsupport::reseal(s.replace(s.find(from), from.size(), to));
     };
-    using P = journal::Proof;
+    using P = keeping::Proof;
     constexpr int kLater = 1000;   // some sample after the change
     std::string spoilt = record;
     spoilt[files::kHeaderBytes + 20 * files::kSampleBytes + 14] ^= 1;   // sample 20's speed
@@ -76,12 +76,12 @@ TEST_F(Verify, ChangesByHandAreCaught) {
         SCOPED_TRACE(c.what);
         writefile(record_, c.record);
         writefile(log_, c.log);
-        const journal::ProofReport r = proof();
-        EXPECT_EQ(r.proof, c.proof) << journal::prooftext(r);
+        const keeping::ProofReport r = proof();
+        EXPECT_EQ(r.proof, c.proof) << keeping::prooftext(r);
         if (c.proof == P::differs && c.sample == kLater) {
-            EXPECT_GE(r.sample, 20) << journal::prooftext(r);
+            EXPECT_GE(r.sample, 20) << keeping::prooftext(r);
         } else if (c.proof == P::differs) {
-            EXPECT_EQ(r.sample, c.sample) << journal::prooftext(r);
+            EXPECT_EQ(r.sample, c.sample) << keeping::prooftext(r);
         }
     }
     std::filesystem::remove(log_);

@@ -1,5 +1,5 @@
 // Proving kept trips through the headless runner beside this program.
-#include "journal/verify.h"
+#include "keeping/proof.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 #include "files/triprecord.h"
 #include "platform/dos.h"
 
-namespace journal {
+namespace keeping {
 
 namespace {
 
@@ -73,10 +73,10 @@ ProofReport prove(const std::string& record) {
     if (c.fault == files::LogFault::missing) return {Proof::nolog, -1, ""};
     if (c) return {Proof::badlog, -1, std::string(files::logfaultword(c.fault)) + " at line " + std::to_string(c.line)};
     const fs::path bin = runner();
-    if (bin.empty()) return {Proof::failed, -1, "no headless runner beside the program"};
+    if (bin.empty()) return {Proof::unchecked, -1, "no headless runner beside the program"};
     char tmpl[] = "/tmp/lador-verify-XXXXXX";
     const char* made = mkdtemp(tmpl);
-    if (!made) return {Proof::failed, -1, "no private folder"};
+    if (!made) return {Proof::unchecked, -1, "no private folder"};
     const fs::path dir = made;
     std::error_code ec;
     for (const auto& f : log.header.files) fs::copy_file(dos::hostname(f.name.c_str()), dir / f.name, ec);
@@ -85,7 +85,7 @@ ProofReport prove(const std::string& record) {
     const std::string got = bytesof(dir / files::kTripRecordName), err = bytesof(dir / "err.txt");
     fs::remove_all(dir, ec);
     const std::string kept = bytesof(dos::hostname(files::keptpath(record).c_str()));
-    if (code < 0 || code == 127) return {Proof::failed, -1, "the runner did not run"};
+    if (code < 0 || code == 127) return {Proof::unchecked, -1, "the runner did not run"};
     if (code == 255 && err.find("другой версией") != std::string::npos) return {Proof::version, -1, ""};
     if (code == 255 && err.find("изменен после поездки") != std::string::npos) return {Proof::files, -1, err};
     if (got == kept) return {Proof::verified, -1, ""};
@@ -107,9 +107,9 @@ std::string prooftext(const ProofReport& r) {
         case Proof::badlog: return "the input log is " + r.why;
         case Proof::version: return "recorded by another version of the simulator";
         case Proof::files: return "a file of the trip has changed since";
-        case Proof::failed: return "not checked: " + r.why;
+        case Proof::unchecked: return "not checked: " + r.why;
     }
     return "?";
 }
 
-}  // namespace journal
+}  // namespace keeping
