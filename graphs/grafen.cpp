@@ -66,7 +66,7 @@ std::string replaycommand() {
 void replayatmarker() {
     const std::string command = replaycommand();
     if (command.empty()) {
-        keyline("Нет журнала ввода этой поездки: повтор невозможен"_cp);
+        keyline(kNoLogLine);
         viewer.saying = true;
         return;
     }

@@ -12,6 +12,7 @@
 
 #include "files/arith.h"
 #include "files/triprecord.h"
+#include "platform/cp866.h"
 
 namespace grafen {
 
@@ -43,8 +44,13 @@ constexpr int kPlotLeft = 31, kPlotRight = 638;  // 607 pixels for one page
 constexpr int kPageMetres = 5000;                // of path on one page
 constexpr int kKmAxisY = 328;                    // the kilometre axis line
 constexpr int kFrameLeft = 30, kFrameRight = 639, kFrameBottom = 338;  // the frame round the plot
-// Under the frame: the readout from the left, the key line at the right.
+// Under the frame: the readout from the left, the key line at the right (a
+// pixel inside the frame's right edge), or in its place the message that F6
+// finds no input log.
 constexpr int kReadoutTop = 340, kReadoutBottom = 349;
+constexpr int kKeyLineTop = 339;
+inline const char* const kKeyLine = "[HOME] - начало; [PgDn] - дальше; [F6] - повтор; [ESC] - выход"_cp;
+inline const char* const kNoLogLine = "Нет журнала ввода этой поездки: повтор невозможен"_cp;
 
 // The channels the marker can point at, from the bottom of the screen up.
 enum Channel { kController = 1, kPressure = 2, kSpeed = 3, kCurrent = 4, kVoltage = 5 };
@@ -106,8 +112,10 @@ int bandy(int channel, float v);
 // ---- Drawing ----------------------------------------------------------------------
 // The frame, the key line and the channel axes.
 void drawaxes();
-// The key line, or a message in its place (code page 866) in yellow.
+// The key line, or a message in its place (code page 866) in yellow; the x it
+// starts at.
 void keyline(const char* message = nullptr);
+int keylinex(const char* text);
 // The page starting at sample n: the kilometre grid and the traces up to 5000 m
 // from n's coordinate. Returns its last sample (n − 1 when n is no sample).
 int32_t graphpage(int32_t n);

@@ -34,10 +34,9 @@ const Band kBands[kChannels + 1] = {
     {"к.с."_cp, 45, 15, 50, 22, 28, 0.5, 1, 2, "%2.0f", 23},
 };
 
-// The key line, at the right under the frame, clear of the time readout (which
-// ends before kKeyLineLeft).
-constexpr int kKeyLineLeft = 340, kKeyLineTop = 339;
-const char* const kKeyLine = "[HOME] - начало; [PgDn] - дальше; [F6] - повтор; [ESC] - выход"_cp;
+// What the key line clears: from clear of the time readout (which ends before
+// it) to the frame's right edge.
+constexpr int kKeyLineLeft = 340;
 
 // The cab signal strip above the voltage band.
 constexpr int kStripTop = 4, kStripSplit = 7, kStripBottom = 10;
@@ -169,10 +168,14 @@ void keyline(const char* message) {
     bar(kKeyLineLeft, kFrameBottom, kFrameRight, kReadoutBottom);
     setcolor(LIGHTBLUE);
     line(kKeyLineLeft, kFrameBottom, kFrameRight, kFrameBottom);
-    // At the right edge (a pixel inside it), clear of the time readout.
     const char* text = message ? message : kKeyLine;
     setcolor(message ? YELLOW : LIGHTGREEN);
-    outtextxy(kFrameRight - 2 - textwidth(text), kKeyLineTop, text);
+    outtextxy(keylinex(text), kKeyLineTop, text);
+}
+
+int keylinex(const char* text) {
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    return kFrameRight - 2 - textwidth(text);
 }
 
 void drawaxes() {
