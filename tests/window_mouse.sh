@@ -12,6 +12,7 @@ build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 XVFB_SCREEN=1280x1024x24
 source "$(dirname "$0")/xvfb/xserver.sh"
+source "$(dirname "$0")/xvfb/window.sh"
 
 cp "$source"/data/* "$work/" 2>/dev/null
 cp "$build"/assets/*.pcc "$work/"
@@ -32,25 +33,6 @@ for _ in $(seq 20); do
   [ "$first" = darkgrey ] && break
 done
 [ "$first" = darkgrey ] || fail "the window's first picture is not the task information ($first)"
-
-size() { xwininfo -id "$wid" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'; }
-# The window pixel that shows screen point X Y.
-at() { local s; s=$(size); python3 "$xvfbdir/xwd.py" window $s "$1" "$2"; }
-# The name of the colour that the window shows at screen point X Y.
-colour() {
-  dump "$wid" || { echo none; return; }
-  pixels name "$1" "$2"
-}
-# Waits (up to 10 s) until screen point X Y shows the colour; returns 1 if never.
-waitcolour() {
-  for _ in $(seq 100); do
-    [ "$(colour "$1" "$2")" = "$3" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-moveto() { xdotool mousemove --window "$wid" $(at "$1" "$2"); }
-click() { moveto "$1" "$2"; xdotool click --window "$wid" 1; }
 
 # The task information goes with Enter (sent again until the window takes it);
 # then the reverser forward (F10), so that the main handle can move.
