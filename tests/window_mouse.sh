@@ -17,12 +17,7 @@ source "$(dirname "$0")/xvfb/window.sh"
 cp "$source"/data/* "$work/" 2>/dev/null
 cp "$build"/assets/*.pcc "$work/"
 cd "$work"
-printf '1\r\n' >nzad.mis
-printf 'Mouse\r\n' >name.mis
-
-"$build/bin/vodim" 2>"$work/vodim.err" &
-ppid_=$!
-wid=$(windowof "$ppid_") || fail "no window appeared"
+startvodim Mouse
 # The window comes up with its first screen on it, the task information (dark grey
 # box), never black first. (Between the window's mapping and its first picture
 # the X server may show it empty for an instant: a few looks are allowed.)
@@ -34,13 +29,9 @@ for _ in $(seq 20); do
 done
 [ "$first" = darkgrey ] || fail "the window's first picture is not the task information ($first)"
 
-# The task information goes with Enter (sent again until the window takes it);
-# then the reverser forward (F10), so that the main handle can move.
-for _ in $(seq 20); do
-  xdotool key --window "$wid" Return
-  waitcolour 300 60 black && break
-done
-[ "$(colour 300 60)" = black ] || fail "the task information did not close"
+# The task information goes with Enter; then the reverser forward (F10), so
+# that the main handle can move.
+closetaskinfo
 xdotool key --window "$wid" F10
 # Reverser mark at forward (x 385, rows 337..343).
 waitcolour 385.5 338 red || fail "the reverser did not go forward"

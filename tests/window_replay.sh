@@ -17,21 +17,11 @@ for d in trip again; do
   cp "$build"/assets/*.pcc "$work/$d/"
 done
 cd "$work/trip"
-printf '1\r\n' >nzad.mis
-printf 'Replay\r\n' >name.mis
-
-"$build/bin/vodim" 2>"$work/vodim.err" &
-ppid_=$!
-wid=$(windowof "$ppid_") || fail "no window appeared"
+startvodim Replay
 waitcolour 420 60 darkgrey || fail "the task information did not show"
-
-# The task information goes with Enter (sent again until the window takes it:
-# an Enter too many switches the main switch, which the log holds as well).
-for _ in $(seq 20); do
-  xdotool key --window "$wid" Return
-  waitcolour 300 60 black && break
-done
-[ "$(colour 300 60)" = black ] || fail "the task information did not close"
+# The task information goes with Enter (an Enter too many switches the main
+# switch, and the log holds it as well).
+closetaskinfo
 # The brakes charged (1, then 2 typed ahead), the reverser forward (F10).
 xdotool key --window "$wid" 1 2 F10
 waitcolour 385.5 338 red || fail "the reverser did not go forward"

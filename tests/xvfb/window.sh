@@ -22,3 +22,23 @@ waitcolour() {
 # default) or 3 (right).
 moveto() { xdotool mousemove --window "$wid" $(at "$1" "$2"); }
 click() { moveto "$1" "$2"; xdotool click --window "$wid" "${3:-1}"; }
+
+# The simulator started in the current folder on task 1 for the trainee named
+# (build folder $build), its standard error into $work/vodim.err: its pid in
+# $ppid_, its window in $wid.
+startvodim() {
+  printf '1\r\n' >nzad.mis
+  printf '%s\r\n' "$1" >name.mis
+  "$build/bin/vodim" 2>"$work/vodim.err" &
+  ppid_=$!
+  wid=$(windowof "$ppid_") || fail "no window appeared"
+}
+# Enter until the task information closes: a key sent before the window takes
+# input is lost, so it is sent again (an Enter too many goes to the trip).
+closetaskinfo() {
+  for _ in $(seq 20); do
+    xdotool key --window "$wid" Return
+    waitcolour 300 60 black && break
+  done
+  [ "$(colour 300 60)" = black ] || fail "the task information did not close"
+}
