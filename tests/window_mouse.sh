@@ -14,9 +14,7 @@ XVFB_SCREEN=1280x1024x24
 source "$(dirname "$0")/xvfb/xserver.sh"
 source "$(dirname "$0")/xvfb/window.sh"
 
-cp "$source"/data/* "$work/" 2>/dev/null
-cp "$build"/assets/*.pcc "$work/"
-cd "$work"
+intowork "$build" "$source"
 startvodim Mouse
 # The window comes up with its first screen on it, the task information (dark grey
 # box), never black first. (Between the window's mapping and its first picture
@@ -74,9 +72,6 @@ for _ in $(seq 100); do [ "$(size)" = "$before" ] && break; sleep 0.05; done
 waitcolour "${marks[$handle]}.5" 308 red || fail "the picture is not whole after full screen"
 
 xdotool key --window "$wid" Escape
-for _ in $(seq 100); do kill -0 "$ppid_" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$ppid_" 2>/dev/null && fail "the trip did not end on Esc"
-wait "$ppid_"; code=$?
-ppid_=""
+ended || fail "the trip did not end on Esc"
 [ "$code" -eq 1 ] || fail "vodim ended with $code"
 echo "window mouse test passed"

@@ -45,10 +45,7 @@ waitcolour 443.5 308 red || fail "the main handle did not move back on a right c
 xdotool key --window "$wid" F7 F7 F8 F8
 sleep 4
 xdotool key --window "$wid" Escape
-for _ in $(seq 100); do kill -0 "$ppid_" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$ppid_" 2>/dev/null && fail "the trip did not end on Esc"
-wait "$ppid_"; code=$?
-ppid_=""
+ended || fail "the trip did not end on Esc"
 [ "$code" -eq 1 ] || { cat "$work/vodim.err"; fail "vodim ended with $code"; }
 
 # The log holds what the trip took from the window, and when.
