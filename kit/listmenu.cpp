@@ -178,7 +178,7 @@ int16_t listmenu(const kit::ListWindow& window, int16_t& first, int16_t& selecte
             key = W.pending;
             W.pending = -1;
         } else {
-            key = window.keysource ? window.keysource() : readkey();
+            key = window.takekey ? window.takekey() : readkey();
         }
         if (key == keys::kDown) {
             if (mode == kit::ListMode::view) {
