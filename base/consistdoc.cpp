@@ -12,6 +12,7 @@
 #include "base/saving.h"
 #include "base/screen.h"
 #include "base/sheet.h"
+#include "base/texts.h"
 #include "files/consist.h"
 #include "files/consisttext.h"
 #include "files/task.h"
@@ -197,24 +198,24 @@ public:
         char b[160];
         if (files::checkconsist(r)) {
             std::snprintf(b, sizeof b, "Вагонов %d: в составе должно быть от 8 до 150 вагонов типов 0-8"_cp, r.count);
-            return {{b, kWarn}};
+            return {{b, kit::kWarn}};
         }
         const int s = sections.front();
         const files::ConsistTotals t = files::consisttotals(r, static_cast<float>(s));
         std::snprintf(b, sizeof b, "Вагонов %d, осей %d, масса %s т, длина поезда %d м (с %d секциями)"_cp, t.cars,
                       t.total_axles, grouped(t.total_mass).c_str(), t.train_length, s);
-        std::vector<SummaryLine> out{{b, kBright}};
+        std::vector<SummaryLine> out{{b, kit::kBright}};
         const auto advice = consistadvice(r, sections);
         if (!advice.empty()) {
             const auto lines = wrap(advice[0].text, 76);
-            for (std::size_t i = 0; i < lines.size() && i < 2; ++i) out.push_back({lines[i], kWarn});
+            for (std::size_t i = 0; i < lines.size() && i < 2; ++i) out.push_back({lines[i], kit::kWarn});
         } else {
             int lightest = 1;
             for (int k = 2; k <= t.group_count; ++k)
                 if (t.group_mass[k] < t.group_mass[lightest]) lightest = k;
             std::snprintf(b, sizeof b, "Групп масс %d, самая лёгкая - %d-я: %d т"_cp, t.group_count, lightest,
                           t.group_mass[lightest]);
-            out.push_back({b, kText});
+            out.push_back({b, kit::kText});
         }
         return out;
     }
@@ -232,7 +233,7 @@ public:
                 focus_row = 0;
                 where = std::string("Вагонов "_cp) + std::to_string(r.count) + ", а нужно от 8 до 150."_cp;
             }
-            refuse("Состав"_cp, f.message, where);
+            refuse(texts::kConsist, f.message, where);
             return false;
         }
         const auto advice = consistadvice(r, sections);
@@ -241,7 +242,7 @@ public:
             focus_row = grouprow(advice[0].row);
         }
         const auto bytes = files::consistbytes(r);
-        if (!savechecked("Состав"_cp, name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+        if (!savechecked(texts::kConsist, name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                          advice))
             return false;
         c = r;
@@ -290,20 +291,11 @@ bool opentrain(int number, Consist& c) {
     }
     dos::fclose(f);
     if (!fault) return true;
-    std::vector<std::string> lines{"Тренажёр не примет этот файл:"_cp};
-    for (const auto& l : wrap(fault.message, 70)) lines.push_back(l);
-    lines.push_back("");
-    lines.push_back("Enter - начать новый состав (файл не тронут, пока не нажата F2)"_cp);
-    std::vector<int> keys{keys::kEnter, keys::kEsc};
-    if (!readable) {
-        lines.push_back("F3    - открыть прочитанное и исправить"_cp);
-        keys.push_back(keys::kF3);
-    }
-    lines.push_back("Esc   - выйти"_cp);
-    const int k = box(std::string("Состав "_cp) + name + " испорчен"_cp, lines, "", keys, true);
-    if (k == keys::kEsc) return false;
-    if (k == keys::kEnter) c = newtrain();
-    if (k == keys::kF3) {
+    const Damaged k = damagedbox(texts::kConsist.damaged(name), fault.message, texts::kConsistFresh,
+                                 readable ? nullptr : texts::kMend);
+    if (k == Damaged::quit) return false;
+    if (k == Damaged::fresh) c = newtrain();
+    if (k == Damaged::repair) {
         // Only what the groups can hold: 0..150 cars.
         c.count = static_cast<int16_t>(std::clamp<int>(c.count, 0, files::kMaxCars));
     }
@@ -323,22 +315,22 @@ int firstfree() {
 int asknumber(int suggested) {
     std::string text = suggested >= 0 ? std::to_string(suggested) : "";
     for (;;) {
-        const Saved under = savescreen();
-        frame(20, 8, 59, 14, kFrame, " НОВЫЙ СОСТАВ "_cp);
-        put(22, 10, "Номер состава (0-999):"_cp, kBright);
-        centre(21, 58, 13, "Enter - создать,  Esc - выход"_cp, kHint);
+        const kit::Saved under = kit::savescreen();
+        kit::frame(20, 8, 59, 14, kit::kFrame, " НОВЫЙ СОСТАВ "_cp);
+        kit::put(22, 10, "Номер состава (0-999):"_cp, kit::kBright);
+        kit::centre(21, 58, 13, "Enter - создать,  Esc - выход"_cp, kit::kHint);
         const int k = editfield(46, 10, 5, text, 3, "0123456789");
-        restorescreen(under);
+        kit::restorescreen(under);
         if (k == keys::kEsc) return -1;
         int64_t v;
         if (std::string e = parseint(text, 0, kConsistNumbers - 1, v); !e.empty()) {
-            tell("Номер не принят"_cp, {e}, true);
+            kit::tell("Номер не принят"_cp, {e}, true);
             continue;
         }
         char name[16];
         files::consistname(name, static_cast<int>(v));
         if (dos::access(name, 0) == 0) {
-            const int a = box("Такой состав уже есть"_cp,
+            const int a = kit::box("Такой состав уже есть"_cp,
                               {std::string("Файл "_cp) + name + " уже есть."_cp, "Enter - открыть его,  Esc - другой номер"_cp},
                               "", {keys::kEnter, keys::kEsc});
             if (a == keys::kEsc) continue;
@@ -404,70 +396,57 @@ void newconsist() {
 int picktrain(int current) {
     const auto list = trains();
     if (list.empty()) {
-        tell("Составов нет"_cp, {"В папке нет ни одного файла trsost.NNN."_cp, "Создайте состав: base 4."_cp}, true);
+        kit::tell("Составов нет"_cp, {"В папке нет ни одного файла trsost.NNN."_cp, "Создайте состав: base 4."_cp}, true);
         return -1;
     }
-    int row = 0, top = 0;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].number == current) row = static_cast<int>(i);
-    const Saved under = savescreen();
+    const int n = static_cast<int>(list.size());
+    kit::ListCursor c;
+    for (int i = 0; i < n; ++i)
+        if (list[i].number == current) c.selected = i;
+    const kit::Saved under = kit::savescreen();
     constexpr int kShown = 15;
     for (;;) {
-        row = std::clamp(row, 0, static_cast<int>(list.size()) - 1);
-        if (row < top) top = row;
-        if (row >= top + kShown) top = row - kShown + 1;
-        frame(1, 3, kCols - 2, 5 + kShown, kFrame, " ВЫБЕРИТЕ СОСТАВ "_cp);
-        for (int i = top; i < std::min<int>(static_cast<int>(list.size()), top + kShown); ++i)
-            put(3, 4 + i - top, list[i].line.substr(0, 74), i == row ? kCellMark : kText, 74);
-        centre(2, kCols - 3, 4 + kShown, "Enter - выбрать,  Esc - оставить как было"_cp, kHint);
+        kit::keepinside(c, n, kShown);
+        kit::frame(1, 3, kit::kCols - 2, 5 + kShown, kit::kFrame, " ВЫБЕРИТЕ СОСТАВ "_cp);
+        for (int i = c.first; i < std::min(n, c.first + kShown); ++i)
+            kit::put(3, 4 + i - c.first, list[i].line.substr(0, 74), i == c.selected ? kit::kCellMark : kit::kText, 74);
+        kit::centre(2, kit::kCols - 3, 4 + kShown, "Enter - выбрать,  Esc - оставить как было"_cp, kit::kHint);
         const int k = readkey();
         if (k == keys::kEsc || k == keys::kEnter) {
-            restorescreen(under);
-            return k == keys::kEnter ? list[row].number : -1;
+            kit::restorescreen(under);
+            return k == keys::kEnter ? list[c.selected].number : -1;
         }
-        if (k == keys::kUp) --row;
-        else if (k == keys::kDown) ++row;
-        else if (k == keys::kPgUp) row -= kShown;
-        else if (k == keys::kPgDn) row += kShown;
-        else if (k == keys::kHome) row = 0;
-        else if (k == keys::kEnd) row = static_cast<int>(list.size()) - 1;
+        kit::movecursor(c, k, n, kShown, kit::Paging::selection);
     }
 }
 
 void consistlist() {
-    int row = 0, top = 0;
+    kit::ListCursor c;
     constexpr int kShown = 19;
     for (;;) {
         const auto list = trains();
-        row = std::clamp(row, 0, std::max(0, static_cast<int>(list.size()) - 1));
-        if (row < top) top = row;
-        if (row >= top + kShown) top = row - kShown + 1;
-        frame(0, 0, kCols - 1, 23, kFrame, " СОСТАВЫ ПОЕЗДОВ "_cp);
-        put(2, 1, "Файл         Вагоны   Масса   Название"_cp, kHint);
-        separator(0, kCols - 1, 2, kFrame);
-        if (list.empty()) put(2, 3, "Составов trsost.NNN в папке нет: Ins создаёт новый."_cp, kText);
-        for (int i = top; i < std::min<int>(static_cast<int>(list.size()), top + kShown); ++i)
-            put(2, 3 + i - top, list[i].line.substr(0, 76), i == row ? kCellMark : kText, 76);
-        keyline("F1 помощь  Enter править  Ins новый состав  Esc выход"_cp);
-        const int k = readkey();
         const int n = static_cast<int>(list.size());
+        kit::keepinside(c, n, kShown);
+        kit::frame(0, 0, kit::kCols - 1, 23, kit::kFrame, " СОСТАВЫ ПОЕЗДОВ "_cp);
+        kit::put(2, 1, "Файл         Вагоны   Масса   Название"_cp, kit::kHint);
+        kit::separator(0, kit::kCols - 1, 2, kit::kFrame);
+        if (list.empty()) kit::put(2, 3, "Составов trsost.NNN в папке нет: Ins создаёт новый."_cp, kit::kText);
+        for (int i = c.first; i < std::min(n, c.first + kShown); ++i)
+            kit::put(2, 3 + i - c.first, list[i].line.substr(0, 76), i == c.selected ? kit::kCellMark : kit::kText, 76);
+        kit::keyline("F1 помощь  Enter править  Ins новый состав  Esc выход"_cp);
+        const int k = readkey();
         if (k == keys::kEsc) return;
-        if (k == keys::kUp) --row;
-        else if (k == keys::kDown) ++row;
-        else if (k == keys::kPgUp) row -= kShown;
-        else if (k == keys::kPgDn) row += kShown;
-        else if (k == keys::kHome) row = 0;
-        else if (k == keys::kEnd) row = n - 1;
-        else if (k == keys::kEnter && n > 0) editconsist(list[row].number);
+        if (k == keys::kEnter && n > 0) editconsist(list[c.selected].number);
         else if (k == keys::kIns) newconsist();
         else if (k == keys::kF1)
-            help("Список составов"_cp, {{"Стрелки"_cp, "выбрать состав"_cp},
+            kit::help("Список составов"_cp, {{"Стрелки"_cp, "выбрать состав"_cp},
                                         {"PgUp PgDn"_cp, "на страницу вверх и вниз"_cp},
                                         {"Home End"_cp, "к первому и к последнему"_cp},
                                         {"Enter"_cp, "править выбранный состав"_cp},
                                         {"Ins"_cp, "новый состав"_cp},
                                         {"Esc"_cp, "выход"_cp},
                                         {"F1"_cp, "эта подсказка"_cp}});
+        else kit::movecursor(c, k, n, kShown, kit::Paging::selection);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "base/saving.h"
 #include "base/screen.h"
 #include "base/sheet.h"
+#include "base/texts.h"
 #include "files/profile.h"
 #include "platform/cp866.h"
 #include "platform/dos.h"
@@ -303,15 +304,15 @@ public:
         char b[160];
         std::snprintf(b, sizeof b, "Км %d - %d, длина %s км; уклоны (без последнего) до км %s"_cp, p->start_km,
                       p->end_km, kmtext(0, 1, L).c_str(), line.km(static_cast<double>(butlast)).c_str());
-        std::vector<SummaryLine> s{{b, kBright}};
+        std::vector<SummaryLine> s{{b, kit::kBright}};
         if (butlast < L) {
             std::snprintf(b, sizeof b, "Уклонов не хватает: до конца участка ещё %s км (последний не в счёт)"_cp,
                           kmtext(0, 1, static_cast<double>(L - butlast)).c_str());
-            s.push_back({b, kWarn});
+            s.push_back({b, kit::kWarn});
         } else {
             std::snprintf(b, sizeof b, "Высота от %+.1f м (км %.1f) до %+.1f м (км %.1f), в конце %+.1f м"_cp,
                           low, kmof(lowat), high, kmof(highat), height);
-            s.push_back({b, kText});
+            s.push_back({b, kit::kText});
         }
         return s;
     }
@@ -326,7 +327,7 @@ public:
             std::string where;
             if (sheet > 0)
                 where = std::string("Таблица \""_cp) + sheets()[sheet]->tab() + "\", строка "_cp + number(row + 1) + ".";
-            refuse("Профиль"_cp, f.message, where);
+            refuse(texts::kProfile, f.message, where);
             return false;
         }
         const auto advice = profileadvice(*p);
@@ -335,7 +336,7 @@ public:
             focus_row = advice[0].row;
         }
         const auto bytes = files::profilebytes(*p);
-        return savechecked("Профиль"_cp, files::kProfileName,
+        return savechecked(texts::kProfile, files::kProfileName,
                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), advice);
     }
 
@@ -376,7 +377,7 @@ void editprofile() {
     auto p = std::make_unique<Profile>();
     std::FILE* f = dos::fopen(files::kProfileName, "rb");
     if (!f) {
-        tell("Новый профиль"_cp, {std::string("Файла "_cp) + files::kProfileName + " в папке нет: начинаем новый участок."_cp,
+        kit::tell("Новый профиль"_cp, {std::string("Файла "_cp) + files::kProfileName + " в папке нет: начинаем новый участок."_cp,
                                   "Он будет записан клавишей F2."_cp});
         p = newprofile();
     } else {
@@ -385,19 +386,10 @@ void editprofile() {
         if (fault) readable = files::readprofile(f, *p, false);
         dos::fclose(f);
         if (fault) {
-            std::vector<std::string> lines{std::string("Тренажёр не примет этот файл:"_cp)};
-            for (const auto& l : wrap(fault.message, 70)) lines.push_back(l);
-            lines.push_back("");
-            lines.push_back("Enter - начать новый профиль (файл не тронут, пока не нажата F2)"_cp);
-            std::vector<int> keys{keys::kEnter, keys::kEsc};
-            if (!readable) {
-                lines.push_back("F3    - открыть прочитанное и исправить"_cp);
-                keys.push_back(keys::kF3);
-            }
-            lines.push_back("Esc   - выйти"_cp);
-            const int k = box(std::string("Профиль "_cp) + files::kProfileName + " испорчен"_cp, lines, "", keys, true);
-            if (k == keys::kEsc) return;
-            if (k == keys::kEnter) p = newprofile();
+            const Damaged k = damagedbox(texts::kProfile.damaged(files::kProfileName), fault.message,
+                                         texts::kProfileFresh, readable ? nullptr : texts::kMend);
+            if (k == Damaged::quit) return;
+            if (k == Damaged::fresh) p = newprofile();
         }
     }
     ProfileDoc doc(std::move(p));

@@ -3,23 +3,12 @@
 
 #include "base/check.h"
 #include "base/screen.h"
+#include "base/texts.h"
 #include "files/save.h"
 #include "platform/cp866.h"
 #include "platform/keys.h"
 
 namespace base {
-
-namespace {
-
-// "Профиль записан", "Состав записан", "Задание записано".
-std::string written(const std::string& what) {
-    return what + (what == std::string("Задание"_cp) ? " записано"_cp : " записан"_cp);
-}
-std::string notwritten(const std::string& what) {
-    return what + (what == std::string("Задание"_cp) ? " не записано"_cp : " не записан"_cp);
-}
-
-}  // namespace
 
 std::vector<std::string> tasklines() {
     const TaskCheck c = checktasks();
@@ -39,34 +28,34 @@ std::vector<std::string> tasklines() {
     return lines;
 }
 
-void refuse(const std::string& what, const std::string& message, const std::string& where) {
+void refuse(const texts::FileKind& what, const std::string& message, const std::string& where) {
     std::vector<std::string> lines = wrap(message, 70);
     if (!where.empty()) lines.push_back(where);
     lines.push_back("");
     lines.push_back("Тренажёр не примет такой файл. Исправьте и запишите снова."_cp);
-    tell(notwritten(what), lines, true);
+    kit::tell(what.notwritten(), lines, true);
 }
 
-bool savechecked(const std::string& what, const char* name, std::string_view bytes, const std::vector<Advice>& advice) {
+bool savechecked(const texts::FileKind& what, const char* name, std::string_view bytes, const std::vector<Advice>& advice) {
     if (!advice.empty()) {
         std::vector<std::string> lines;
         for (const Advice& a : advice)
             for (const auto& l : wrap(a.text, 70)) lines.push_back(l);
         lines.push_back("");
         lines.push_back("Тренажёр примет файл, но поведёт поезд плохо. Записать всё же?"_cp);
-        const int k = box("Предупреждение"_cp, lines, "F2 - записать,   Esc - вернуться к правке"_cp,
+        const int k = kit::box("Предупреждение"_cp, lines, "F2 - записать,   Esc - вернуться к правке"_cp,
                           {keys::kF2, keys::kEsc});
         if (k != keys::kF2) return false;
     }
     const std::string failed = files::savefile(name, bytes);
     if (!failed.empty()) {
-        tell(notwritten(what), wrap(failed, 70), true);
+        kit::tell(what.notwritten(), wrap(failed, 70), true);
         return false;
     }
-    std::vector<std::string> lines{written(what) + " в файл "_cp + name + "."};
+    std::vector<std::string> lines{what.written() + " в файл "_cp + name + "."};
     lines.push_back("");
     for (const auto& l : tasklines()) lines.push_back(l);
-    tell(written(what), lines);
+    kit::tell(what.written(), lines);
     return true;
 }
 

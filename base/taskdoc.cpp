@@ -13,6 +13,7 @@
 #include "base/saving.h"
 #include "base/screen.h"
 #include "base/sheet.h"
+#include "base/texts.h"
 #include "files/consist.h"
 #include "files/profile.h"
 #include "files/task.h"
@@ -237,14 +238,14 @@ public:
         s.push_back({std::string("Поездка: км "_cp) + values[files::kStartLine] + " - " + values[files::kEndLine] +
                          ", секций "_cp + values[files::kSectionsLine] + ", состав "_cp + values[files::kConsistLine] +
                          ": " + folder.train(values[files::kConsistLine]),
-                     kBright});
+                     kit::kBright});
         const auto found = checktaskbytes(number, bytes());
         if (!found) {
-            s.push_back({"Тренажёр примет это задание."_cp, kText});
+            s.push_back({"Тренажёр примет это задание."_cp, kit::kText});
         } else {
             const std::string head = found->where.empty() ? "" : found->where + ": ";
             for (const auto& l : wrap("Тренажёр не примет: "_cp + head + found->message, 76))
-                if (s.size() < 3) s.push_back({l, kWarn});
+                if (s.size() < 3) s.push_back({l, kit::kWarn});
         }
         return s;
     }
@@ -255,7 +256,7 @@ public:
         files::tasklines(b, lines);
         std::vector<std::string> warnings;
         if (auto f = files::checktasklayout(lines, &warnings)) {
-            refuse("Задание"_cp, cp(f.message), std::string("Строка файла "_cp) + std::to_string(f.line) + ".");
+            refuse(texts::kTask, cp(f.message), std::string("Строка файла "_cp) + std::to_string(f.line) + ".");
             return false;
         }
         if (auto found = checktaskbytes(number, b)) {
@@ -264,12 +265,12 @@ public:
                     focus_sheet = 2;
                     focus_row = i;
                 }
-            refuse("Задание"_cp, found->message, found->where);
+            refuse(texts::kTask, found->message, found->where);
             return false;
         }
         std::vector<Advice> advice;
         for (const auto& w : warnings) advice.push_back({cp(w)});
-        if (!savechecked("Задание"_cp, name, b, advice)) return false;
+        if (!savechecked(texts::kTask, name, b, advice)) return false;
         return true;
     }
 
@@ -345,18 +346,11 @@ void edittask(int number) {
         if (const auto z = bytes.find('\x1A'); z != std::string::npos) bytes.resize(z);
         if (!files::tasklines(bytes, t) || t.data.size() < static_cast<std::size_t>(files::kTaskDataLines)) {
             const auto found = checkstart(number);
-            std::vector<std::string> lines{"Тренажёр не примет этот файл:"_cp};
-            if (found)
-                for (const auto& l : wrap(found->message, 70)) lines.push_back(l);
-            lines.push_back("");
-            lines.push_back("Enter - начать новое задание (файл не тронут, пока не нажата F2)"_cp);
-            lines.push_back("F3    - открыть прочитанное и дополнить"_cp);
-            lines.push_back("Esc   - выйти"_cp);
-            const int k = box(std::string("Задание "_cp) + name + " испорчено"_cp, lines, "",
-                              {keys::kEnter, keys::kF3, keys::kEsc}, true);
-            if (k == keys::kEsc) return;
-            if (k == keys::kEnter) t = newtask(number);
-            if (k == keys::kF3) t.data.resize(files::kTaskDataLines);
+            const Damaged k = damagedbox(texts::kTask.damaged(name), found ? found->message.c_str() : nullptr,
+                                         texts::kTaskFresh, texts::kComplete);
+            if (k == Damaged::quit) return;
+            if (k == Damaged::fresh) t = newtask(number);
+            if (k == Damaged::repair) t.data.resize(files::kTaskDataLines);
         }
     }
     TaskDoc doc(number, t);
