@@ -5,17 +5,16 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "base/advice.h"
 #include "base/check.h"
+#include "files/consisttext.h"
+#include "files/profiletext.h"
 #include "files/supply.h"
 #include "files/task.h"
 #include "files/tasktext.h"
-#include "files/consisttext.h"
-#include "files/profiletext.h"
-#include "files/save.h"
+#include "files/wholefile.h"
 #include "platform/cp866.h"
 #include "platform/dos.h"
 
@@ -60,13 +59,13 @@ Kind kindoftext(const std::string& utf8) {
     return Kind::consist;
 }
 
+// A file named by a host path (UTF-8, as typed) read whole.
 bool readhost(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    bytes = s.str();
-    return true;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    const bool read = files::readwhole(f, bytes);
+    std::fclose(f);
+    return read;
 }
 
 std::string utf8(const char* cp) { return cp866::toutf8(cp); }
@@ -205,13 +204,9 @@ int exporttask(int argc, char** argv) {
     if (n < 0) return fail(std::string(argv[3]) + ": номер задания от 0 до 59");
     char name[16];
     files::taskname(name, n);
-    std::FILE* f = dos::fopen(name, "rb");
-    if (!f) return fail(std::string(name) + ": файла нет");
+    // The task file as the editor reads it: up to its Ctrl-Z.
     std::string bytes;
-    char buf[4096];
-    std::size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, got);
-    dos::fclose(f);
+    if (!files::readwhole(name, bytes, files::Whole::text)) return fail(std::string(name) + ": файла нет");
     // Line by line, whatever the file holds: import then checks its layout.
     std::string text;
     for (const auto& line : files::text::splitlines(bytes)) text += cp866::toutf8(line) + "\n";
@@ -287,7 +282,7 @@ int checkfolder() {
     } else {
         say(files::kProfileName, "", files::missingprofile().message);
     }
-    for (int n = 0; n < 1000; ++n) {
+    for (int n = 0; n < files::kConsistNumbers; ++n) {
         char name[16];
         files::consistname(name, n);
         if (dos::access(name, 0) != 0) continue;

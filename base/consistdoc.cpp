@@ -30,8 +30,6 @@ namespace {
 using files::CarGroup;
 using files::Consist;
 
-constexpr int kConsistNumbers = 1000;   // trsost.000 .. trsost.999
-
 // Short names of the car types 0..8, as the tables' comments call them.
 const char* const kTypeNames[files::kCarTypes] = {
     "крытый"_cp,   "платформа"_cp, "хоппер"_cp,    "длин.платф"_cp, "рефрижерат"_cp,
@@ -303,7 +301,7 @@ bool opentrain(int number, Consist& c) {
 }
 
 int firstfree() {
-    for (int n = 1; n < kConsistNumbers; ++n) {
+    for (int n = 1; n < files::kConsistNumbers; ++n) {
         char name[16];
         files::consistname(name, n);
         if (dos::access(name, 0) != 0) return n;
@@ -323,7 +321,7 @@ int asknumber(int suggested) {
         kit::restorescreen(under);
         if (k == keys::kEsc) return -1;
         int64_t v;
-        if (std::string e = parseint(text, 0, kConsistNumbers - 1, v); !e.empty()) {
+        if (std::string e = parseint(text, 0, files::kConsistNumbers - 1, v); !e.empty()) {
             kit::tell("Номер не принят"_cp, {e}, true);
             continue;
         }
@@ -348,7 +346,7 @@ struct Entry {
 
 std::vector<Entry> trains() {
     std::vector<Entry> v;
-    for (int n = 0; n < kConsistNumbers; ++n) {
+    for (int n = 0; n < files::kConsistNumbers; ++n) {
         char name[16];
         files::consistname(name, n);
         std::FILE* f = dos::fopen(name, "rb");

@@ -4,7 +4,7 @@
 #include "base/check.h"
 #include "base/screen.h"
 #include "base/texts.h"
-#include "files/save.h"
+#include "files/wholefile.h"
 #include "platform/cp866.h"
 #include "platform/keys.h"
 

@@ -18,6 +18,7 @@
 #include "files/profile.h"
 #include "files/task.h"
 #include "files/tasktext.h"
+#include "files/wholefile.h"
 #include "platform/cp866.h"
 #include "platform/dos.h"
 #include "platform/keys.h"
@@ -83,7 +84,7 @@ struct Folder {
     }
     std::string train(const std::string& value) const {
         int64_t n;
-        if (!parseint(value, 0, 999, n).empty()) return "";
+        if (!parseint(value, 0, files::kConsistNumbers - 1, n).empty()) return "";
         char name[16];
         files::consistname(name, static_cast<int>(n));
         std::FILE* f = dos::fopen(name, "rb");
@@ -191,7 +192,7 @@ public:
     int choose(int r, int) override {
         if (r != files::kConsistLine) return -1;
         int64_t now = -1;
-        parseint(v[r], 0, 999, now);
+        parseint(v[r], 0, files::kConsistNumbers - 1, now);
         const int picked = picktrain(static_cast<int>(now));
         if (picked < 0 || picked == now) return 0;
         v[r] = std::to_string(picked);
@@ -303,7 +304,7 @@ TaskLines newtask(int number) {
         return std::string(b);
     };
     int train = 1;
-    for (int n = 1; n < 1000; ++n) {
+    for (int n = 1; n < files::kConsistNumbers; ++n) {
         char name[16];
         files::consistname(name, n);
         if (dos::access(name, 0) == 0) {
@@ -333,17 +334,10 @@ void edittask(int number) {
     char name[16];
     files::taskname(name, number);
     TaskLines t;
-    std::FILE* f = dos::fopen(name, "rb");
-    if (!f) {
+    std::string bytes;
+    if (!files::readwhole(name, bytes, files::Whole::text)) {
         t = newtask(number);
     } else {
-        std::string bytes;
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-        dos::fclose(f);
-        // Ctrl-Z ends a text file.
-        if (const auto z = bytes.find('\x1A'); z != std::string::npos) bytes.resize(z);
         if (!files::tasklines(bytes, t) || t.data.size() < static_cast<std::size_t>(files::kTaskDataLines)) {
             const auto found = checkstart(number);
             const Damaged k = damagedbox(texts::kTask.damaged(name), found ? found->message.c_str() : nullptr,

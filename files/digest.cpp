@@ -83,16 +83,4 @@ std::string sha256(std::string_view bytes) {
     return s.finish();
 }
 
-std::string sha256file(const char* hostpath) {
-    std::FILE* f = std::fopen(hostpath, "rb");
-    if (!f) return "";
-    State s;
-    unsigned char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.add(buf, n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    return failed ? "" : s.finish();
-}
-
 }  // namespace files

@@ -9,7 +9,5 @@
 namespace files {
 
 std::string sha256(std::string_view bytes);
-// The digest of a file's whole contents; "" when it cannot be read.
-std::string sha256file(const char* hostpath);
 
 }  // namespace files

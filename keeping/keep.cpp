@@ -12,6 +12,7 @@
 #include "files/digest.h"
 #include "files/handoff.h"
 #include "files/triprecord.h"
+#include "files/wholefile.h"
 #include "keeping/judge.h"
 #include "keeping/taskfacts.h"
 #include "platform/cp866.h"
@@ -27,15 +28,8 @@ constexpr const char* kOldIndex = "journal.db.old";
 constexpr const char* kRollback = "-journal";  // SQLite's rollback journal beside an index
 
 std::optional<std::string> readbytes(const std::string& name) {
-    std::FILE* f = dos::fopen(name.c_str(), "rb");
-    if (!f) return std::nullopt;
     std::string bytes;
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    const bool failed = std::ferror(f) != 0;
-    dos::fclose(f);
-    if (failed) return std::nullopt;
+    if (!files::readwhole(name.c_str(), bytes)) return std::nullopt;
     return bytes;
 }
 

@@ -5,7 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
-#include "files/save.h"
+#include "files/wholefile.h"
 #include "tests/base/editor.h"
 
 namespace {

@@ -46,6 +46,15 @@ TEST_F(Tasks, EverySampleTaskExportedAndImportedGivesTheSameBytes) {
     }
 }
 
+// A task file ends at its Ctrl-Z for the export as for the editor (and the
+// simulator): what follows it is no part of the task.
+TEST_F(Tasks, ExportEndsTheFileAtCtrlZ) {
+    ASSERT_EQ(base({"task", "export", "1", "t.txt"}, ""), 0);
+    writefile("trz.041", readfile("trz.001") + "\x1A" + "after the end\r\n");
+    ASSERT_EQ(base({"task", "export", "41", "t41.txt"}, ""), 0);
+    EXPECT_EQ(readfile("t41.txt"), readfile("t.txt"));
+}
+
 TEST_F(Tasks, ImportRefusesWhatDoesNotFitTheLayoutWithItsLine) {
     ASSERT_EQ(base({"task", "export", "1", "t.txt"}, ""), 0);
     const auto lines = files::text::splitlines(readfile("t.txt"));   // 9 lines of text, "$" on line 10

@@ -13,6 +13,7 @@
 #include "files/handoff.h"
 #include "files/profile.h"
 #include "files/triprecord.h"
+#include "files/wholefile.h"
 #include "platform/cp866.h"
 #include "platform/dos.h"
 #include "tests/support/support.h"
@@ -338,10 +339,36 @@ TEST(Digest, KnownValues) {
     // Two blocks, the padding in the second.
     EXPECT_EQ(files::sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    // A file's digest is the digest of its bytes read whole.
     TempDir dir;
     writefile("f", "abc");
-    EXPECT_EQ(files::sha256file("f"), files::sha256("abc"));
-    EXPECT_EQ(files::sha256file("missing"), "");
+    std::string bytes;
+    ASSERT_TRUE(files::readwhole("f", bytes));
+    EXPECT_EQ(files::sha256(bytes), files::sha256("abc"));
+    EXPECT_FALSE(files::readwhole("missing", bytes));
+}
+
+// One whole read for every file: all its bytes, or a DOS text file's up to its
+// first Ctrl-Z; through the platform's opening (a name in another case) or an
+// open file.
+TEST(WholeFile, BytesOrTextUpToCtrlZ) {
+    TempDir dir;
+    const std::string stored = std::string("line 1\r\nline 2\r\n\x1A") + "after the end\x1A\r\n";
+    writefile("trz.001", stored);
+    std::string bytes;
+    ASSERT_TRUE(files::readwhole("TRZ.001", bytes));
+    EXPECT_EQ(bytes, stored);
+    ASSERT_TRUE(files::readwhole("trz.001", bytes, files::Whole::text));
+    EXPECT_EQ(bytes, "line 1\r\nline 2\r\n");
+    std::FILE* f = std::fopen("trz.001", "rb");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, 8, SEEK_SET);
+    ASSERT_TRUE(files::readwhole(f, bytes, files::Whole::text));
+    std::fclose(f);
+    EXPECT_EQ(bytes, "line 2\r\n") << "the rest of an open file";
+    writefile("empty", "");
+    ASSERT_TRUE(files::readwhole("empty", bytes));
+    EXPECT_EQ(bytes, "");
 }
 
 }  // namespace

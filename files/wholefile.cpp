@@ -1,5 +1,5 @@
-// The save through a temporary file renamed into place.
-#include "files/save.h"
+// The whole read, and the save through a temporary file renamed into place.
+#include "files/wholefile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -24,6 +24,26 @@ const char* reason(int e) {
 }
 
 }  // namespace
+
+bool readwhole(std::FILE* f, std::string& bytes, Whole whole) {
+    bytes.clear();
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    if (std::ferror(f) != 0) return false;
+    // Ctrl-Z ends a text file.
+    if (whole == Whole::text)
+        if (const auto z = bytes.find('\x1A'); z != std::string::npos) bytes.resize(z);
+    return true;
+}
+
+bool readwhole(const char* name, std::string& bytes, Whole whole) {
+    std::FILE* f = dos::fopen(name, "rb");
+    if (!f) return false;
+    const bool read = readwhole(f, bytes, whole);
+    dos::fclose(f);
+    return read;
+}
 
 std::string savefile(const char* name, std::string_view bytes) {
     const std::string temporary = std::string(name) + ".$$$";
