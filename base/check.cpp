@@ -1,5 +1,6 @@
 // The simulator's start-up checks run on the working folder's files.
 #include "base/check.h"
+#include "base/texts.h"
 
 #include <memory>
 
@@ -28,7 +29,7 @@ struct Open {
 
 std::string fieldof(int line) {
     if (line < 0 || line >= files::kTaskDataLines) return "";
-    return std::string("поле "_cp) + std::to_string(line + 1) + " (" + files::kTaskFieldNames[line] + ")";
+    return kit::format(texts::kTaskField, line + 1, files::kTaskFieldNames[line]);
 }
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "base/lineedit.h"
 #include "base/screen.h"
+#include "base/texts.h"
 #include "kit/kit.h"
 #include "platform/conio.h"
-#include "platform/cp866.h"
 #include "platform/keys.h"
 
 namespace base {
@@ -71,7 +71,7 @@ struct View {
 
     void draw() {
         fitcursor();
-        std::string t = " " + doc.title() + (dirty ? " *"_cp : "") + " ";
+        std::string t = " " + doc.title() + (dirty ? texts::kChanged : "") + " ";
         kit::frame(0, 0, kit::kCols - 1, kFootRow, kit::kFrame, t);
         // The tabs of the document's tables.
         int x = kLeftCol;
@@ -90,7 +90,7 @@ struct View {
         };
         for (std::size_t c = 0; c < cols.size(); ++c) kit::put(xs[c], kTitlesRow, aligned(cols[c].title, cols[c]), kit::kHint);
         const int n = s().rows();
-        if (n == 0) kit::put(kLeftCol, kFirstRow, "(пусто: Ins добавляет строку)"_cp, kit::kText);
+        if (n == 0) kit::put(kLeftCol, kFirstRow, texts::kEmptyTable, kit::kText);
         for (int r = top; r < std::min(n, top + kVisible); ++r) {
             const int y = kFirstRow + r - top;
             if (r == row) kit::fill(1, y, kit::kCols - 2, y, kit::kRowMark);
@@ -112,7 +112,7 @@ struct View {
             if (i < static_cast<int>(lines.size())) kit::put(kLeftCol, y, lines[i].text.substr(0, kit::kCols - 4), lines[i].attr);
         }
         if (!status.empty()) kit::put(kLeftCol, kSummaryRow + 2, status.substr(0, kit::kCols - 4), status_attr, kit::kCols - 4);
-        kit::keyline("F1 помощь  F2 запись  Tab таблица  Enter правка  Ins/Del строка  Esc выход"_cp);
+        kit::keyline(texts::kTableKeys);
     }
 
     // Edits the cursor's cell; firstkey a typed character that starts it afresh.
@@ -131,7 +131,7 @@ struct View {
                 dirty = true;
                 return k;
             }
-            kit::tell("Значение не принято"_cp, wrap(refused, 60), true);
+            kit::tell(texts::kNotTaken, wrap(refused, 60), true);
             draw();
         }
     }
@@ -184,9 +184,8 @@ struct View {
     // Esc: true when the user may leave.
     bool mayleave() {
         if (!dirty) return true;
-        const int k = kit::box("Изменения не записаны"_cp,
-                          {"F2    - записать и выйти"_cp, "Enter - выйти без записи"_cp, "Esc   - остаться в редакторе"_cp},
-                          "", {keys::kF2, keys::kEnter, keys::kEsc});
+        const int k = kit::box(texts::kUnsaved, {texts::kSaveAndLeave, texts::kLeaveUnsaved, texts::kStay}, "",
+                               {keys::kF2, keys::kEnter, keys::kEsc});
         if (k == keys::kEnter) return true;
         if (k == keys::kF2) return dosave();
         return false;
@@ -215,7 +214,7 @@ struct View {
             if (k == keys::kEsc) {
                 if (mayleave()) return;
             } else if (k == keys::kF1) {
-                kit::help("Клавиши редактора"_cp, doc.helprows());
+                kit::help(texts::kTableHelp, doc.helprows());
             } else if (k == keys::kF2) {
                 dosave();
             } else if (k == keys::kTab) {
@@ -264,19 +263,7 @@ int Sheet::choose(int, int) { return -1; }
 std::string Sheet::value(int row, int col) const { return trim(cell(row, col)); }
 
 std::vector<std::pair<std::string, std::string>> Document::helprows() const {
-    return {
-        {"Стрелки"_cp, "по таблице: строки и столбцы"_cp},
-        {"PgUp PgDn"_cp, "на страницу вверх и вниз"_cp},
-        {"Home End"_cp, "к первой и к последней строке"_cp},
-        {"Tab"_cp, "следующая таблица (при правке: следующая клетка)"_cp},
-        {"Enter"_cp, "править клетку; Enter ещё раз - принять"_cp},
-        {"цифры, буквы"_cp, "набрать значение клетки заново"_cp},
-        {"Esc"_cp, "при правке - отменить; иначе выйти"_cp},
-        {"Ins"_cp, "новая строка после текущей (её копия)"_cp},
-        {"Del"_cp, "удалить текущую строку"_cp},
-        {"F2"_cp, "проверить и записать файл"_cp},
-        {"F1"_cp, "эта подсказка"_cp},
-    };
+    return {std::begin(texts::kTableHelpRows), std::end(texts::kTableHelpRows)};
 }
 
 bool runeditor(Document& d, int sheet) {
