@@ -3,8 +3,8 @@
 #include <string>
 
 #include "graphs/grafen.h"
+#include "graphs/texts.h"
 #include "kit/kit.h"
-#include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/programs.h"
@@ -27,7 +27,7 @@ void saynotrip() {
     settextjustify(CENTER_TEXT, TOP_TEXT);
     settextstyle(SMALL_FONT, HORIZ_DIR, 5);
     setcolor(YELLOW);
-    outtextxy(kNoTripX, kNoTripY, "Нет записи поездки: графики показать нельзя"_cp);
+    outtextxy(kNoTripX, kNoTripY, texts::kNoTrip);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
 }

@@ -154,8 +154,10 @@ void askname() {
     files::readnametext(menu.name);
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
     const char* rows[] = {menu.name};
+    kit::ListWindow window = kNameWindow;
+    window.edited = menu.name;
     // The result is not needed: after Esc the name is empty and the trip starts.
-    show(kNameWindow, kNameTitles, rows, 1, 1, menu.mode_first, menu.mode_selected, kit::ListMode::edit);
+    show(window, kNameTitles, rows, 1, 1, menu.mode_first, menu.mode_selected, kit::ListMode::edit);
 }
 
 void notice(const char* title, const char* const* rows, int16_t n) {

@@ -35,6 +35,10 @@
 
 namespace {
 
+// The BIOS keyboard buffer: 16 words, of which one always stays free, so it
+// holds 15 keys; a key beyond them is lost, as on the PC.
+constexpr std::size_t kKeyBuffer = 15;
+
 class Sdl final : public backend::Backend {
 public:
     sdlview::View view;
@@ -114,7 +118,7 @@ public:
         // The console is always on the screen, as on the PC: the first thing shown
         // opens the window.
         if (!openscreen()) return;
-        pump(false);
+        pump();
         // The text cursor blinks: shown in the first half of every half second.
         bool cursor = (SDL_GetTicks64() / 250) % 2 == 0;
         const auto& runs = frame.update(cursor);
@@ -131,7 +135,7 @@ public:
     }
 
     bool keywaiting() override {
-        pump(false);
+        pump();
         return !ring.empty();
     }
 
@@ -153,11 +157,11 @@ public:
 
     bool mousepresent() override { return true; }
     backend::MouseReading mouse() override {
-        pump(false);
+        pump();
         return pointer;
     }
     bool mouseevent(backend::MouseReading& at, int& button, bool& pressed) override {
-        pump(false);
+        pump();
         return presses.take(at, button, pressed);
     }
     void setmouse(int x, int y) override {
@@ -258,17 +262,18 @@ public:
         SDL_Event e;
         if (ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, ms)) {
             handle(e);
-            pump(false);
+            pump();
         }
     }
 
-    void pump(bool) {
+    // Takes in every event that is there, without waiting.
+    void pump() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
     }
 
     void push(uint16_t code) {
-        if (ring.size() < 16) ring.push_back(code);  // the BIOS buffer holds 15 keys
+        if (ring.size() < kKeyBuffer) ring.push_back(code);
     }
 
     void handle(const SDL_Event& e) {
