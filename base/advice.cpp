@@ -1,9 +1,9 @@
 // The warnings before saving a line or a train.
 #include "base/advice.h"
-#include "base/texts.h"
 
 #include <algorithm>
 
+#include "base/texts.h"
 #include "kit/format.h"
 
 namespace base {

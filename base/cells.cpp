@@ -1,11 +1,11 @@
 // The editor's cell texts and numbers.
 #include "base/cells.h"
-#include "base/texts.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "base/texts.h"
 #include "files/tabletext.h"
 #include "kit/format.h"
 

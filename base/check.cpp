@@ -1,15 +1,14 @@
 // The simulator's start-up checks run on the working folder's files.
 #include "base/check.h"
-#include "base/texts.h"
 
 #include <memory>
 
+#include "base/texts.h"
 #include "files/consist.h"
 #include "files/handoff.h"
 #include "files/profile.h"
 #include "files/supply.h"
 #include "files/task.h"
-#include "platform/cp866.h"
 #include "platform/dos.h"
 
 namespace base {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "journal/csv.h"
-#include "keeping/keep.h"
 #include "journal/screen.h"
+#include "keeping/keep.h"
 #include "platform/programs.h"
 
 namespace journal {

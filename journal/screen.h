@@ -4,8 +4,8 @@
 // report and graphs started from either.
 #pragma once
 
-#include "keeping/index.h"
 #include "journal/view.h"
+#include "keeping/index.h"
 
 namespace journal {
 

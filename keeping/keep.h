@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "keeping/index.h"
 #include "files/journalname.h"
+#include "keeping/index.h"
 
 namespace keeping {
 

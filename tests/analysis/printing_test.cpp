@@ -15,7 +15,9 @@
 #include "platform/cp866.h"
 #include "platform/render.h"
 #include "platform/spool.h"
-#include "tests/analysis/trips.h"
+#include "tests/results/trips.h"
+#include "tests/support/backends.h"
+#include "tests/support/folder.h"
 
 namespace {
 

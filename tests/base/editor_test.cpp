@@ -7,6 +7,8 @@
 
 #include "files/wholefile.h"
 #include "tests/base/editor.h"
+#include "tests/support/folder.h"
+#include "tests/support/headless.h"
 
 namespace {
 

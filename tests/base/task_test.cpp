@@ -6,6 +6,8 @@
 #include "menu/lador.h"
 #include "sim/data/fatal.h"
 #include "tests/base/editor.h"
+#include "tests/support/folder.h"
+#include "tests/support/headless.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "files/wholefile.h"
 #include "platform/cp866.h"
 #include "platform/dos.h"
-#include "tests/support/support.h"
+#include "tests/support/folder.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 
 #include "platform/headless/headless.h"
 #include "platform/programs.h"
-#include "tests/support/support.h"
+#include "tests/support/folder.h"
+#include "tests/support/headless.h"
 
 using testsupport::TempDir;
 using testsupport::copysamples;
