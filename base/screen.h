@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/kit.h"
 #include "kit/textscreen.h"
 
 namespace base {
@@ -23,6 +24,6 @@ Damaged damagedbox(const std::string& title, const char* message, const char* fr
 // Code page 866 text helpers.
 std::string cp(const std::string& utf8);   // run-time conversion of UTF-8
 // Lines of at most width characters, broken at blanks.
-std::vector<std::string> wrap(const std::string& text, int width);
+using kit::wrap;
 
 }  // namespace base

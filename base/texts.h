@@ -99,6 +99,15 @@ inline constexpr const char* kSignalOrder = "Сигнал %d стоит рань
 inline constexpr const char* kLimitOrder = "Ограничение скорости %d кончается раньше, чем начинается."_cp;
 inline constexpr const char* kLightGroup =
     "Группа масс %d (вагоны %d-%d) при %d секциях весит %d т, легче %d т: сцепки поезда будут раскачиваться."_cp;
+// Cars that never brake: which, and why.
+inline constexpr const char* kOneCar = "вагон %d"_cp;
+inline constexpr const char* kOneCarCapital = "Вагон %d"_cp;
+inline constexpr const char* kCars = "вагоны %d-%d"_cp;
+inline constexpr const char* kCarsCapital = "Вагоны %d-%d"_cp;
+inline constexpr const char* kCarBrakesNot = "вагон не тормозит"_cp;
+inline constexpr const char* kCarsBrakeNot = "вагоны не тормозят"_cp;
+inline constexpr const char* kBrakeCutOut = "тормоз выключен: %s"_cp;
+inline constexpr const char* kModeBrakesNot = "режим воздухораспределителя %d (тормозят 1, 2 и 3): %s"_cp;
 
 // ---- Where a finding of the checks stands ----------------------------------------
 inline constexpr const char* kTaskField = "поле %d (%s)"_cp;
@@ -125,6 +134,8 @@ inline constexpr const char* kCarColumns[] = {"№"_cp,     "Ваг."_cp,   "Т�
                                               "Оси"_cp,   "Дл,м"_cp,   "Тара"_cp,    "Груз"_cp,
                                               "Тормоз"_cp, "Колодки"_cp, "Режим ВР"_cp, "Масса"_cp};
 inline constexpr const char* kTrainFull = "В составе уже %d вагонов."_cp;
+inline constexpr const char* kModesThatBrake =
+    "Режим воздухораспределителя: 1 - порожний, 2 - средний, 3 - гружёный. С другим вагон не тормозит."_cp;
 inline constexpr const char* kMostCars = "В составе не больше %d вагонов."_cp;
 inline constexpr const char* kConsistTitle = "СОСТАВ %s"_cp;
 inline constexpr const char* kCarCountOff = "Вагонов %d: в составе должно быть от %d до %d вагонов типов 0-%d"_cp;
