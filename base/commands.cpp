@@ -72,6 +72,18 @@ bool readhost(const std::string& path, std::string& bytes) {
 
 std::string utf8(const char* cp) { return cp866::toutf8(cp); }
 
+// An export's text into the host file named (standard output without one).
+int puttext(const std::string& text, const char* path) {
+    if (path) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (!(out << text) || !out.flush()) return fail(std::string(path) + texts::line::kNotWritten);
+    } else {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int usage() {
@@ -104,14 +116,7 @@ int exportfile(int argc, char** argv) {
         text = files::consisttext(c);
     }
     if (refused) warn(name + texts::line::kWillNotTake + utf8(refused.message));
-    if (argc == 4) {
-        std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
-        if (!(out << text) || !out.flush()) return fail(std::string(argv[3]) + texts::line::kNotWritten);
-    } else {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
-    }
-    return 0;
+    return puttext(text, argc == 4 ? argv[3] : nullptr);
 }
 
 int importfile(int argc, char** argv) {
@@ -203,14 +208,7 @@ int exporttask(int argc, char** argv) {
     // Line by line, whatever the file holds: import then checks its layout.
     std::string text;
     for (const auto& line : files::text::splitlines(bytes)) text += cp866::toutf8(line) + "\n";
-    if (argc == 5) {
-        std::ofstream out(argv[4], std::ios::binary | std::ios::trunc);
-        if (!(out << text) || !out.flush()) return fail(std::string(argv[4]) + texts::line::kNotWritten);
-    } else {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
-    }
-    return 0;
+    return puttext(text, argc == 5 ? argv[4] : nullptr);
 }
 
 int importtask(int argc, char** argv) {
