@@ -65,9 +65,10 @@ Kind kindoftext(const std::string& utf8) {
 bool readhost(const std::string& path, std::string& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
-    const bool read = files::readwhole(f, bytes);
+    auto read = files::readwhole(f);
     std::fclose(f);
-    return read;
+    if (read) bytes = std::move(*read);
+    return read.has_value();
 }
 
 std::string utf8(const char* cp) { return cp866::toutf8(cp); }
@@ -203,11 +204,11 @@ int exporttask(int argc, char** argv) {
     char name[16];
     files::taskname(name, n);
     // The task file as the editor reads it: up to its Ctrl-Z.
-    std::string bytes;
-    if (!files::readwhole(name, bytes, files::Whole::text)) return fail(std::string(name) + texts::line::kNoFile);
+    const auto bytes = files::readwhole(name, files::Whole::text);
+    if (!bytes) return fail(std::string(name) + texts::line::kNoFile);
     // Line by line, whatever the file holds: import then checks its layout.
     std::string text;
-    for (const auto& line : files::text::splitlines(bytes)) text += cp866::toutf8(line) + "\n";
+    for (const auto& line : files::text::splitlines(*bytes)) text += cp866::toutf8(line) + "\n";
     return puttext(text, argc == 5 ? argv[4] : nullptr);
 }
 

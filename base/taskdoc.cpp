@@ -331,11 +331,11 @@ void edittask(int number) {
     char name[16];
     files::taskname(name, number);
     TaskLines t;
-    std::string bytes;
-    if (!files::readwhole(name, bytes, files::Whole::text)) {
+    const auto bytes = files::readwhole(name, files::Whole::text);
+    if (!bytes) {
         t = newtask(number);
     } else {
-        if (!files::tasklines(bytes, t) || t.data.size() < static_cast<std::size_t>(files::kTaskDataLines)) {
+        if (!files::tasklines(*bytes, t) || t.data.size() < static_cast<std::size_t>(files::kTaskDataLines)) {
             const auto found = checkstart(number);
             const Damaged k = damagedbox(texts::kTask.damaged(name), found ? found->message.c_str() : nullptr,
                                          texts::kTaskFresh, texts::kComplete);

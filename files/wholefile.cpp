@@ -25,24 +25,24 @@ const char* reason(int e) {
 
 }  // namespace
 
-bool readwhole(std::FILE* f, std::string& bytes, Whole whole) {
-    bytes.clear();
+std::optional<std::string> readwhole(std::FILE* f, Whole whole) {
+    std::string bytes;
     char buf[65536];
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    if (std::ferror(f) != 0) return false;
+    if (std::ferror(f) != 0) return std::nullopt;
     // Ctrl-Z ends a text file.
     if (whole == Whole::text)
         if (const auto z = bytes.find('\x1A'); z != std::string::npos) bytes.resize(z);
-    return true;
+    return bytes;
 }
 
-bool readwhole(const char* name, std::string& bytes, Whole whole) {
+std::optional<std::string> readwhole(const char* name, Whole whole) {
     std::FILE* f = dos::fopen(name, "rb");
-    if (!f) return false;
-    const bool read = readwhole(f, bytes, whole);
+    if (!f) return std::nullopt;
+    auto bytes = readwhole(f, whole);
     dos::fclose(f);
-    return read;
+    return bytes;
 }
 
 std::string savefile(const char* name, std::string_view bytes) {

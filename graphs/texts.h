@@ -26,7 +26,9 @@ inline constexpr const char* kCurrentBand = "Ток"_cp;
 inline constexpr const char* kVoltageBand = "к.с."_cp;
 inline constexpr const char* kCabSignal = "АЛС"_cp;
 
-inline constexpr const char* kKeys = "[HOME] - начало; [PgDn] - дальше; [ESC] - выход"_cp;
+inline constexpr const char* kKeyLine = "[HOME] - начало; [PgDn] - дальше; [F6] - повтор; [ESC] - выход"_cp;
+// In the key line's place when F6 finds no input log beside the record.
+inline constexpr const char* kNoLogLine = "Нет журнала ввода этой поездки: повтор невозможен"_cp;
 inline constexpr const char* kNoTrip = "Нет записи поездки: графики показать нельзя"_cp;
 
 }  // namespace grafen::texts

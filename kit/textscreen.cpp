@@ -76,12 +76,16 @@ void keyline(const std::string& text) {
 }
 
 void keyline(const KeyHint* hints, int n) {
+    // Two blanks between the hints where the line has room for them, else one.
+    int width = 0;
+    for (int i = 0; i < n; ++i) width += static_cast<int>(std::strlen(hints[i].key) + 1 + std::strlen(hints[i].what));
+    const int gap = 1 + width + 2 * (n - 1) < kCols ? 2 : 1;
     int col = 1;
     for (int i = 0; i < n; ++i) {
         put(col, kRows - 1, hints[i].key, kBright);
         col += static_cast<int>(std::strlen(hints[i].key)) + 1;
         put(col, kRows - 1, hints[i].what, kHint);
-        col += static_cast<int>(std::strlen(hints[i].what)) + 2;
+        col += static_cast<int>(std::strlen(hints[i].what)) + gap;
     }
 }
 

@@ -58,7 +58,8 @@ void frame(int left, int top, int right, int bottom, unsigned char attr, const s
 void separator(int left, int right, int row, unsigned char attr);
 
 // The key line at the foot of the screen: one text centred in green; or keys in
-// white each followed by what it does in green, from the left.
+// white each followed by what it does in green, from the left (two blanks
+// between them where the line has room, else one).
 void keyline(const std::string& text);
 struct KeyHint {
     const char* key;

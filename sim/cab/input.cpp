@@ -104,7 +104,7 @@ Command readcontrols(ControlState& c) {
     if (hit(554, 275, 634, 347)) valvestep(c.driver_valve, v);
     if (hit(553, 211, 636, 265)) valvestep(c.direct_valve, v);
 
-    if (!kbhit()) return Command::none;
+    if (!kit::keywaiting()) return Command::none;
     int key = readkey();
     switch (key) {
     case keys::kEnter: mainswitchkey(c); break;

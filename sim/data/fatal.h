@@ -10,4 +10,11 @@ namespace vodim {
 // The message of the last fatalerror of this process (tests), or "".
 const char* lastfatalmessage();
 
+// How a fatal error ends a trip taken from its log: as always (the message, a
+// key, exit code 255); without the key (a trip driven again: nobody reads it);
+// or, in a replay, as the trip's own end: fatalerror throws FatalAsEnd.
+enum class FatalWay { wait, nowait, asend };
+struct FatalAsEnd {};
+void setfatalway(FatalWay way);
+
 }  // namespace vodim

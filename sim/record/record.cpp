@@ -22,6 +22,7 @@
 namespace vodim {
 
 RecordState triprecord;
+RecordDoor recorddoor;
 
 namespace {
 
@@ -54,17 +55,24 @@ void resetrecord() {
 
 bool openrecord(int16_t task_number) {
     files::TripHeader h;
-    // A missing or short "name.mis" leaves zero bytes for what it lacks, so the
-    // field is still a terminated text.
-    files::readnamerecord(h.name);
-
+    // The name field (a missing or short "name.mis" leaves zero bytes for what it
+    // lacks, so the field is still a terminated text) and the set-up's date and
+    // time, unless the trip's loop gives its own (a trip taken from its log).
     dos::date d;
     dos::time t;
-    dos::getdate(&d);
-    dos::gettime(&t);
+    if (recorddoor.start) {
+        recorddoor.start(h.name, d, t);
+    } else {
+        files::readnamerecord(h.name);
+        dos::getdate(&d);
+        dos::gettime(&t);
+    }
 
     if (triprecord.file != nullptr) dos::fclose(triprecord.file);
-    triprecord.file = dos::fopen(files::kTripRecordName, "w+b");
+    // A replay writes nothing; a trip driven again from its log meets a record
+    // refused where the trip did.
+    const bool writable = !recorddoor.writable || recorddoor.writable(nullptr);
+    triprecord.file = triprecord.discard || !writable ? nullptr : dos::fopen(files::kTripRecordName, "w+b");
 
     const int32_t start_m = mul32(profile.start_km, 1000);
     h.task = task_number;
@@ -85,7 +93,11 @@ bool openrecord(int16_t task_number) {
     h.max_compression = task.max_compression < 0 ? low16(neg32(task.max_compression)) : task.max_compression;
     triprecord.whole = 0;
     triprecord.failed = false;
-    return keep(files::writeheader(triprecord.file, h), files::kHeaderBytes);
+    triprecord.header = h;
+    if (triprecord.discard) return true;
+    const bool written = keep(triprecord.file && files::writeheader(triprecord.file, h), files::kHeaderBytes);
+    if (recorddoor.written) recorddoor.written(nullptr, written);
+    return written;
 }
 
 double motorheat() {
@@ -141,21 +153,26 @@ RecordReport writerecord(double trip_time, int16_t largest_index, int32_t larges
     s.force = largest_force;
     RecordReport report;
     report.burnouts = triprecord.burnouts;
-    report.written = keep(files::writesample(triprecord.file, s), files::kSampleBytes);
+    const bool writable = !recorddoor.writable || recorddoor.writable(&s);
+    report.written = triprecord.discard ||
+                     keep(writable && files::writesample(triprecord.file, s), files::kSampleBytes);
+    if (recorddoor.written) recorddoor.written(&s, report.written);
     return report;
 }
 
 bool closerecord() {
     files::TripTrailer e;
     dos::time t;
-    dos::gettime(&t);
+    if (recorddoor.end) recorddoor.end(t);
+    else dos::gettime(&t);
     e.minutes = t.ti_min;
     e.hours = t.ti_hour;
     e.hundredths = t.ti_hund;
     e.seconds = t.ti_sec;
     e.energy = triprecord.energy;
     e.regenerated = 0.0;
-    const bool written = !triprecord.failed && keep(files::writetrailer(triprecord.file, e), files::kTrailerBytes);
+    const bool written = triprecord.discard ||
+                         (!triprecord.failed && keep(files::writetrailer(triprecord.file, e), files::kTrailerBytes));
     if (triprecord.file != nullptr) dos::fclose(triprecord.file);
     triprecord.file = nullptr;
     return written;

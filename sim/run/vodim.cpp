@@ -1,9 +1,11 @@
 // The simulator's entry: start-up in its fixed order, the main loop that steps
 // the core and lets the cab draw and read the driver, the answers to the core's
 // reports, the end-of-trip boxes and exittrip.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "files/handoff.h"
 #include "files/triprecord.h"
@@ -22,6 +24,8 @@
 #include "sim/physics/brakes.h"
 #include "sim/physics/fixed.h"
 #include "sim/record/record.h"
+#include "sim/replay/replay.h"
+#include "sim/run/inputs.h"
 #include "sim/run/run.h"
 
 namespace vodim {
@@ -33,6 +37,7 @@ namespace {
 void (*steplistener)(const StepInput&) = nullptr;
 
 constexpr int kPacingMs = 100;
+constexpr int kLogEnded = 2;         // exit code: a trip driven again to where its log ends
 
 constexpr const char* kDone = "       ПОЕЗДКА ОКОНЧЕНА "_cp;
 
@@ -52,15 +57,17 @@ constexpr EndBox kEndBoxes[] = {
     {End::recorderror, files::TripEnd::recorderror, " НЕ УДАЕТСЯ ЗАПИСАТЬ ФАЙЛ ПОЕЗДКИ "_cp, kDone},
 };
 
-// The task number from the menu's hand-off file; none, or 0, is refused.
+// The task number from the menu's hand-off file (or the trip's log); none, or
+// 0, is refused.
 int16_t readtasknumber() {
     int16_t number = 0;
-    if (!files::readtasknumber(number) || number == 0) fatalerror(files::badtasknumber());
+    if (!tasknumber(number) || number == 0) fatalerror(files::badtasknumber());
     return number;
 }
 
 [[noreturn]] void endtrip(files::TripEnd end, const char* first, const char* second) {
     run.end = end;
+    replaymessage();
     messagebox(first, second);
     exittrip();
 }
@@ -81,19 +88,24 @@ void poll(StepInput& in) {
     mousetrack(1);
     if (brakes.cars_braked || lococylinderpressure() > 0.03) drawpressurepanel();
     mousetrack(1);
+    replaypolled();
 }
 
 // One 0.1 s step of the trip: false when the simulated clock ran out.
 bool step() {
+    ++inputs.step;
     StepInput in;
     in.next_signal = track.next_signal;
     StepReport report = corebegin(in);
     in.controls = controls;
     if (report.end == End::none) {
         mousetrack(1);
-        pacing();
+        // A trip driven again from its log runs as fast as it can; a replay
+        // keeps its own time.
+        if (inputs.mode == InputMode::live) pacing();
         updateconsole();
         if (run.mouse_present) mousetrack(1);
+        replaystep();
         if (report.poll) poll(in);
     }
     if (steplistener) steplistener(in);
@@ -118,8 +130,10 @@ void pacing() {
 
 void answer(const StepReport& report) {
     // A burnt-out motor is no end of the trip: the box waits, the trip goes on.
-    for (int i = 0; i < report.burnouts; ++i)
+    for (int i = 0; i < report.burnouts; ++i) {
+        replaymessage();
         messagebox(" ДВИГАТЕЛЬ ЛОКОМОТИВА СГОРЕЛ       "_cp, "   ЛОКОМОТИВ  НЕРАБОТОСПОСОБЕН"_cp);
+    }
     if (report.end == End::esc) exittrip();
     for (const EndBox& box : kEndBoxes)
         if (report.end == box.end) endtrip(box.kept, box.first, box.second);
@@ -133,34 +147,47 @@ void resetall() {
     resetmouse();
     resettrack();
     resetconsole();
+    resetinputs();
 }
 
 void exittrip() {
     dos::nosound();
+    // A replay's trip ends here: nothing is written, its last picture stands.
+    if (inputs.mode == InputMode::replay) throw TripOver{};
     // The profile's and the track display's tables are fixed arrays: nothing to release.
     coreend();
     files::writetripend(run.end);
+    inputs.log.close();
     closegraph();
     restorecrtmode();
     dos::exit(1);
 }
 
 int32_t freediskkb() {
-    dos::dfree d;
-    dos::getdfree(static_cast<unsigned char>(dos::getdisk() + 1), &d);
-    if (d.df_sclus == 0xFFFF) fatalerror("Ошибка при определении свободной памяти "_cp);
-    // Today's disks hold more than 32 bits of bytes: count in 64 bits and cap.
-    uint64_t kb = static_cast<uint64_t>(d.df_avail) * d.df_bsec * d.df_sclus / 1024;
-    return kb > 2147483647u ? 2147483647 : static_cast<int32_t>(kb);
+    // The answer as the trip took it (and logged it), or its log's.
+    const int32_t kb = takefreekb();
+    if (kb < 0) {
+        tripstop(files::TripClose::fatal);
+        fatalerror("Ошибка при определении свободной памяти "_cp);
+    }
+    return kb;
 }
 
-int vodim_main(int, char**) {
-    resetall();
+namespace {
+
+// The trip from its start-up to its end.
+int runtrip() {
+    takekeysfrominputs();
     // Start-up, each step complete before the next; a failure ends it through
     // fatalerror with the step's own message.
     const int16_t number = readtasknumber();
-    dos::remove(files::kTripRecordName);   // the last trip's record goes, and how it ended
-    dos::remove(files::kTripEndName);
+    // The last trip's record goes, and how it ended, and its input log, unless
+    // that is the log this trip comes from; a replay leaves everything as it is.
+    if (inputs.mode != InputMode::replay) {
+        dos::remove(files::kTripRecordName);
+        dos::remove(files::kTripEndName);
+    }
+    if (inputs.mode == InputMode::live) dos::remove(files::kInputLogName);
     if (freediskkb() < 50)
         fatalerror("Для работы ЛАДОР КЕСТ необходимо не менее 100 Кб свободной памяти на диске."_cp);
     starttrain(number);
@@ -169,12 +196,16 @@ int vodim_main(int, char**) {
     drawtrack();
     // The cab: the trip record's header, then the console picture and dials.
     // A record that cannot be written ends the start-up: no trip goes unrecorded.
-    if (!startrecord()) fatalerror("Не удается записать файл поездки train.dat на диск."_cp);
+    if (!startrecord()) {
+        tripstop(files::TripClose::fatal);
+        fatalerror("Не удается записать файл поездки train.dat на диск."_cp);
+    }
     drawconsole();
     startsupply();
     setactivepage(0);
     setvisualpage(0);
-    run.mouse_present = static_cast<int16_t>(mousestart() > 0);
+    // A trip taken from its log has its presses there: no pointer is drawn.
+    run.mouse_present = static_cast<int16_t>(!fromlog() && mousestart() > 0);
     updateconsole();
     taskinfo();               // the trip starts when the driver closes it
     run.previous_second = static_cast<double>(dos::seconds());
@@ -182,8 +213,49 @@ int vodim_main(int, char**) {
     while (step()) {
     }
     // The clock ran out after 25 hours: no trailer, graphics left as they are.
-    files::writetripend(files::TripEnd::clock);
+    tripstop(files::TripClose::clock);
+    if (inputs.mode != InputMode::replay) files::writetripend(files::TripEnd::clock);
     return 0;
+}
+
+}  // namespace
+
+int playtrip() { return runtrip(); }
+
+int vodim_main(int argc, char** argv) {
+    resetall();
+    // However the program ends, the keys are the keyboard's again and the log is
+    // closed: a program started after this one in the same process takes neither.
+    struct Leave {
+        ~Leave() { resetinputs(); }
+    } leave;
+    // "vodim --drive LOG": the trip of an input log driven again, its record
+    // written anew; "vodim --replay LOG [--at STEP] [--pause-at STEP]": shown
+    // again. Any other word is ignored, as it always was.
+    const char* drive = nullptr;
+    const char* replayed = nullptr;
+    int32_t at = 0, pauseat = -1;
+    auto step = [](const char* text) { return static_cast<int32_t>(std::clamp(std::atol(text), 0L, 2147483647L)); };
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--drive") == 0) drive = argv[i + 1];
+        if (std::strcmp(argv[i], "--replay") == 0) replayed = argv[i + 1];
+        if (std::strcmp(argv[i], "--at") == 0) at = step(argv[i + 1]);
+        if (std::strcmp(argv[i], "--pause-at") == 0) pauseat = step(argv[i + 1]);
+    }
+    if (replayed) return replaymain(replayed, at, pauseat);
+    if (drive) openlog(InputMode::drive, drive);
+    try {
+        return runtrip();
+    } catch (const LogEnd& end) {
+        if (!end.fits) {
+            char text[128];
+            std::snprintf(text, sizeof text, "Журнал ввода не соответствует поездке (шаг %d)."_cp,
+                          static_cast<int>(end.step));
+            fatalerror(text);
+        }
+        // The log of a trip cut short ends here: the record holds what the trip had.
+        return kLogEnded;
+    }
 }
 
 }  // namespace vodim

@@ -342,10 +342,12 @@ TEST(Digest, KnownValues) {
     // A file's digest is the digest of its bytes read whole.
     TempDir dir;
     writefile("f", "abc");
-    std::string bytes;
-    ASSERT_TRUE(files::readwhole("f", bytes));
-    EXPECT_EQ(files::sha256(bytes), files::sha256("abc"));
-    EXPECT_FALSE(files::readwhole("missing", bytes));
+    const auto bytes = files::readwhole("f");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(files::sha256(*bytes), files::sha256("abc"));
+    EXPECT_FALSE(files::readwhole("missing"));
+    EXPECT_EQ(files::sha256file("f"), files::sha256("abc"));
+    EXPECT_EQ(files::sha256file("missing"), "");
 }
 
 // One whole read for every file: all its bytes, or a DOS text file's up to its
@@ -355,20 +357,15 @@ TEST(WholeFile, BytesOrTextUpToCtrlZ) {
     TempDir dir;
     const std::string stored = std::string("line 1\r\nline 2\r\n\x1A") + "after the end\x1A\r\n";
     writefile("trz.001", stored);
-    std::string bytes;
-    ASSERT_TRUE(files::readwhole("TRZ.001", bytes));
-    EXPECT_EQ(bytes, stored);
-    ASSERT_TRUE(files::readwhole("trz.001", bytes, files::Whole::text));
-    EXPECT_EQ(bytes, "line 1\r\nline 2\r\n");
+    EXPECT_EQ(files::readwhole("TRZ.001"), stored);
+    EXPECT_EQ(files::readwhole("trz.001", files::Whole::text), "line 1\r\nline 2\r\n");
     std::FILE* f = std::fopen("trz.001", "rb");
     ASSERT_NE(f, nullptr);
     std::fseek(f, 8, SEEK_SET);
-    ASSERT_TRUE(files::readwhole(f, bytes, files::Whole::text));
+    EXPECT_EQ(files::readwhole(f, files::Whole::text), "line 2\r\n") << "the rest of an open file";
     std::fclose(f);
-    EXPECT_EQ(bytes, "line 2\r\n") << "the rest of an open file";
     writefile("empty", "");
-    ASSERT_TRUE(files::readwhole("empty", bytes));
-    EXPECT_EQ(bytes, "");
+    EXPECT_EQ(files::readwhole("empty"), "");
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "tests/support/folder.h"
 #include "tests/support/records.h"
 
+using journaltest::kFirstJournal;
 using journaltest::keptfiles;
+using journaltest::layout;
 using journaltest::record;
 using journaltest::rows;
 using journaltest::sql;
@@ -20,37 +22,6 @@ using testsupport::writefile;
 namespace {
 
 class Index : public testsupport::Folder {};
-
-// The first journal's layout, as its program made it.
-const char* const kFirstJournal = R"(
-CREATE TABLE trips(
- id INTEGER PRIMARY KEY,
- file TEXT NOT NULL UNIQUE,
- started TEXT NOT NULL, ended TEXT,
- name TEXT NOT NULL, task INTEGER NOT NULL, task_name TEXT NOT NULL,
- sections INTEGER, consist INTEGER, ending TEXT NOT NULL,
- distance INTEGER, energy INTEGER, regenerated INTEGER, slip INTEGER,
- heat_mean INTEGER, heat_max INTEGER, limits INTEGER, signals INTEGER,
- backing INTEGER, overspeed INTEGER, tensile INTEGER, compressive INTEGER);
-CREATE INDEX trips_started ON trips(started);
-PRAGMA user_version = 1;
-)";
-
-// A column or index list of a database: "name type" a line.
-std::string layout(const std::string& path) {
-    sqlite3* db = nullptr;
-    std::string out;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return out;
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT name || ' ' || type || ' ' || pk || ' ' || [notnull] FROM pragma_table_info('trips')"
-                       " UNION ALL SELECT name || ' ' || [unique] FROM pragma_index_list('trips') ORDER BY 1",
-                       -1, &s, nullptr);
-    while (sqlite3_step(s) == SQLITE_ROW) out += reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) + std::string("\n");
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return out;
-}
 
 std::string keep(const Trip& t, const char* end = "done") {
     writefile("train.dat", record(t));
@@ -103,7 +74,7 @@ INSERT INTO trips VALUES (2, '20270104-083000-task001-Petrov-done.dat', '2027-01
 
 TEST_F(Index, AJournalOfANewerVersionIsLeftAsItIs) {
     const std::string name = keep(Trip{});
-    sql("journal.db", "PRAGMA user_version = 3;");
+    sql("journal.db", "PRAGMA user_version = " + std::to_string(keeping::kJournalVersion + 1) + ";");
     const std::string before = readfile("journal.db");
     keep(Trip{.minute = 10});
     keeping::JournalDb db;

@@ -172,11 +172,11 @@ TEST(FirstTrip, ReadmesRecipeRunsUpBrakesAndRunsAgain) {
     // No backing, as the analysis counts it: the head's whole metres never fall.
     auto line = std::make_unique<files::Profile>();
     ASSERT_FALSE(results::readline(*line));
-    results::TripResults trip;
-    ASSERT_EQ(results::analyserecord("train.dat", *line, trip), results::RecordState::complete);
-    EXPECT_EQ(trip.backing, 0);
-    EXPECT_EQ(trip.limit_count, 0);
-    EXPECT_EQ(trip.signal_count, 0);
+    results::TripResults judged;
+    ASSERT_EQ(results::analyserecord("train.dat", *line, judged), results::RecordState::complete);
+    EXPECT_EQ(judged.backing, 0);
+    EXPECT_EQ(judged.limit_count, 0);
+    EXPECT_EQ(judged.signal_count, 0);
 }
 
 // Why step 8 holds the train with the locomotive's brake: stopped a minute

@@ -1,5 +1,6 @@
 // Running the system's programs headless on a key script: in this process (a
-// program, or any code on the runner's backend) or as the runner's own binary.
+// program, or any code on the runner's backend) or as the runner's own binary;
+// a trip run so is driven again from its input log.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/programs.h"
+#include "tests/support/drive.h"
+#include "tests/support/folder.h"
 
 namespace testsupport {
 
@@ -60,9 +63,11 @@ inline int runbehind(backend::Backend& standin, platform::ProgramMain main, cons
 inline const bool programsregistered = (headless::registerprograms(), true);
 
 // Runs one of the system's programs headless in the current folder on the
-// script, as `headless PROGRAM ARGS…` does; gives its exit code.
+// script, as `headless PROGRAM ARGS…` does; gives its exit code. A trip that
+// the run drove is driven again from its input log (expectdrivenagain).
 inline int runheadless(const std::string& program, const std::string& script, headless::Options opt = {},
                        const std::vector<std::string>& args = {}) {
+    const std::string logbefore = readfile(files::kInputLogName);
     opt.keystext = script;
     if (!opt.shotsdir.empty()) std::filesystem::create_directories(opt.shotsdir);
     EXPECT_EQ(headless::configure(opt), "");
@@ -71,7 +76,9 @@ inline int runheadless(const std::string& program, const std::string& script, he
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    return headless::run(program, static_cast<int>(words.size()), argv.data());
+    const int code = headless::run(program, static_cast<int>(words.size()), argv.data());
+    expectdrivenagain(logbefore);
+    return code;
 }
 
 // The runner's binary of this build as a process of its own in the current
