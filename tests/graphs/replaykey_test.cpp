@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "files/handoff.h"
 #include "files/inputlog.h"
+#include "graphs/texts.h"
 #include "platform/cp866.h"
 #include "tests/graphs/trips.h"
 #include "tests/support/folder.h"

@@ -15,7 +15,7 @@
 #include "keeping/keep.h"
 #include "keeping/proof.h"
 #include "sim/run/inputs.h"
-#include "tests/journal/trips.h"
+#include "tests/keeping/trips.h"
 #include "tests/support/drive.h"
 #include "tests/support/folder.h"
 #include "tests/support/headless.h"
