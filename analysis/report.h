@@ -16,9 +16,6 @@ struct KmM {
 };
 KmM kmm(int32_t line);
 
-// printf into a string.
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-
 // "… проехал … по заданию N …" and "Поездка проводилась с … по …".
 std::string tripline(const results::TripResults& r);
 std::string timeline(const results::TripResults& r);
