@@ -4,8 +4,6 @@
 #include <memory>
 #include <new>
 
-#include "analysis/pass.h"
-#include "analysis/results.h"
 #include "analysis/screens.h"
 #include "analysis/texts.h"
 #include "kit/kit.h"
@@ -14,6 +12,7 @@
 #include "platform/dos.h"
 #include "platform/keys.h"
 #include "platform/programs.h"
+#include "results/results.h"
 
 namespace itogan {
 
@@ -49,29 +48,23 @@ int itogan_main(int argc, char** argv) {
 
     std::unique_ptr<files::Profile> line(new (std::nothrow) files::Profile);
     if (!line) profilefailure(texts::kNoLimitMemory, 10);
-    if (files::Fault fault = readline(*line)) profilefailure(fault.message, 0);
+    if (files::Fault fault = results::readline(*line)) profilefailure(fault.message, 0);
 
     analysisscreen();
-    TripResults results;
-    const bool complete = hasheader && analysetrip(record, header, *line, results, showcount) == 0;
+    results::TripResults trip;
+    const bool complete = hasheader && results::analysetrip(record, header, *line, trip, showcount) == 0;
     dos::fclose(record);
     if (!complete) {
         incompletescreen();
         return 0;
     }
 
-    const PassMark pass = judgetrip(results);
-    bool second = false;   // the pass page is shown
-    auto show = [&] { second ? passreport(results, pass) : shortreport(results, pass); };
-    show();
+    shortreport(trip);
     for (;;) {
         const int key = readkey();
         if (key == keys::kF3) {
-            printreport(results, pass);
-            show();
-        } else if (pass.marked && (key == keys::kPgDn || key == keys::kPgUp) && second != (key == keys::kPgDn)) {
-            second = key == keys::kPgDn;
-            show();
+            printreport(trip);
+            shortreport(trip);
         } else if (key == keys::kEsc) {
             break;
         }

@@ -1,13 +1,12 @@
 // The report's text: the shared lines and the printed report, item by item.
 #include "analysis/report.h"
 
-#include <cstdarg>
-#include <cstdio>
-
 #include "analysis/texts.h"
+#include "kit/format.h"
 
 namespace itogan {
 
+using kit::format;
 using namespace texts;
 
 KmM kmm(int32_t line) {
@@ -15,35 +14,16 @@ KmM kmm(int32_t line) {
     return {km, line - km * 1000};
 }
 
-std::string format(const char* fmt, ...) {
-    va_list ap, again;
-    va_start(ap, fmt);
-    va_copy(again, ap);
-    const int n = std::vsnprintf(nullptr, 0, fmt, ap);
-    va_end(ap);
-    std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(out.data(), out.size() + 1, fmt, again);
-    va_end(again);
-    return out;
-}
-
-std::string tripline(const TripResults& r) {
+std::string tripline(const results::TripResults& r) {
     return format(kTripLine, r.name, r.day, r.month, r.year, r.distance_km, r.distance_m, r.task);
 }
 
-std::string timeline(const TripResults& r) {
+std::string timeline(const results::TripResults& r) {
     return format(kTimeLine, r.start_hour, r.start_minute, r.start_second, r.end_hour, r.end_minute,
                   r.end_second);
 }
 
-std::string passsection(const PassMark& pass) {
-    if (!pass.marked) return "";
-    std::string out = format(paper::kPassHeading, pass.verdict.passed ? kPassed : kFailed);
-    for (const auto& line : pass.verdict.unmet) out += format(paper::kPassEntry, line.c_str());
-    return out;
-}
-
-std::string fullreport(const TripResults& r, const PassMark& pass) {
+std::string fullreport(const results::TripResults& r) {
     auto item = [](ItemRow i) { return kItem[i].print; };
     std::string out = paper::kTitle;
     out += paper::kUnderline;
@@ -82,7 +62,6 @@ std::string fullreport(const TripResults& r, const PassMark& pass) {
                   r.compression_count);
     for (int i = 0; i < r.compression_count; ++i)
         out += format(paper::kForceEntry, static_cast<long>(r.compression[i].at), r.compression[i].car);
-    out += passsection(pass);
     out += paper::kEnd;
     return out;
 }

@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/pass.h"
-#include "analysis/results.h"
+#include "results/results.h"
 
 namespace itogan {
 
@@ -17,16 +16,11 @@ struct KmM {
 };
 KmM kmm(int32_t line);
 
-// printf into a string.
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-
 // "… проехал … по заданию N …" and "Поездка проводилась с … по …".
-std::string tripline(const TripResults& r);
-std::string timeline(const TripResults& r);
+std::string tripline(const results::TripResults& r);
+std::string timeline(const results::TripResults& r);
 
-// The full report, as printed; with the pass section when the trip is marked.
-std::string fullreport(const TripResults& r, const PassMark& pass = {});
-// The pass section as printed ("" for a trip that is not marked).
-std::string passsection(const PassMark& pass);
+// The full report, as printed.
+std::string fullreport(const results::TripResults& r);
 
 }  // namespace itogan

@@ -3,12 +3,12 @@
 
 #include <memory>
 
+#include "base/texts.h"
 #include "files/consist.h"
 #include "files/handoff.h"
 #include "files/profile.h"
 #include "files/supply.h"
 #include "files/task.h"
-#include "platform/cp866.h"
 #include "platform/dos.h"
 
 namespace base {
@@ -28,7 +28,7 @@ struct Open {
 
 std::string fieldof(int line) {
     if (line < 0 || line >= files::kTaskDataLines) return "";
-    return std::string("поле "_cp) + std::to_string(line + 1) + " (" + files::kTaskFieldNames[line] + ")";
+    return kit::format(texts::kTaskField, line + 1, files::kTaskFieldNames[line]);
 }
 
 namespace {

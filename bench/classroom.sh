@@ -111,6 +111,7 @@ printf '  %-44s %6s %% of a core (mean), %s %% (the busiest)\n' "a headless stat
 printf '  %-44s %6s %% of a core\n' "the same trip publishing" "$(share "$w0" "$w1")"
 printf '  %-44s %6s %% of a core\n' "the same trip alone" "$(share "$a0" "$a1")"
 printf '  step to page (ms): %s\n' "$(tail -1 "$room/page.out")"
+printf '  the machine: %d cores, load average %s\n' "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
 
 if [ "$window" = --window ]; then
   kill "$with" "$alone" 2>/dev/null || true

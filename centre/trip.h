@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "centre/pg.h"
-#include "files/journaldb.h"
+#include "keeping/index.h"
 
 namespace centre {
 
@@ -31,7 +31,7 @@ struct FaultReaction {
     std::string reaction;   // what the driver did
 };
 
-struct Trip : files::JournalTrip {
+struct Trip : keeping::JournalTrip {
     std::string station;      // the station's login (set by the centre from it)
     int64_t kept = 0;         // the station's own number of the trip: its order of keeping
     std::string received;     // when the centre got it

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "graphs/grafen.h"
-#include "platform/cp866.h"
+#include "graphs/texts.h"
 #include "platform/graphics.h"
 
 namespace grafen {
@@ -27,12 +27,16 @@ struct Band {
 // By channel number; the controller's ticks are its own (one row a position).
 const Band kBands[kChannels + 1] = {
     {},
-    {"ктр"_cp, 320, 292, 327, 0, 35, 2, 0, 10, "%2d", 0},
-    {"Pур"_cp, 281, 245, 286, 0, 6, 0.5, 1, 2, "%3.1f", 23},
-    {"Vлк"_cp, 233, 120, 241, 0, 130, 5, 10, 20, "%3.0f", 23},
-    {"Ток"_cp, 110, 55, 115, 0, 1500, 100, 100, 400, "%4.0f", 24},
-    {"к.с."_cp, 45, 15, 50, 22, 28, 0.5, 1, 2, "%2.0f", 23},
+    {texts::kControllerBand, 320, 292, 327, 0, 35, 2, 0, 10, "%2d", 0},
+    {texts::kPressureBand, 281, 245, 286, 0, 6, 0.5, 1, 2, "%3.1f", 23},
+    {texts::kSpeedBand, 233, 120, 241, 0, 130, 5, 10, 20, "%3.0f", 23},
+    {texts::kCurrentBand, 110, 55, 115, 0, 1500, 100, 100, 400, "%4.0f", 24},
+    {texts::kVoltageBand, 45, 15, 50, 22, 28, 0.5, 1, 2, "%2.0f", 23},
 };
+
+// What the key line clears: from clear of the time readout (which ends before
+// it) to the frame's right edge.
+constexpr int kKeyLineLeft = 340;
 
 // The cab signal strip above the voltage band.
 constexpr int kStripTop = 4, kStripSplit = 7, kStripBottom = 10;
@@ -156,13 +160,30 @@ int yof(int channel, const Sample& s) {
     }
 }
 
+void keyline(const char* message) {
+    // Its brackets stand on the frame's lower line: that row is cleared with
+    // the line's and its stretch of the frame drawn again.
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    setfillstyle(SOLID_FILL, BLACK);
+    bar(kKeyLineLeft, kFrameBottom, kFrameRight, kReadoutBottom);
+    setcolor(LIGHTBLUE);
+    line(kKeyLineLeft, kFrameBottom, kFrameRight, kFrameBottom);
+    const char* text = message ? message : texts::kKeyLine;
+    setcolor(message ? YELLOW : LIGHTGREEN);
+    outtextxy(keylinex(text), kKeyLineTop, text);
+}
+
+int keylinex(const char* text) {
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    return kFrameRight - 2 - textwidth(text);
+}
+
 void drawaxes() {
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
     setcolor(LIGHTBLUE);
-    rectangle(30, 0, 639, 338);
-    line(30, kKmAxisY, 639, kKmAxisY);
-    setcolor(LIGHTGREEN);
-    outtextxy(360, 339, "[HOME] - начало; [PgDn] - дальше; [ESC] - выход"_cp);
+    rectangle(kFrameLeft, 0, kFrameRight, kFrameBottom);
+    line(kFrameLeft, kKmAxisY, kFrameRight, kKmAxisY);
+    keyline();
     for (int c = kVoltage; c >= kController; --c) {
         const Band& b = kBands[c];
         setcolor(CYAN);
@@ -175,7 +196,7 @@ void drawaxes() {
             bandaxis(b);
     }
     setcolor(CYAN);
-    outtextxy(0, 1, "АЛС"_cp);
+    outtextxy(0, 1, texts::kCabSignal);
     setcolor(DARKGRAY);
     line(kPlotLeft, kStripBottom, kPlotRight, kStripBottom);
 }

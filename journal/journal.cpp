@@ -1,14 +1,17 @@
-// The journal program's entry: its three ways of running.
+// The journal program's entry: its four ways of running.
 #include "journal/journal.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "journal/centre.h"
+#include "centre/station.h"
+#include "files/journalname.h"
 #include "journal/csv.h"
-#include "journal/keep.h"
 #include "journal/screen.h"
+#include "keeping/keep.h"
+#include "platform/cp866.h"
+#include "platform/dos.h"
 #include "platform/programs.h"
 
 namespace journal {
@@ -18,17 +21,17 @@ namespace {
 constexpr int kBadUse = 2;   // a wrong command line or an index that cannot be used
 
 int usage() {
-    std::fputs("usage: journal [--csv [FILE] | --rebuild | --push | --pull TRIP [FOLDER]]\n", stderr);
+    std::fputs("usage: journal [--csv [FILE] | --rebuild | --verify | --push | --pull TRIP [FOLDER]]\n", stderr);
     return kBadUse;
 }
 
 int csv(const char* path) {
-    files::JournalDb db;
-    files::JournalState s = openjournal(db);
-    std::vector<files::JournalTrip> trips;
-    if (s == files::JournalState::ok) s = db.trips(trips);
-    if (s != files::JournalState::ok) {
-        std::fprintf(stderr, "journal: %s\n", files::journalstatetext(s));
+    keeping::JournalDb db;
+    keeping::JournalState s = keeping::openjournal(db);
+    std::vector<keeping::JournalTrip> trips;
+    if (s == keeping::JournalState::ok) s = db.trips(trips);
+    if (s != keeping::JournalState::ok) {
+        std::fprintf(stderr, "journal: %s\n", keeping::journalstatetext(s));
         return kBadUse;
     }
     const std::string text = csvtext(trips);
@@ -44,10 +47,23 @@ int csv(const char* path) {
     return ok ? 0 : kBadUse;
 }
 
+// Every kept record proved against its input log, one line each, and the
+// proofs put into the index; 1 when one differs or its log is bad.
+int verify() {
+    bool bad = false;
+    const keeping::JournalState s = keeping::verifyall([&](const std::string& name, const keeping::ProofReport& r) {
+        bad = bad || r.proof == keeping::Proof::differs || r.proof == keeping::Proof::badlog;
+        std::printf("%s: %s\n", cp866::toutf8(name).c_str(), keeping::prooftext(r).c_str());
+    });
+    if (s != keeping::JournalState::ok)
+        std::fprintf(stderr, "journal: %s: the proofs are not kept in it\n", keeping::journalstatetext(s));
+    return bad ? 1 : 0;
+}
+
 int rebuildindex() {
-    const RebuildReport r = journal::rebuild();
-    if (r.state != files::JournalState::ok) {
-        std::fprintf(stderr, "journal: %s\n", files::journalstatetext(r.state));
+    const keeping::RebuildReport r = keeping::rebuild();
+    if (r.state != keeping::JournalState::ok) {
+        std::fprintf(stderr, "journal: %s\n", keeping::journalstatetext(r.state));
         return kBadUse;
     }
     std::printf("journal: journal.db made anew from %d trips in journal/", r.trips);
@@ -58,7 +74,7 @@ int rebuildindex() {
 
 // Sends everything that waits; 0 when nothing waits any more, 1 when some does.
 int push() {
-    const PushReport r = pushwaiting(0);
+    const centre::PushReport r = centre::pushwaiting(0);
     if (!r.configured) {
         std::fputs("journal: no centre's journal is configured here (LADOR_CENTRE or centre.cfg)\n", stderr);
         return kBadUse;
@@ -72,7 +88,7 @@ int push() {
 
 int pull(const char* key, const char* folder) {
     std::vector<std::string> said;
-    const bool ok = pulltrip(key, folder ? folder : "", said);
+    const bool ok = centre::pulltrip(key, folder ? folder : "", said);
     for (std::size_t i = 0; i < said.size(); ++i) std::fprintf(ok && i == 0 ? stdout : stderr, "journal: %s\n", said[i].c_str());
     return ok ? 0 : 1;
 }
@@ -86,6 +102,7 @@ int journal_main(int argc, char** argv) {
     if (std::strcmp(argv[1], "--rebuild") == 0 && argc == 2) return rebuildindex();
     if (std::strcmp(argv[1], "--push") == 0 && argc == 2) return push();
     if (std::strcmp(argv[1], "--pull") == 0 && (argc == 3 || argc == 4)) return pull(argv[2], argc == 4 ? argv[3] : nullptr);
+    if (std::strcmp(argv[1], "--verify") == 0 && argc == 2) return verify();
     return usage();
 }
 

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "platform/cp866.h"
-#include "platform/keys.h"
 
 namespace journal {
 
@@ -23,12 +22,6 @@ bool alldigits(const std::string& s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
-void keepinside(Cursor& c, int n, int rows) {
-    c.selected = std::clamp(c.selected, 0, std::max(0, n - 1));
-    c.first = std::clamp(c.first, std::max(0, c.selected - rows + 1), c.selected);
-    c.first = std::max(0, std::min(c.first, n - rows));
-}
-
 }  // namespace
 
 std::string lowercase(const std::string& s) {
@@ -37,7 +30,7 @@ std::string lowercase(const std::string& s) {
     return out;
 }
 
-void loadview(View& v, std::vector<files::JournalTrip>&& trips) {
+void loadview(View& v, std::vector<keeping::JournalTrip>&& trips) {
     v.all.clear();
     v.texts.clear();
     v.all.reserve(trips.size());
@@ -88,19 +81,6 @@ void showhistory(View& v, int e) {
             if (i == e) v.past.selected = static_cast<int>(v.history.size());
             v.history.push_back(i);
         }
-}
-
-void movecursor(Cursor& c, int key, int n, int rows) {
-    switch (key) {
-        case keys::kUp: --c.selected; break;
-        case keys::kDown: ++c.selected; break;
-        case keys::kPgUp: c.selected -= rows, c.first -= rows; break;
-        case keys::kPgDn: c.selected += rows, c.first += rows; break;
-        case keys::kHome: c.selected = 0; break;
-        case keys::kEnd: c.selected = n - 1; break;
-        default: break;
-    }
-    keepinside(c, n, rows);
 }
 
 }  // namespace journal

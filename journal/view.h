@@ -7,7 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "files/journaldb.h"
+#include "keeping/index.h"
+#include "kit/textscreen.h"
 
 namespace journal {
 
@@ -21,16 +22,13 @@ struct Text {
 };
 
 struct Entry {
-    files::JournalTrip trip;
+    keeping::JournalTrip trip;
     const Text* name = nullptr;       // the trainee
     const Text* task_name = nullptr;  // the task's short name
 };
 
-// A list's cursor: the first row shown and the selected one, as indexes into
-// its rows.
-struct Cursor {
-    int first = 0, selected = 0;
-};
+// A list's cursor (the kit's): the first row shown and the selected one.
+using Cursor = kit::ListCursor;
 
 struct View {
     // Trainees and tasks come again and again: each text once, by its UTF-8.
@@ -47,7 +45,7 @@ struct View {
 std::string lowercase(const std::string& cp866);
 
 // Takes the trips (newest first) and shows all of them.
-void loadview(View& v, std::vector<files::JournalTrip>&& trips);
+void loadview(View& v, std::vector<keeping::JournalTrip>&& trips);
 // The trips that pass both filters: the name filter is a part of the trainee's
 // name; the task filter a task number when it is all digits, else a part of the
 // task's short name; both ignore case. The cursor stays on the trip it was on
@@ -56,7 +54,5 @@ void applyfilters(View& v);
 // The history of the trainee of entry e: every trip under the same name
 // (ignoring case), oldest first; the cursor on entry e.
 void showhistory(View& v, int e);
-// Moves a cursor by the key's rows over n rows of which rows are visible.
-void movecursor(Cursor& c, int key, int n, int rows);
 
 }  // namespace journal

@@ -33,6 +33,17 @@ void stopgraphics();
 // Waits for a key: its readkey code (platform/keys.h).
 int readkey();
 
+namespace kit {
+// Where readkey takes its keys: the keyboard, unless a program gives a source of
+// its own (the simulator's input log); keywaiting asks the same source.
+struct KeySource {
+    bool (*waiting)();
+    int (*take)();   // a readkey code
+};
+void setkeysource(const KeySource* source);   // nullptr: the keyboard
+bool keywaiting();
+}  // namespace kit
+
 // Byte-column block copies of video memory (columns 0..79, rows 0..349, pages
 // 0/1) through the adapter's latches: forward, or backward from the last byte.
 void copyblock(int firstcol, int firstrow, int lastcol, int lastrow, int destcol, int destrow, int srcpage,
@@ -43,8 +54,8 @@ void copyblockback(int firstcol, int firstrow, int lastcol, int lastrow, int des
 namespace kit {
 
 // What the list window does: view (rows scroll, nothing is marked), selection
-// (a box marks the selected row) or edit (the selected row is edited in place;
-// menu copy only, the row must then be a writable buffer).
+// (a box marks the selected row) or edit (the selected row is edited in place,
+// in the window's writable buffer; menu copy only).
 enum class ListMode : int16_t { view = 0, select = 1, edit = 2 };
 
 // One list window: its texts, where it lies and how its rows are spaced.
@@ -65,7 +76,8 @@ struct ListWindow {
     int16_t visible = 0;       // rows shown at once
     int16_t max_length = 0;    // of the edited text (edit mode)
     ListMode mode = ListMode::view;
-    int (*keysource)() = nullptr;  // where the window's keys come from; none: readkey
+    char* edited = nullptr;    // edit mode: the caller's buffer the selected row shows, changed in place
+    int (*takekey)() = nullptr;    // the window takes its keys from this instead of readkey
 };
 
 }  // namespace kit

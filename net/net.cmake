@@ -7,6 +7,3 @@ file(GLOB net_src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/net/*.cpp)
 add_library(net STATIC ${net_src})
 target_include_directories(net PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(net PUBLIC PkgConfig::MOSQUITTO Threads::Threads PRIVATE nlohmann_json::nlohmann_json)
-# The simulator's station publishes through it, and counts the trip's violations
-# as the analysis does: its own code.
-target_link_libraries(vodim_lib PUBLIC net itogan_lib)

@@ -27,6 +27,11 @@
     'no-broker': 'нет связи с брокером', command: 'неизвестная команда', malformed: 'ошибка в команде',
   };
   const ASPECT = { green: 'зелёный', yellow: 'жёлтый', redyellow: 'красно-жёлтый', red: 'красный', none: '—' };
+  // What a tile says of it, in the few words its width holds.
+  const VIOLATION_SHORT = {
+    limit: 'Превышение ограничения', signal: 'Нарушение у светофора', overspeed: 'Превышение скорости',
+    backing: 'Движение назад', tension: 'Растяжение поезда', compression: 'Сжатие поезда',
+  };
   const VIOLATION = {
     limit: 'Превышение ограничения скорости', signal: 'Нарушение у светофора', overspeed: 'Превышение наибольшей скорости',
     backing: 'Движение назад', tension: 'Превышение растягивающего усилия', compression: 'Превышение сжимающего усилия',
@@ -54,13 +59,16 @@
   const kmm = (km, m) => `${km}+${String(Math.abs(m)).padStart(3, '0')}`;
   const fix = (v, d) => (v == null || isNaN(v) ? '—' : Number(v).toFixed(d));
   const label = (id) => (/^st\d+$/.test(id) ? id.slice(2) : id);
+  // The task's title, with its number unless the title begins with it.
+  const taskText = (st) => (st.title && st.title.startsWith(`Задание ${st.task}`) ? st.title
+    : `Задание ${st.task}${st.title ? ' · ' + st.title : ''}`);
 
   function eventText(e) {
     switch (e.event) {
       case 'box': return { text: `Сообщение в кабине: «${[e.lines[0], e.lines[1]].filter(Boolean).join(' ')}»`, kind: 'note' };
-      case 'violation': return { text: `${VIOLATION[e.what] || e.what} (км ${kmm(e.at_km, e.at_m)})`, kind: 'bad', attention: VIOLATION[e.what] };
+      case 'violation': return { text: `${VIOLATION[e.what] || e.what} (км ${kmm(e.at_km, e.at_m)})`, kind: 'bad', attention: VIOLATION_SHORT[e.what] };
       case 'trip': return { text: e.what === 'burnout' ? 'ГВ отключён: сгорел двигатель' : 'ГВ отключён защитой: перегрузка', kind: 'bad', attention: 'Срабатывание ГВ' };
-      case 'signal': return { text: `Проезд запрещающего сигнала (${ASPECT[e.what] || e.what})`, kind: 'bad', attention: 'Проезд запрещающего сигнала' };
+      case 'signal': return { text: `Проезд запрещающего сигнала (${ASPECT[e.what] || e.what})`, kind: 'bad', attention: 'Проезд запрещающего' };
       case 'fault': return { text: `Неисправность: ${(FAULTS[e.fault.type] || {}).name || e.fault.type}`, kind: 'note' };
       case 'start': return { text: 'Поездка началась', kind: '' };
       case 'pause': return { text: 'Пауза по команде инструктора', kind: 'note' };
@@ -332,7 +340,7 @@
     if (s.attention && d.why.textContent !== s.attention.why) d.why.textContent = s.attention.why;
     if (!st) return;
     d.name.textContent = st.trainee || '—';
-    d.task.textContent = `Задание ${st.task}${st.title ? ' · ' + st.title : ''}`;
+    d.task.textContent = taskText(st);
     d.v.textContent = Math.round(Math.abs(st.speed));
     d.lim.textContent = st.limit ? `огр. ${Math.round(st.limit)}` : '';
     d.sig.className = 't-sig sig-' + st.signal;
@@ -442,7 +450,7 @@
     const st = s.state, sts = status(s);
     $('c-id').textContent = label(s.id);
     $('c-trainee').textContent = st ? st.trainee || '—' : '—';
-    $('c-task').textContent = st ? `Задание ${st.task}${st.title ? ' · ' + st.title : ''}` : '';
+    $('c-task').textContent = st ? taskText(st) : '';
     const chip = $('c-status');
     chip.textContent = s.attention ? `${sts.text} · ${s.attention.why}` : sts.text;
     chip.className = 'chip ' + (s.attention ? 'attention' : sts.cls);

@@ -10,9 +10,9 @@
 #include <ctime>
 #include <mutex>
 
-#include "analysis/results.h"
 #include "files/arith.h"
 #include "platform/cp866.h"
+#include "results/results.h"
 
 namespace vodim {
 
@@ -254,8 +254,8 @@ void Publisher::countviolations() {
         std::fclose(f);
         return;
     }
-    itogan::TripResults r;
-    itogan::analysetrip(f, header_, *line_, r);  // up to the last whole sample so far
+    results::TripResults r;
+    results::analysetrip(f, header_, *line_, r);  // up to the last whole sample so far
     std::fclose(f);
 
     const net::Counts now{r.limit_count, r.signal_count, r.overspeed, r.backing, r.tension_count,

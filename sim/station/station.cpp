@@ -18,20 +18,22 @@
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
-#include "sim/cab/controls.h"
 #include "sim/cab/messagebox.h"
+#include "sim/core/core.h"
 #include "sim/data/consist.h"
 #include "sim/data/profile.h"
 #include "sim/data/task.h"
 #include "sim/physics/brakes.h"
+#include "sim/physics/controls.h"
 #include "sim/physics/fixed.h"
 #include "sim/physics/leader.h"
 #include "sim/physics/loco.h"
 #include "sim/physics/train.h"
-#include "sim/run/run.h"
 #include "sim/station/publisher.h"
 
 namespace vodim {
+
+ClassroomDoor classroomdoor;
 
 namespace {
 
@@ -75,7 +77,7 @@ Snapshot snapshot(RunCode code) {
     s.seq = ++st.offered;
     s.wall = net::wallms();
     s.run = code;
-    s.time = run.trip_time;
+    s.time = core.trip_time;
     s.coordinate = train.path_coordinate;
     headplace(s.km, s.m);
     s.speed = train.speed * 3.6;
@@ -93,7 +95,7 @@ Snapshot snapshot(RunCode code) {
     s.tc = brakes.PL;
     s.current = loco.I[SLIPPING];
     s.voltage = loco.catenary_voltage / 1000;
-    s.force = run.largest_force / kForcePerTonne;
+    s.force = core.largest_force / kForcePerTonne;
     s.slip = loco.slipping_axles;
     // The force at the head and at each coupling, and every vehicle's cylinders
     // (the locomotive's two its own), as the cab's two graphs show them.
@@ -120,7 +122,7 @@ void event(EventCode kind, const char* what = "", const char* first = "", const 
     if (!st.publisher) return;
     EventItem e;
     e.wall = net::wallms();
-    e.time = run.trip_time;
+    e.time = core.trip_time;
     headplace(e.km, e.m);
     e.kind = kind;
     copytext(e.what, what);
@@ -239,11 +241,9 @@ void takecommands(ClassroomInput& in) {
 }
 
 void showmessage(const char (&rows)[kMessageLines][kMessageChars + 1]) {
-    const char* titles[] = {" СООБЩЕНИЕ ИНСТРУКТОРА"_cp, ""};
-    const char* texts[] = {rows[0], rows[1]};
+    if (classroomdoor.message) classroomdoor.message((std::string(rows[0]) + "\n" + rows[1]).c_str());
     event(EventCode::box, "", rows[0], rows[1]);
-    cabwindow({.titles = titles, .title_count = 1, .rows = texts, .row_count = 2, .left = kMessageLeft,
-               .top = kMessageTop, .width = kMessageWidth, .visible = 2});
+    showinstructormessage(rows);
     event(EventCode::read);
 }
 
@@ -252,7 +252,7 @@ void showmessage(const char (&rows)[kMessageLines][kMessageChars + 1]) {
 // message from the instructor shows over the pause.
 int pausekeys() {
     for (int tick = 0;; ++tick) {
-        while (kbhit()) readkey();
+        while (kit::keywaiting()) readkey();
         if (tick % kPauseStates == 0) offer(RunCode::paused);
         ClassroomInput in;
         takecommands(in);
@@ -264,13 +264,15 @@ int pausekeys() {
 
 void pausetrip() {
     st.paused = true;
+    if (classroomdoor.paused) classroomdoor.paused();
     answer(st.pauseid, nullptr);
     event(EventCode::pause);
     const char* titles[] = {" ПОЕЗДКА ОСТАНОВЛЕНА ИНСТРУКТОРОМ"_cp, ""};
     const char* rows[] = {"  Время поездки остановлено."_cp, "  Ждите команды инструктора."_cp};
     cabwindow({.titles = titles, .title_count = 1, .rows = rows, .row_count = 2, .left = kPauseLeft,
-               .top = kPauseTop, .width = kPauseWidth, .visible = 2, .keysource = pausekeys});
+               .top = kPauseTop, .width = kPauseWidth, .visible = 2, .takekey = pausekeys});
     st.paused = false;
+    if (classroomdoor.resumed) classroomdoor.resumed();
     event(EventCode::resume);
     offer(RunCode::driving);
 }
@@ -332,8 +334,8 @@ void stationopen() {
     char name[files::kNameRecordBytes] = {};
     files::readnametext(name);
     trip.trainee = utf8text(name);
-    trip.title = tasktitle(run.task_number);
-    trip.task = run.task_number;
+    trip.title = tasktitle(core.task_number);
+    trip.task = core.task_number;
     trip.from = task.start_km;
     trip.to = task.end_km;
     trip.record = dos::hostname(files::kTripRecordName);
@@ -359,9 +361,15 @@ void stationstep() {
 }
 
 void applyclassroominput(const ClassroomInput& in) {
-    // A pause changes nothing of the trip but the wall clock: a replay passes it.
     if (in.pause && st.publisher) pausetrip();
     if (in.message[0][0]) showmessage(in.message);
+}
+
+void showinstructormessage(const char (&rows)[kMessageLines][kMessageChars + 1]) {
+    const char* titles[] = {" СООБЩЕНИЕ ИНСТРУКТОРА"_cp, ""};
+    const char* texts[] = {rows[0], rows[1]};
+    cabwindow({.titles = titles, .title_count = 1, .rows = texts, .row_count = 2, .left = kMessageLeft,
+               .top = kMessageTop, .width = kMessageWidth, .visible = 2});
 }
 
 void stationbox(const char* first, const char* second) { event(EventCode::box, "", first, second); }

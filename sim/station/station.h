@@ -16,10 +16,11 @@ namespace vodim {
 constexpr int kMessageLines = 2;        // rows of the instructor's message box
 constexpr int kMessageChars = 60;       // code page 866 characters a row holds at most
 
-// What reached the core from the classroom at one step, taken at the step's
+// What reached the trip from the classroom at one step, taken at the step's
 // start in this order: a pause (the trip stands, as under the help window, until
 // the instructor resumes it), then a message box the trainee closes with Enter.
-// A replay of the trip hands the same record to applyclassroominput at the same step.
+// The input log keeps both (through classroomdoor); a trip driven or watched
+// again from it meets them at the same steps.
 struct ClassroomInput {
     bool pause = false;
     char message[kMessageLines][kMessageChars + 1] = {};  // code page 866; an empty first row: none
@@ -44,6 +45,18 @@ void resetstation();
 // One step's classroom input acting on the trip: the pause (returns when the
 // instructor resumes), then the message box (returns when the trainee closes it).
 void applyclassroominput(const ClassroomInput& input);
+// The instructor's message box with its rows (closed by the trainee).
+void showinstructormessage(const char (&rows)[kMessageLines][kMessageChars + 1]);
+
+// How the classroom's inputs reach the trip's input log: the run sets it for a
+// trip that writes its log (sim/run/inputs.h), so that the trip driven again
+// or watched again meets them at the same steps. Empty: nothing is logged.
+struct ClassroomDoor {
+    void (*paused)() = nullptr;
+    void (*resumed)() = nullptr;
+    void (*message)(const char* rows) = nullptr;   // the rows joined by '\n'
+};
+extern ClassroomDoor classroomdoor;
 
 // Whether a broker is named and the station is publishing.
 bool stationon();

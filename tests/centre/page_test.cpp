@@ -14,8 +14,8 @@
 
 #include "centre/read.h"
 #include "centre/setup.h"
-#include "journal/centre.h"
-#include "journal/keep.h"
+#include "centre/station.h"
+#include "keeping/keep.h"
 #include "tests/journal/trips.h"
 #include "tests/support/postgres.h"
 #include "tools/browser/browser.h"

@@ -10,8 +10,8 @@
 #include "centre/read.h"
 #include "centre/setup.h"
 #include "files/digest.h"
-#include "journal/centre.h"
-#include "journal/keep.h"
+#include "centre/station.h"
+#include "keeping/keep.h"
 #include "tests/journal/trips.h"
 #include "tests/support/postgres.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "net/config.h"
-#include "tests/support/support.h"
+#include "tests/support/folder.h"
 
 namespace {
 

@@ -35,7 +35,8 @@
 #include "net/format.h"
 #include "net/link.h"
 #include "platform/cp866.h"
-#include "tests/support/support.h"
+#include "tests/support/folder.h"
+#include "tests/support/tripbytes.h"
 
 extern char** environ;
 

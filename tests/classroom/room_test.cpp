@@ -276,6 +276,52 @@ TEST_F(Classroom, ThePasswordIsKeptAsAHashAndTheSessionAsACookie) {
     EXPECT_FALSE(login("Teplovoz-2030").empty());
 }
 
+// A trip the instructor paused and sent a message to keeps both in its input
+// log at the steps they came, with the keys the pause dropped and the Enter
+// that closed the box: driven again from the log it writes the same record.
+TEST_F(Classroom, ATripPausedAndToldDrivesAgainFromItsLogToTheSameBytes) {
+    prepare(1, 1, "Проверка");
+    Watcher watcher(brokeraddress(), service.user, service.password,
+                    {net::topic("st01", net::Channel::state), net::topic("st01", net::Channel::reply)});
+    Process& trip = drive(1, "0 Enter\n0.5 1\n60 2\n62 Enter\n63 F10\n64 F7\n100 Enter\n130 Esc\n", 10);
+    auto time = [&] {
+        const auto seen = watcher.seen(net::topic("st01", net::Channel::state));
+        net::State st;
+        return !seen.empty() && net::decode(seen.back(), st).empty() && st.run == "driving" ? st.time : -1.0;
+    };
+    auto command = [&](const std::string& id, const std::string& what, const std::string& more = "") {
+        watcher.publish(net::topic("st01", net::Channel::command),
+                        "{\"v\":1,\"kind\":\"command\",\"id\":\"" + id + "\",\"command\":\"" + what + "\"" + more + "}");
+        return eventually(
+            [&] {
+                for (const std::string& r : watcher.seen(net::topic("st01", net::Channel::reply)))
+                    if (r.find("\"id\":\"" + id + "\"") != std::string::npos) return r.find("\"done\"") != std::string::npos;
+                return false;
+            },
+            5000);
+    };
+    ASSERT_TRUE(eventually([&] { return time() >= 10; }, 10000));
+    ASSERT_TRUE(command("p1", "pause"));
+    sleepms(800);
+    ASSERT_TRUE(command("r1", "resume"));
+    ASSERT_TRUE(eventually([&] { return time() >= 30; }, 10000));
+    ASSERT_TRUE(command("m1", "message", ",\"text\":\"Проверьте тормоза\""));
+    ASSERT_EQ(trip.wait(60000), 1) << readfile(stationdir(1) + "/run.out");
+    const std::string record = readfile(stationdir(1) + "/train.dat");
+    const std::string log = readfile(stationdir(1) + "/train.log");
+    EXPECT_NE(log.find(" pause\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" resume\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" message "), std::string::npos) << log;
+    ASSERT_TRUE(testsupport::parsetrip(record).trailer);
+
+    // Driven again from the log alone (no broker named: the log has it all).
+    std::filesystem::remove(stationdir(1) + "/station.cfg");
+    std::filesystem::remove(stationdir(1) + "/train.dat");
+    Process again({bin("headless"), "vodim", "--keys", "train.log"}, stationdir(1), stationdir(1) + "/again.out");
+    ASSERT_EQ(again.wait(60000), 1) << readfile(stationdir(1) + "/again.out");
+    EXPECT_EQ(readfile(stationdir(1) + "/train.dat"), record);
+}
+
 // With --pace the runner keeps its clock to the wall clock, and the trip's
 // record is the one of the run as fast as the machine allows.
 TEST_F(Classroom, TheRunnerPacedToTheWallClockDrivesTheSameTrip) {

@@ -2,8 +2,9 @@
 # tools/classroom/shots.sh OUTDIR [SECONDS]: pictures of the instructor's page
 # from headless Chromium: a private room with 20 demonstration stations driving
 # at four times real time for SECONDS (default 90), the wall (wall-20.png) and
-# station 03 close up (closeup.png); then 50 stations (wall-50.png). Everything
-# it starts is stopped by its process id.
+# station 03 close up after a pause, a resume and a fault sent from it
+# (closeup.png); then 50 stations (wall-50.png). Everything it starts is
+# stopped by its process id.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 out=$(realpath -m "${1:?usage: tools/classroom/shots.sh OUTDIR [SECONDS]}")
@@ -26,7 +27,12 @@ shoot() {  # shoot STATIONS NAME…
   local steps=(open "$url" wait "document.readyState==='complete'" eval "$login"
                open "$url" wait "document.querySelectorAll('.tile.driving').length>=$((n * 3 / 4))" 30 sleep 2
                shot "$out/$1")
-  [ $# -ge 2 ] && steps+=(open "${url}#st03" sleep 4 shot "$out/$2")
+  # The close-up after a pause, a resume and a fault sent from it.
+  local click="document.getElementById('cmd-pause').click(); true"
+  local resume="document.getElementById('cmd-resume').click(); true"
+  local fault="document.querySelector('#cmd-fault button').click(); true"
+  [ $# -ge 2 ] && steps+=(open "${url}#st03" sleep 3 eval "$click" sleep 2 eval "$resume" sleep 1 eval "$fault"
+                          sleep 3 shot "$out/$2")
   build/bin/browse --size 1920x1080 "${steps[@]}"
   kill "$pid"
   wait "$pid" || true

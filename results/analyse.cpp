@@ -1,0 +1,207 @@
+// The pass over the trip record: the sample-by-sample rules of the ten results,
+// the signal and speed-limit tests, and reading the profile and a record file.
+#include <algorithm>
+#include <cstring>
+
+#include "files/arith.h"
+#include "platform/cp866.h"
+#include "platform/dos.h"
+#include "results/results.h"
+
+namespace results {
+
+using files::trunc32;
+
+namespace {
+
+// Event counters are 16-bit; a counter that is full stays full.
+void bump(int16_t& counter) {
+    if (counter < INT16_MAX) ++counter;
+}
+
+int32_t saturate32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// Appends at to a list of line coordinates unless it repeats the last entry or
+// the list is full: one entry for each signal or limit passed, however many
+// samples break it.
+void note(int32_t at, int32_t (&list)[kListRoom], int16_t& count) {
+    if (count > 0 && list[count - 1] == at) return;
+    if (count < kListRoom) list[count++] = at;
+}
+
+void noteforce(int32_t at, int16_t car, ForceEntry (&list)[kListRoom], int16_t& count) {
+    if (count < kListRoom) list[count++] = ForceEntry{at, car};
+}
+
+int tablecount(int16_t count, int room) { return std::clamp<int>(count, 0, room); }
+
+void takeheader(const files::TripHeader& h, TripResults& r) {
+    // The writer ends the name at byte 29; a record that does not is cut there.
+    std::memcpy(r.name, h.name, files::kNameBytes - 1);
+    r.name[files::kNameBytes - 1] = 0;
+    r.task = h.task;
+    r.year = h.year;
+    r.day = h.day;
+    r.month = h.month;
+    r.start_hour = h.hours;
+    r.start_minute = h.minutes;
+    r.start_second = h.seconds;
+    r.picket = linecoordinate(h, h.brake_test);
+    r.max_speed = h.max_speed;
+    r.max_tension = h.max_tension;
+    r.max_compression = h.max_compression;
+}
+
+}  // namespace
+
+int32_t linecoordinate(const files::TripHeader& h, int32_t path) {
+    const int64_t direction = h.end_km > h.start_km ? 1 : -1;
+    return saturate32(static_cast<int64_t>(h.start_km) * 1000 + direction * path);
+}
+
+int braketeststep(const files::TripHeader& h, int32_t x, double P, double V, TripResults& r) {
+    // The pressure before the picket, its first change within 100 m of it, and
+    // the speed 10 km/h below the speed at that change.
+    const int64_t k = h.brake_test;  // the picket's path coordinate
+    int reached = -1;
+    if (!r.stage[0] && x > k - 100) {
+        r.stage[0] = true;
+        r.P1 = P;
+        reached = 0;
+    }
+    if (!r.stage[1] && k - 100 < x && x < k + 100 && P != r.P1) {
+        r.stage[1] = true;
+        r.X1 = linecoordinate(h, x);
+        r.V1 = V;
+        reached = 1;
+    }
+    if (!r.stage[2] && r.V1 - V >= 10) {
+        r.stage[2] = true;
+        r.X2 = linecoordinate(h, x);
+        r.V2 = V;
+        r.P2 = P;
+        reached = 2;
+    }
+    return reached;
+}
+
+std::optional<int32_t> limitcheck(const files::Profile& line, int16_t train_length, int32_t v, int32_t x) {
+    const int n = tablecount(line.limit_count, files::kMaxLimits);
+    for (int i = 0; i < n; ++i)
+        if (line.limit_start[i] < x && x < static_cast<int64_t>(line.limit_end[i]) + train_length &&
+            v > line.limit_speed[i])
+            return line.limit_start[i];
+    return std::nullopt;
+}
+
+std::optional<int32_t> signalcheck(const files::Profile& line, int16_t code, int32_t v, int32_t x) {
+    const int n = tablecount(line.signal_count, files::kMaxSignals);
+    int i = 0;
+    while (i < n && line.signal_at[i] < x) ++i;
+    if (i == n) return std::nullopt;  // no signal at or ahead of the train
+    const int32_t S = line.signal_at[i];
+    if (static_cast<int64_t>(S) - x >= 20) return std::nullopt;
+    const bool broken = (code == 4 && v > 0) || (code == 99 && v > 20) || (code == 14 && v > 50);
+    if (!broken) return std::nullopt;
+    return S;
+}
+
+int analysetrip(std::FILE* f, const files::TripHeader& h, const files::Profile& line, TripResults& r,
+                const Progress& progress) {
+    r = TripResults{};
+    takeheader(h, r);
+    int32_t first = 0, last = 0, previous = 0;
+    bool backingup = false, overspeeding = false;
+    int64_t heat = 0;  // sum of the over-temperatures
+    for (;;) {
+        float coordinate;
+        if (!files::readcoordinate(f, coordinate)) return -1;
+        if (coordinate > -1 && coordinate < 1) break;  // the end marker
+        files::TripSample s;
+        if (!files::readsamplerest(f, coordinate, s)) return -1;
+
+        if (r.samples < INT32_MAX) ++r.samples;
+        if (progress) progress(r.samples);
+
+        const int32_t x = trunc32(coordinate);  // whole metres
+        const double V = s.speed * 3.6;         // km/h
+        const int32_t v = trunc32(V);           // whole km/h for the limits and signals
+        const double P = s.pressure / 3000.0;   // atm
+        if (r.samples == 1) first = x;
+        last = x;
+
+        if (s.slipping > 0 && r.slip_samples < INT32_MAX) ++r.slip_samples;
+
+        if (const auto S = signalcheck(line, s.aspect, v, x)) note(linecoordinate(h, *S), r.signals, r.signal_count);
+        if (const auto L = limitcheck(line, h.limit_length, v, x)) note(linecoordinate(h, *L), r.limits, r.limit_count);
+
+        r.overheat_max = std::max(r.overheat_max, s.overheat);
+        heat += s.overheat;
+
+        // An episode of backing up lasts while the coordinate does not grow.
+        if (x < previous) {
+            if (!backingup) bump(r.backing);
+            backingup = true;
+        } else if (x > previous) {
+            backingup = false;
+        }
+        previous = x;
+
+        braketeststep(h, x, P, V, r);
+
+        if (V > h.max_speed) {
+            if (!overspeeding) bump(r.overspeed);
+            overspeeding = true;
+        } else {
+            overspeeding = false;
+        }
+
+        // Every sample beyond a permitted force is entered.
+        const double F = s.force / 2500000.0;  // tf, tension positive
+        if (F > h.max_tension)
+            noteforce(linecoordinate(h, x), s.car, r.tension, r.tension_count);
+        else if (F < -h.max_compression)
+            noteforce(linecoordinate(h, x), s.car, r.compression, r.compression_count);
+    }
+
+    files::TripTrailer t;
+    if (!files::readtrailerrest(f, t)) return -1;
+    r.end_hour = t.hours;
+    r.end_minute = t.minutes;
+    r.end_second = t.seconds;
+    r.energy = trunc32(t.energy);
+    r.regenerated = trunc32(t.regenerated);
+
+    const int64_t distance = static_cast<int64_t>(last) - first;
+    const int64_t km = distance / 1000;
+    r.distance_km = static_cast<int16_t>(km);
+    r.distance_m = static_cast<int16_t>(distance - km * 1000);
+    // A record without samples has no time slipping and no over-temperature.
+    if (r.samples > 0) {
+        r.overheat_mean = static_cast<int16_t>(heat / r.samples);
+        r.slip = static_cast<int16_t>(static_cast<int64_t>(r.slip_samples) * 100 / r.samples);
+    }
+    return 0;
+}
+
+files::Fault readline(files::Profile& line) {
+    std::FILE* f = dos::fopen(files::kProfileName, "rb");
+    if (!f) return files::Fault{files::kProfileMissing, "Не найден файл профиля !!!"_cp};
+    const files::Fault fault = files::readprofile(f, line);
+    dos::fclose(f);
+    return fault;
+}
+
+RecordState analyserecord(const char* name, const files::Profile& line, TripResults& results,
+                          const Progress& progress) {
+    std::FILE* f = dos::fopen(name, "rb");
+    if (!f) return RecordState::missing;
+    files::TripHeader header;
+    const bool whole = files::readheader(f, header) && analysetrip(f, header, line, results, progress) == 0;
+    dos::fclose(f);
+    return whole ? RecordState::complete : RecordState::incomplete;
+}
+
+}  // namespace results
