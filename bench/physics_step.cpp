@@ -101,8 +101,9 @@ void restore(const Snapshot& s) {
     catenary = s.catenary;
 }
 
-// One simulation step as the main loop makes it, without the cab and pacing.
-void physicsstep() {
+// One simulation step as the main loop makes it, without the cab and pacing;
+// never inlined, so that an instruction count can take it as the unit.
+[[gnu::noinline]] void physicsstep() {
     const long double n = static_cast<long double>(task.sections);
     const long double M1 = static_cast<long double>(train.M[1]);
     const long double F = static_cast<long double>(run.locomotive_force);

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libsqlite3-dev googletest libgtest-dev libgmock-dev
           libbenchmark-dev libx11-dev clang-16 libclang-rt-16-dev hershey-fonts-data console-cyrillic
-          xvfb xdotool xauth x11-apps x11-utils)
+          xvfb xdotool xauth x11-apps x11-utils valgrind)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -2,6 +2,8 @@
 // group brake forces and the locomotive's direct-acting brake.
 #include "sim/physics/brakes.h"
 
+#include <cstring>
+
 #include "sim/cab/controls.h"
 #include "sim/data/consist.h"
 #include "sim/data/task.h"
@@ -93,6 +95,25 @@ void distributor(int k) {
     }
 }
 
+// A released group's auxiliary reservoir recharges from the pipe.
+void recharge(float& A, float p) {
+    if (A > task.charging_pressure)
+        A += (p - A) * 0.05;
+    else
+        A += (p - A) * 0.00064;
+}
+
+// Group k stays released with every cylinder at +0 (the bits of +0.0f are all
+// zero): its distributor keeps the state, each cylinder multiplied by 0.9935
+// stays +0, none brakes, and only the reservoir recharges. Most groups of a
+// running train are so, most of the time.
+bool releasedandempty(int k) {
+    if (brakes.state[k] != RELEASE || brakes.A[k] - brakes.p[NOW][k] > 0.15) return false;
+    uint32_t bits[5];
+    std::memcpy(bits, brakes.P + 5 * k - 4, sizeof bits);
+    return (bits[0] | bits[1] | bits[2] | bits[3] | bits[4]) == 0;
+}
+
 // Cylinders of the group's vehicles and the group's brake force.
 void cylinders(int k) {
     float* P = brakes.P;
@@ -101,10 +122,7 @@ void cylinders(int k) {
     const int first = 5 * k - 4, last = 5 * k;
     if (brakes.state[k] == RELEASE) {
         for (int i = first; i <= last; ++i) P[i] *= 0.9935;
-        if (A > task.charging_pressure)
-            A += (p - A) * 0.05;
-        else
-            A += (p - A) * 0.00064;
+        recharge(A, p);
     } else {
         const float Q = brakes.Q[k];
         for (int i = first; i <= last; ++i) {
@@ -151,6 +169,14 @@ void cylinders(int k) {
     brakes.B[k] = B;
 }
 
+// The distributor and the cylinders of group k, for a group that brakes, is
+// about to, or has cylinders still to vent. Kept out of the loop over the
+// groups, whose common case stays small.
+[[gnu::noinline]] void groupbrake(int k) {
+    distributor(k);
+    cylinders(k);
+}
+
 // The locomotive's brake cylinders and its shoe force per axle.
 void locobrake() {
     double& PL = brakes.PL;
@@ -191,24 +217,27 @@ void airbrakestep() {
     float(&p)[kPipeSlots] = brakes.p[NOW];
     float(&p1)[kPipeSlots] = brakes.p[PREV];
     float(&p2)[kPipeSlots] = brakes.p[PREV2];
-    for (int k = 0; k < kPipeSlots; ++k) {
-        p2[k] = p1[k];
-        p1[k] = p[k];
-    }
+    std::memcpy(p2, p1, sizeof p2);
+    std::memcpy(p1, p, sizeof p1);
     brakes.cars_braked = 0;
 
+    // The pipe of every group first: each takes only the previous steps' pipe
+    // and its own venting, which its distributor changes after.
     const float* L = brakes.L;
-    for (int k = 1; k <= N - 1; ++k) {
+    for (int k = 1; k <= N - 1; ++k)
         p[k] = 0.365 * p1[k - 1] + 0.365 * p1[k + 1] + 0.145 * p1[k] + 0.125 * p2[k] - L[k] * p1[k];
-        distributor(k);
-        cylinders(k);
-    }
     if (N >= 1) {
         // The pipe is closed behind the last group: its neighbour counts twice.
         // Its distributor vents the pipe like every other one.
         p[N] = 0.365 * p1[N - 1] + 0.365 * p1[N - 1] + 0.145 * p1[N] + 0.125 * p2[N] - L[N] * p1[N];
-        distributor(N);
-        cylinders(N);
+    }
+    for (int k = 1; k <= N; ++k) {
+        if (releasedandempty(k)) {
+            recharge(brakes.A[k], p[k]);
+            brakes.B[k] = 0;
+            continue;
+        }
+        groupbrake(k);
     }
     locobrake();
 }
