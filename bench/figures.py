@@ -48,7 +48,8 @@ SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
 def exact(name):
-    return "^" + re.escape(name) + "$"
+    # A benchmark with a fixed iteration count is named NAME/iterations:N.
+    return "^" + re.escape(name) + "(/iterations:[0-9]+)?$"
 
 
 def timing(binary, name, repetitions):
@@ -57,8 +58,8 @@ def timing(binary, name, repetitions):
         [binary, "--benchmark_filter=" + exact(name), "--benchmark_format=json",
          "--benchmark_repetitions=%d" % repetitions, "--benchmark_report_aggregates_only=true"],
         capture_output=True, text=True)
-    if out.returncode != 0:
-        return None, {}, "exit %d: %s" % (out.returncode, out.stderr.strip()[-300:])
+    if out.returncode != 0 or not out.stdout.strip():
+        return None, {}, "exit %d: %s" % (out.returncode, out.stderr.strip()[-300:] or "no output")
     runs = json.loads(out.stdout).get("benchmarks", [])
     for r in runs:
         if r.get("error_occurred"):

@@ -140,6 +140,10 @@ void settextjustify(int horiz, int vert);
 void gettextsettings(textsettingstype* ts);
 void outtext(const char* text);
 void outtextxy(int x, int y, const char* text);
+// bar(left, top, right, bottom) and then outtextxy(x, y, text), as the two leave
+// the screen; in one pass over the bar's rows when the text's pixels lie within
+// the bar (a readout in its field).
+void bartextxy(int left, int top, int right, int bottom, int x, int y, const char* text);
 int textwidth(const char* text);
 int textheight(const char* text);
 

@@ -149,6 +149,9 @@ struct SpanWords {
     }
 };
 
+// The current fill pattern's eight rows (row y of the screen takes row y & 7).
+const uint8_t* fillrows();
+
 // Pixels x1..x2 of screen row y (on the screen, x1 <= x2) from the byte pattern
 // of each plane; xr: exclusive or.
 void span(int y, int x1, int x2, const uint8_t bits[4], bool xr);

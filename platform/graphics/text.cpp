@@ -160,17 +160,19 @@ constexpr i64 kMaskedPixels = 1 << 16;
 // The glyph's bitmap, made on first use; null when it is not kept.
 GlyphMask* glyphmask(unsigned char c, i64 origin, const TextScale& s, bool vertical) {
     static std::deque<ScaleMasks> scales;  // a deque: its elements never move
-    static std::size_t last = 0;  // the scale found last
+    static ScaleMasks* last = nullptr;     // the scale found last
     if (origin < 0 || origin >= kMaskedOrigin) return nullptr;
-    if (last >= scales.size() || scales[last].sx != s.sx || scales[last].sy != s.sy) {
-        last = 0;
-        while (last < scales.size() && !(scales[last].sx == s.sx && scales[last].sy == s.sy)) ++last;
-        if (last == scales.size()) {
-            if (scales.size() >= kScalesKept) scales.clear(), last = 0;
+    if (!last || last->sx != s.sx || last->sy != s.sy) {
+        last = nullptr;
+        for (ScaleMasks& k : scales)
+            if (k.sx == s.sx && k.sy == s.sy) last = &k;
+        if (!last) {
+            if (scales.size() >= kScalesKept) scales.clear();
             scales.push_back({s.sx, s.sy, {}, {}, {}});
+            last = &scales.back();
         }
     }
-    ScaleMasks& glyphs = scales[last];
+    ScaleMasks& glyphs = *last;
     const uint64_t key = static_cast<uint64_t>(origin) << 9 | static_cast<uint64_t>(c) << 1 | (vertical ? 1 : 0);
     if (GlyphMask* found = glyphs.find(key)) return found;
     const strokefont::Glyph& gl = strokefont::kGlyphs[c];
@@ -301,6 +303,100 @@ void drawtext(i64 x, i64 y, const char* text, bool bitmaps) {
     pagechanged();
 }
 
+// bartextxy's one pass: the bar's rows, each painted once, the fill pattern where
+// no glyph has a pixel and the colour where one has. Only for horizontal text
+// whose glyphs all have bitmaps and whose pixels all lie within the bar (as far
+// as the viewport shows them), and a bar of at most 64 rows within one word of
+// each row; false, with nothing drawn, for anything else. Each glyph's rows are
+// taken into the row words as it is found (a later glyph's bitmap may replace
+// the kept ones).
+bool filledtext(int left, int top, int right, int bottom, int x, int y, const char* text) {
+    if (g.direction != HORIZ_DIR) return false;
+    const Rect r = cliprect();
+    // The bar's pixels, as bar takes them.
+    const i64 bx1 = std::max<i64>(screenx(std::min(left, right)), r.x1);
+    const i64 bx2 = std::min<i64>(screenx(std::max(left, right)), r.x2);
+    const i64 by1 = std::max<i64>(screeny(std::min(top, bottom)), r.y1);
+    const i64 by2 = std::min<i64>(screeny(std::max(top, bottom)), r.y2);
+    if (bx1 > bx2 || by1 > by2) return false;
+    const i64 cb = bx1 >> 3;  // the word's first byte column
+    if ((bx2 >> 3) - cb >= 8 || by2 - by1 >= 64) return false;
+    // The text's cell, as drawtext places it.
+    const TextScale s = textscale();
+    const i64 w = widthof(text, s), h = heightof(s);
+    auto part = [](bool centre, bool far, i64 size) { return centre ? size / 2 : far ? size : 0; };
+    const i64 tl = screenx(x) - part(g.horiz == CENTER_TEXT, g.horiz == RIGHT_TEXT, w);
+    const i64 tt = screeny(y) - part(g.vert == CENTER_TEXT, g.vert == BOTTOM_TEXT, h);
+    uint64_t ink[64];  // the glyphs' pixels of each bar row, in the bar's word
+    std::fill(ink, ink + (by2 - by1 + 1), uint64_t{0});
+    i64 origin = 0;
+    for (const char* c = text; *c; ++c) {
+        const unsigned char code = static_cast<unsigned char>(*c);
+        const strokefont::Glyph& gl = strokefont::kGlyphs[code];
+        if (gl.count > 0) {
+            GlyphMask* m = glyphmask(code, origin, s, false);
+            if (!m) return false;
+            if (m->h > 0) {
+                // The glyph's pixels the viewport lets through must lie within the bar.
+                const i64 gx1 = std::max<i64>(tl + m->x0, r.x1), gx2 = std::min<i64>(tl + m->x0 + m->w - 1, r.x2);
+                const i64 gy1 = std::max<i64>(tt + m->y0, r.y1), gy2 = std::min<i64>(tt + m->y0 + m->h - 1, r.y2);
+                if (gx1 <= gx2 && gy1 <= gy2) {
+                    if (gx1 < bx1 || gx2 > bx2 || gy1 < by1 || gy2 > by2) return false;
+                    const i64 sx0 = tl + m->x0;
+                    if (sx0 < 0 || !m->fitsword()) return false;
+                    const std::vector<uint64_t>& rows = m->wordsat(static_cast<int>(sx0 & 7));
+                    // Bits from the glyph's word to the bar's (negative: to the right).
+                    const i64 shift = 8 * ((sx0 >> 3) - cb);
+                    for (i64 sy = gy1; sy <= gy2; ++sy) {
+                        const uint64_t bits = rows[static_cast<std::size_t>(sy - tt - m->y0)];
+                        ink[sy - by1] |= shift >= 0 ? (shift < 64 ? bits << shift : 0)
+                                                    : (shift > -64 ? bits >> -shift : 0);
+                    }
+                }
+            }
+        }
+        origin += gl.advance;
+    }
+    pagechanged();
+    // The bar's columns in the word.
+    uint64_t columns = 0;
+    for (i64 c = cb; c <= bx2 >> 3; ++c) {
+        const i64 lo = std::max<i64>(bx1, 8 * c), hi = std::min<i64>(bx2, 8 * c + 7);
+        columns |= uint64_t{static_cast<uint8_t>((0xFF >> (lo & 7)) & (0xFF << (7 - (hi & 7))))} << (8 * (c - cb));
+    }
+    const uint8_t* pat = fillrows();
+    // Per plane: the fill colour's and the text colour's bit over the word.
+    auto over = [](int colour, int p) { return (colour >> p) & 1 ? ~uint64_t{0} : uint64_t{0}; };
+    const uint64_t f0 = over(g.fillcolour, 0), f1 = over(g.fillcolour, 1), f2 = over(g.fillcolour, 2),
+                   f3 = over(g.fillcolour, 3);
+    const uint64_t t0 = over(g.colour, 0), t1 = over(g.colour, 1), t2 = over(g.colour, 2), t3 = over(g.colour, 3);
+    const int first = g.page * vram::kPageBytes + static_cast<int>(cb);
+    uint8_t* const p0 = vram::memory.plane[0] + first;
+    uint8_t* const p1 = vram::memory.plane[1] + first;
+    uint8_t* const p2 = vram::memory.plane[2] + first;
+    uint8_t* const p3 = vram::memory.plane[3] + first;
+    const uint64_t keep = ~columns;
+    for (i64 sy = by1; sy <= by2; ++sy) {
+        const uint64_t k = ink[sy - by1] & columns;
+        const uint64_t bg = 0x0101010101010101ull * pat[sy & 7] & columns & ~k;
+        const int at = static_cast<int>(sy) * vram::kRowBytes;
+        uint64_t w0, w1, w2, w3;
+        std::memcpy(&w0, p0 + at, 8);
+        std::memcpy(&w1, p1 + at, 8);
+        std::memcpy(&w2, p2 + at, 8);
+        std::memcpy(&w3, p3 + at, 8);
+        w0 = (w0 & keep) | (bg & f0) | (k & t0);
+        w1 = (w1 & keep) | (bg & f1) | (k & t1);
+        w2 = (w2 & keep) | (bg & f2) | (k & t2);
+        w3 = (w3 & keep) | (bg & f3) | (k & t3);
+        std::memcpy(p0 + at, &w0, 8);
+        std::memcpy(p1 + at, &w1, 8);
+        std::memcpy(p2 + at, &w2, 8);
+        std::memcpy(p3 + at, &w3, 8);
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace graphicslib {
@@ -347,6 +443,12 @@ void outtext(const char* text) {
 
 void outtextxy(int x, int y, const char* text) {
     if (text) drawtext(screenx(x), screeny(y), text, true);
+}
+
+void bartextxy(int left, int top, int right, int bottom, int x, int y, const char* text) {
+    if (text && filledtext(left, top, right, bottom, x, y, text)) return;
+    bar(left, top, right, bottom);
+    outtextxy(x, y, text);
 }
 
 int textwidth(const char* text) { return text ? widthof(text, textscale()) : 0; }

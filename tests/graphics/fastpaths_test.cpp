@@ -311,6 +311,49 @@ void referencecopy(vram::VideoMemory& m, int firstcol, int firstrow, int lastcol
     }
 }
 
+// A bar and a text over it in one pass, as bar then outtextxy leave them: texts
+// in and around bars of random fills, mostly within them (the one pass), now and
+// then reaching out of them or over several words (the two calls).
+TEST_F(FastPaths, BarAndTextInOnePassAsBarThenText) {
+    const std::string letters = "0123456789.:+- 0123456789.:+-ABCxyz%";
+    for (unsigned seed : kSeeds) {
+        std::mt19937 rng(seed);
+        for (int n = 0; n < 200; ++n) {
+            randomscreen(rng);
+            int colour = 0;
+            randomfill(rng, colour);
+            setcolor(pick(rng, 0, 15));
+            settextstyle(SMALL_FONT, pick(rng, 0, 7) == 0 ? VERT_DIR : HORIZ_DIR,
+                         pick(rng, 0, 2) ? USER_CHAR_SIZE : pick(rng, 1, 6));
+            setusercharsize(pick(rng, 1, 3), pick(rng, 1, 2), pick(rng, 1, 3), pick(rng, 1, 2));
+            settextjustify(pick(rng, 0, 3) ? LEFT_TEXT : pick(rng, 0, 2), pick(rng, 0, 3) ? TOP_TEXT : pick(rng, 0, 2));
+            std::string text;
+            for (int i = pick(rng, 0, 6); i > 0; --i) text += letters[pick(rng, 0, static_cast<int>(letters.size()) - 1)];
+            const int x = pick(rng, -20, 650), y = pick(rng, -20, 360);
+            const int w = textwidth(text.c_str()), h = textheight(text.c_str());
+            // The bar about the text's cell, a few pixels more or less on each side.
+            const int left = x - pick(rng, -3, 6), right = x + w + pick(rng, -3, 6);
+            const int top = y - pick(rng, -3, 6), bottom = y + h + pick(rng, -3, 6);
+            const bool swapped = pick(rng, 0, 5) == 0;
+            const Pixels before = pixelsof(0);
+            if (swapped)
+                bartextxy(right, bottom, left, top, x, y, text.c_str());
+            else
+                bartextxy(left, top, right, bottom, x, y, text.c_str());
+            const Pixels got = pixelsof(0);
+            setpixels(0, before);
+            if (swapped)
+                bar(right, bottom, left, top);
+            else
+                bar(left, top, right, bottom);
+            outtextxy(x, y, text.c_str());
+            const Pixels want = pixelsof(0);
+            ASSERT_TRUE(got == want) << "seed " << seed << " case " << n << " \"" << text << "\" "
+                                     << firstdifference(got, want);
+        }
+    }
+}
+
 TEST_F(FastPaths, BlockCopiesAsByteByByte) {
     static vram::VideoMemory want;
     for (unsigned seed : kSeeds) {
@@ -358,6 +401,7 @@ TEST_F(FastPaths, EveryDrawingCountsAsAChangeOfItsPage) {
         {"fillellipse", [](int) { fillellipse(100, 100, 20, 10); }},
         {"floodfill", [](int) { floodfill(300, 300, 15); }},
         {"outtextxy", [](int) { outtextxy(20, 20, "42"); }},
+        {"bartextxy", [](int) { bartextxy(18, 18, 60, 40, 20, 20, "42"); }},
         {"putimage", [](int) {
              static uint8_t image[64];
              getimage(0, 0, 7, 7, image);
