@@ -199,6 +199,25 @@ GlyphMask* glyphmask(unsigned char c, i64 origin, const TextScale& s, bool verti
     return glyphs.add(key, std::move(m));
 }
 
+// The four planes' 8-byte words at byte `at` past p[0..3], each replaced by
+// f(word, plane).
+template <class F>
+inline void planewords(uint8_t* const (&p)[4], int at, F f) {
+    uint64_t w0, w1, w2, w3;
+    std::memcpy(&w0, p[0] + at, 8);
+    std::memcpy(&w1, p[1] + at, 8);
+    std::memcpy(&w2, p[2] + at, 8);
+    std::memcpy(&w3, p[3] + at, 8);
+    w0 = f(w0, 0);
+    w1 = f(w1, 1);
+    w2 = f(w2, 2);
+    w3 = f(w3, 3);
+    std::memcpy(p[0] + at, &w0, 8);
+    std::memcpy(p[1] + at, &w1, 8);
+    std::memcpy(p[2] + at, &w2, 8);
+    std::memcpy(p[3] + at, &w3, 8);
+}
+
 // The bitmap's pixels inside r in the colour, its (0, 0) at screen (left, top).
 // colour: the colour's plane bytes, each repeated over a word.
 void putmask(GlyphMask& m, i64 left, i64 top, const Rect& r, const uint64_t colour[4]) {
@@ -220,27 +239,13 @@ void putmask(GlyphMask& m, i64 left, i64 top, const Rect& r, const uint64_t colo
             }
         }
         const int first = g.page * vram::kPageBytes + static_cast<int>(c0);
-        uint8_t* const p0 = vram::memory.plane[0] + first;
-        uint8_t* const p1 = vram::memory.plane[1] + first;
-        uint8_t* const p2 = vram::memory.plane[2] + first;
-        uint8_t* const p3 = vram::memory.plane[3] + first;
+        uint8_t* const planes[4] = {vram::memory.plane[0] + first, vram::memory.plane[1] + first,
+                                    vram::memory.plane[2] + first, vram::memory.plane[3] + first};
         for (i64 sy = ys; sy <= ye; ++sy) {
             const uint64_t k = rows[static_cast<std::size_t>(sy - top - m.y0)] & clip;
             if (!k) continue;
-            const int at = static_cast<int>(sy) * vram::kRowBytes;
-            uint64_t w0, w1, w2, w3;
-            std::memcpy(&w0, p0 + at, 8);
-            std::memcpy(&w1, p1 + at, 8);
-            std::memcpy(&w2, p2 + at, 8);
-            std::memcpy(&w3, p3 + at, 8);
-            w0 = (w0 & ~k) | (colour[0] & k);
-            w1 = (w1 & ~k) | (colour[1] & k);
-            w2 = (w2 & ~k) | (colour[2] & k);
-            w3 = (w3 & ~k) | (colour[3] & k);
-            std::memcpy(p0 + at, &w0, 8);
-            std::memcpy(p1 + at, &w1, 8);
-            std::memcpy(p2 + at, &w2, 8);
-            std::memcpy(p3 + at, &w3, 8);
+            planewords(planes, static_cast<int>(sy) * vram::kRowBytes,
+                       [&](uint64_t w, int p) { return (w & ~k) | (colour[p] & k); });
         }
         return;
     }
@@ -366,33 +371,19 @@ bool filledtext(int left, int top, int right, int bottom, int x, int y, const ch
     }
     const uint8_t* pat = fillrows();
     // Per plane: the fill colour's and the text colour's bit over the word.
-    auto over = [](int colour, int p) { return (colour >> p) & 1 ? ~uint64_t{0} : uint64_t{0}; };
-    const uint64_t f0 = over(g.fillcolour, 0), f1 = over(g.fillcolour, 1), f2 = over(g.fillcolour, 2),
-                   f3 = over(g.fillcolour, 3);
-    const uint64_t t0 = over(g.colour, 0), t1 = over(g.colour, 1), t2 = over(g.colour, 2), t3 = over(g.colour, 3);
+    uint64_t fill[4], colour[4];
+    for (int p = 0; p < 4; ++p) {
+        fill[p] = (g.fillcolour >> p) & 1 ? ~uint64_t{0} : 0;
+        colour[p] = (g.colour >> p) & 1 ? ~uint64_t{0} : 0;
+    }
     const int first = g.page * vram::kPageBytes + static_cast<int>(cb);
-    uint8_t* const p0 = vram::memory.plane[0] + first;
-    uint8_t* const p1 = vram::memory.plane[1] + first;
-    uint8_t* const p2 = vram::memory.plane[2] + first;
-    uint8_t* const p3 = vram::memory.plane[3] + first;
-    const uint64_t keep = ~columns;
+    uint8_t* const planes[4] = {vram::memory.plane[0] + first, vram::memory.plane[1] + first,
+                                vram::memory.plane[2] + first, vram::memory.plane[3] + first};
     for (i64 sy = by1; sy <= by2; ++sy) {
         const uint64_t k = ink[sy - by1] & columns;
         const uint64_t bg = 0x0101010101010101ull * pat[sy & 7] & columns & ~k;
-        const int at = static_cast<int>(sy) * vram::kRowBytes;
-        uint64_t w0, w1, w2, w3;
-        std::memcpy(&w0, p0 + at, 8);
-        std::memcpy(&w1, p1 + at, 8);
-        std::memcpy(&w2, p2 + at, 8);
-        std::memcpy(&w3, p3 + at, 8);
-        w0 = (w0 & keep) | (bg & f0) | (k & t0);
-        w1 = (w1 & keep) | (bg & f1) | (k & t1);
-        w2 = (w2 & keep) | (bg & f2) | (k & t2);
-        w3 = (w3 & keep) | (bg & f3) | (k & t3);
-        std::memcpy(p0 + at, &w0, 8);
-        std::memcpy(p1 + at, &w1, 8);
-        std::memcpy(p2 + at, &w2, 8);
-        std::memcpy(p3 + at, &w3, 8);
+        planewords(planes, static_cast<int>(sy) * vram::kRowBytes,
+                   [&](uint64_t w, int p) { return (w & ~columns) | (bg & fill[p]) | (k & colour[p]); });
     }
     return true;
 }
