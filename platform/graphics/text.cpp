@@ -308,13 +308,87 @@ void drawtext(i64 x, i64 y, const char* text, bool bitmaps) {
     pagechanged();
 }
 
+// A text's place for bartextxy's one pass: the text's corner on the screen, the
+// bar's pixels (cb the first byte column of its word), the clip, the scale.
+struct InkPlace {
+    double sx, sy;
+    i64 tl, tt, bx1, by1, bx2, by2, cb;
+    Rect r;
+    bool operator==(const InkPlace& o) const {
+        return sx == o.sx && sy == o.sy && tl == o.tl && tt == o.tt && bx1 == o.bx1 && by1 == o.by1 &&
+               bx2 == o.bx2 && by2 == o.by2 && r.x1 == o.r.x1 && r.y1 == o.r.y1 && r.x2 == o.r.x2 &&
+               r.y2 == o.r.y2;
+    }
+};
+
+// The rows of a bar whose glyphs' rows are kept (the readouts' bars are 9 or 10).
+constexpr int kKeptRows = 12;
+
+// What one glyph puts into the bar's word at a place: its pixels in each of the
+// bar's rows (ONEPASS), nothing the viewport shows (NOTHING), or pixels outside
+// the bar or a bitmap the one pass cannot take (TWOCALLS).
+enum GlyphInk { ONEPASS, NOTHING, TWOCALLS };
+
+GlyphInk glyphink(unsigned char code, i64 origin, const TextScale& s, const InkPlace& at, uint64_t* rows) {
+    GlyphMask* m = glyphmask(code, origin, s, false);
+    if (!m) return TWOCALLS;
+    if (m->h == 0) return NOTHING;
+    const Rect& r = at.r;
+    const i64 gx1 = std::max<i64>(at.tl + m->x0, r.x1), gx2 = std::min<i64>(at.tl + m->x0 + m->w - 1, r.x2);
+    const i64 gy1 = std::max<i64>(at.tt + m->y0, r.y1), gy2 = std::min<i64>(at.tt + m->y0 + m->h - 1, r.y2);
+    if (gx1 > gx2 || gy1 > gy2) return NOTHING;
+    // The glyph's pixels the viewport lets through must lie within the bar.
+    if (gx1 < at.bx1 || gx2 > at.bx2 || gy1 < at.by1 || gy2 > at.by2) return TWOCALLS;
+    const i64 sx0 = at.tl + m->x0;
+    if (sx0 < 0 || !m->fitsword()) return TWOCALLS;
+    const std::vector<uint64_t>& bitmap = m->wordsat(static_cast<int>(sx0 & 7));
+    // Bits from the glyph's word to the bar's (negative: to the right).
+    const i64 shift = 8 * ((sx0 >> 3) - at.cb);
+    std::fill(rows, rows + std::max<i64>(kKeptRows, at.by2 - at.by1 + 1), uint64_t{0});
+    for (i64 sy = gy1; sy <= gy2; ++sy) {
+        const uint64_t bits = bitmap[static_cast<std::size_t>(sy - at.tt - m->y0)];
+        rows[sy - at.by1] = shift >= 0 ? (shift < 64 ? bits << shift : 0) : (shift > -64 ? bits >> -shift : 0);
+    }
+    return ONEPASS;
+}
+
+// The glyphs' rows met at the places of the last texts (the cab's readouts: a
+// few places, a few characters at a few origins each), so that a text drawn
+// again at its place takes each glyph's rows at once.
+constexpr int kKeptPlaces = 32, kKeptGlyphs = 64;
+struct KeptInk {
+    InkPlace at{};
+    bool used = false;
+    struct Glyph {
+        int code = -1;  // -1: none yet
+        i64 origin = 0;
+        GlyphInk ink = NOTHING;
+        uint64_t rows[kKeptRows];
+    } glyph[kKeptGlyphs];
+};
+
+KeptInk::Glyph* keptglyph(const InkPlace& at, unsigned char code, i64 origin, const TextScale& s) {
+    static KeptInk kept[kKeptPlaces];
+    KeptInk& k = kept[static_cast<std::size_t>((at.tl * 31 + at.tt * 7 + at.bx1 + at.by1 * 131) & (kKeptPlaces - 1))];
+    if (!k.used || !(k.at == at)) {
+        k.at = at;
+        k.used = true;
+        for (KeptInk::Glyph& gl : k.glyph) gl.code = -1;
+    }
+    KeptInk::Glyph& gl = k.glyph[static_cast<std::size_t>((code * 37 + origin) & (kKeptGlyphs - 1))];
+    if (gl.code != code || gl.origin != origin) {
+        gl.code = code;
+        gl.origin = origin;
+        gl.ink = glyphink(code, origin, s, at, gl.rows);
+    }
+    return &gl;
+}
+
 // bartextxy's one pass: the bar's rows, each painted once, the fill pattern where
 // no glyph has a pixel and the colour where one has. Only for horizontal text
 // whose glyphs all have bitmaps and whose pixels all lie within the bar (as far
 // as the viewport shows them), and a bar of at most 64 rows within one word of
-// each row; false, with nothing drawn, for anything else. Each glyph's rows are
-// taken into the row words as it is found (a later glyph's bitmap may replace
-// the kept ones).
+// each row; false, with nothing drawn, for anything else.
 bool filledtext(int left, int top, int right, int bottom, int x, int y, const char* text) {
     if (g.direction != HORIZ_DIR) return false;
     const Rect r = cliprect();
@@ -328,36 +402,37 @@ bool filledtext(int left, int top, int right, int bottom, int x, int y, const ch
     if ((bx2 >> 3) - cb >= 8 || by2 - by1 >= 64) return false;
     // The text's cell, as drawtext places it.
     const TextScale s = textscale();
-    const i64 w = widthof(text, s), h = heightof(s);
-    auto part = [](bool centre, bool far, i64 size) { return centre ? size / 2 : far ? size : 0; };
-    const i64 tl = screenx(x) - part(g.horiz == CENTER_TEXT, g.horiz == RIGHT_TEXT, w);
-    const i64 tt = screeny(y) - part(g.vert == CENTER_TEXT, g.vert == BOTTOM_TEXT, h);
+    i64 tl = screenx(x), tt = screeny(y);
+    if (g.horiz != LEFT_TEXT || g.vert != TOP_TEXT) {
+        auto part = [](bool centre, bool far, i64 size) { return centre ? size / 2 : far ? size : 0; };
+        tl -= part(g.horiz == CENTER_TEXT, g.horiz == RIGHT_TEXT, widthof(text, s));
+        tt -= part(g.vert == CENTER_TEXT, g.vert == BOTTOM_TEXT, heightof(s));
+    }
+    const InkPlace at{s.sx, s.sy, tl, tt, bx1, by1, bx2, by2, cb, r};
+    const i64 n = by2 - by1 + 1;
     uint64_t ink[64];  // the glyphs' pixels of each bar row, in the bar's word
-    std::fill(ink, ink + (by2 - by1 + 1), uint64_t{0});
+    std::fill(ink, ink + std::max<i64>(n, kKeptRows), uint64_t{0});
+    uint64_t rows[64];
     i64 origin = 0;
     for (const char* c = text; *c; ++c) {
         const unsigned char code = static_cast<unsigned char>(*c);
         const strokefont::Glyph& gl = strokefont::kGlyphs[code];
         if (gl.count > 0) {
-            GlyphMask* m = glyphmask(code, origin, s, false);
-            if (!m) return false;
-            if (m->h > 0) {
-                // The glyph's pixels the viewport lets through must lie within the bar.
-                const i64 gx1 = std::max<i64>(tl + m->x0, r.x1), gx2 = std::min<i64>(tl + m->x0 + m->w - 1, r.x2);
-                const i64 gy1 = std::max<i64>(tt + m->y0, r.y1), gy2 = std::min<i64>(tt + m->y0 + m->h - 1, r.y2);
-                if (gx1 <= gx2 && gy1 <= gy2) {
-                    if (gx1 < bx1 || gx2 > bx2 || gy1 < by1 || gy2 > by2) return false;
-                    const i64 sx0 = tl + m->x0;
-                    if (sx0 < 0 || !m->fitsword()) return false;
-                    const std::vector<uint64_t>& rows = m->wordsat(static_cast<int>(sx0 & 7));
-                    // Bits from the glyph's word to the bar's (negative: to the right).
-                    const i64 shift = 8 * ((sx0 >> 3) - cb);
-                    for (i64 sy = gy1; sy <= gy2; ++sy) {
-                        const uint64_t bits = rows[static_cast<std::size_t>(sy - tt - m->y0)];
-                        ink[sy - by1] |= shift >= 0 ? (shift < 64 ? bits << shift : 0)
-                                                    : (shift > -64 ? bits >> -shift : 0);
-                    }
-                }
+            const uint64_t* glyphrows = rows;
+            GlyphInk what;
+            if (n <= kKeptRows) {
+                const KeptInk::Glyph* k = keptglyph(at, code, origin, s);
+                what = k->ink;
+                glyphrows = k->rows;
+            } else {
+                what = glyphink(code, origin, s, at, rows);
+            }
+            if (what == TWOCALLS) return false;
+            if (what == ONEPASS) {
+                if (n <= kKeptRows)
+                    for (int i = 0; i < kKeptRows; ++i) ink[i] |= glyphrows[i];  // the rows below n are 0
+                else
+                    for (i64 i = 0; i < n; ++i) ink[i] |= glyphrows[i];
             }
         }
         origin += gl.advance;
