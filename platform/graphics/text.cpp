@@ -29,15 +29,31 @@ struct TextScale {
 // characters, the longest the programs' windows take, within the windows.
 constexpr double kNarrow = 0.85;
 
-TextScale textscale() {
+TextScale scaleof(int font, int charsize, int mx, int dx, int my, int dy) {
     const double s4 = 6.0 / strokefont::kCapHeight;  // size 4: capitals 6 pixels high
     const double n4 = s4 * kNarrow;
-    if (g.charsize == USER_CHAR_SIZE)
-        return {n4 * g.usermx / g.userdx, s4 * g.usermy / g.userdy};
+    if (charsize == USER_CHAR_SIZE) return {n4 * mx / dx, s4 * my / dy};
     // The default font scaled its 8x8 cells by whole numbers; size 1 matches them.
-    if (g.font == DEFAULT_FONT) return {n4 * g.charsize, s4 * g.charsize};
-    const Ratio k = kCharSizes[g.charsize];
+    if (font == DEFAULT_FONT) return {n4 * charsize, s4 * charsize};
+    const Ratio k = kCharSizes[charsize];
     return {n4 * k.mul / k.div, s4 * k.mul / k.div};
+}
+
+// The scale of the text settings it was last worked out for.
+struct LastScale {
+    int font = -1, charsize = -1, mx = 0, dx = 0, my = 0, dy = 0;
+    TextScale s{0, 0};
+};
+LastScale lastscale;
+
+// The scale of the current text settings, worked out again only when they change.
+TextScale textscale() {
+    LastScale& l = lastscale;
+    if (l.font != g.font || l.charsize != g.charsize || l.mx != g.usermx || l.dx != g.userdx || l.my != g.usermy ||
+        l.dy != g.userdy)
+        l = {g.font, g.charsize, g.usermx, g.userdx, g.usermy, g.userdy,
+             scaleof(g.font, g.charsize, g.usermx, g.userdx, g.usermy, g.userdy)};
+    return l.s;
 }
 
 i64 advanceunits(const char* text) {
@@ -355,7 +371,7 @@ GlyphInk glyphink(unsigned char code, i64 origin, const TextScale& s, const InkP
 // The glyphs' rows met at the places of the last texts (the cab's readouts: a
 // few places, a few characters at a few origins each), so that a text drawn
 // again at its place takes each glyph's rows at once.
-constexpr int kKeptPlaces = 32, kKeptGlyphs = 64;
+constexpr int kKeptPlaces = 32, kKeptGlyphs = 32;
 struct KeptInk {
     InkPlace at{};
     bool used = false;
@@ -365,18 +381,39 @@ struct KeptInk {
         GlyphInk ink = NOTHING;
         uint64_t rows[kKeptRows];
     } glyph[kKeptGlyphs];
+    bool later[kKeptGlyphs / 2] = {};  // as keptlater, for the glyphs' pairs
 };
 
+// Places and glyphs are kept two to a slot pair; a new one takes the place of
+// the one of the pair used less lately.
+KeptInk kept[kKeptPlaces];
+bool keptlater[kKeptPlaces / 2];  // the pair's second place was used after its first
+
+template <class T, class Same>
+T& pairslot(T* pair, bool& later, Same same, bool& found) {
+    found = true;
+    if (same(pair[0])) return later = false, pair[0];
+    if (same(pair[1])) return later = true, pair[1];
+    found = false;
+    T& older = later ? pair[0] : pair[1];
+    later = !later;
+    return older;
+}
+
 KeptInk::Glyph* keptglyph(const InkPlace& at, unsigned char code, i64 origin, const TextScale& s) {
-    static KeptInk kept[kKeptPlaces];
-    KeptInk& k = kept[static_cast<std::size_t>((at.tl * 31 + at.tt * 7 + at.bx1 + at.by1 * 131) & (kKeptPlaces - 1))];
-    if (!k.used || !(k.at == at)) {
-        k.at = at;
-        k.used = true;
-        for (KeptInk::Glyph& gl : k.glyph) gl.code = -1;
+    const std::size_t p = static_cast<std::size_t>((at.tl * 31 + at.tt * 7 + at.bx1 + at.by1 * 131) & (kKeptPlaces - 2));
+    bool found;
+    KeptInk& place = pairslot(kept + p, keptlater[p / 2], [&](const KeptInk& k) { return k.used && k.at == at; }, found);
+    if (!found) {
+        place.at = at;
+        place.used = true;
+        for (KeptInk::Glyph& gl : place.glyph) gl.code = -1;
+        for (bool& l : place.later) l = false;
     }
-    KeptInk::Glyph& gl = k.glyph[static_cast<std::size_t>((code * 37 + origin) & (kKeptGlyphs - 1))];
-    if (gl.code != code || gl.origin != origin) {
+    const std::size_t q = static_cast<std::size_t>((code * 37 + origin) & (kKeptGlyphs - 2));
+    KeptInk::Glyph& gl = pairslot(place.glyph + q, place.later[q / 2],
+                                  [&](const KeptInk::Glyph& k) { return k.code == code && k.origin == origin; }, found);
+    if (!found) {
         gl.code = code;
         gl.origin = origin;
         gl.ink = glyphink(code, origin, s, at, gl.rows);
