@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "files/fault.h"
 #include "files/profile.h"
@@ -77,11 +78,44 @@ int32_t linecoordinate(const files::TripHeader& header, int32_t path);
 // speed. Its start's path coordinate, or none. (Whether one was found is told
 // apart from where it starts: a limit from the line's start at 0 counts too.)
 std::optional<int32_t> limitcheck(const files::Profile& line, int16_t train_length, int32_t v, int32_t x);
+
+// The speed limits of a line for a train of one length, indexed by place:
+// find(v, x) is limitcheck(line, train_length, v, x), looked up among the limits
+// over x, not the whole table. The line is split at every limit's start and at
+// every limit's end plus the train's length into points and the open pieces
+// between them; each point and piece lists the limits over it in file order,
+// with the lowest permitted speed so far, so that the first limit broken at v
+// is the first entry whose lowest speed is below v.
+class LimitIndex {
+public:
+    LimitIndex(const files::Profile& line, int16_t train_length);
+    std::optional<int32_t> find(int32_t v, int32_t x) const;
+
+private:
+    std::vector<int64_t> bounds_;   // the points, ascending
+    std::vector<int32_t> first_;    // piece k (2j: before point j, 2j + 1: point j) lists entries first_[k] ..
+    std::vector<int16_t> limit_;    // the limits over it, in file order
+    std::vector<int32_t> lowest_;   // the lowest permitted speed of its entries so far
+    std::vector<int32_t> start_;    // each limit's start
+    mutable std::size_t last_ = 0;  // the piece found last: a trip mostly goes on within it or to the next
+};
 // The signal that the train at x breaks with the locomotive signal code and v:
 // the first signal at or ahead of x, less than 20 m ahead, passed at red (4) at
 // any speed, at red and yellow (99) above 20 km/h, at yellow (14) above 50 km/h.
 // Its path coordinate (0 too), or none (also when no signal lies at or ahead).
 std::optional<int32_t> signalcheck(const files::Profile& line, int16_t code, int32_t v, int32_t x);
+// The signals of a line: find(code, v, x) is signalcheck(line, code, v, x), the
+// first signal in list order at or ahead of x found where the highest signal so
+// far first reaches x.
+class SignalIndex {
+public:
+    explicit SignalIndex(const files::Profile& line);
+    std::optional<int32_t> find(int16_t code, int32_t v, int32_t x) const;
+
+private:
+    std::vector<int32_t> at_;       // the signals in list order
+    std::vector<int32_t> highest_;  // the highest of them up to each
+};
 
 // Called with the count of samples read after each one (the analysis screen's
 // running count); may be empty.

@@ -3,6 +3,7 @@
 #include "analysis/screens.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -89,9 +90,21 @@ void analysisscreen() {
     centred(16, kOfRecord);
 }
 
+void counttext(int32_t samples, char (&text)[16]) {
+    char digits[16];
+    std::size_t n = 0;  // a precision of 0 prints no digit for 0
+    if (samples != 0) n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, samples).ptr - digits);
+    const std::size_t pad = n < 6 ? 6 - n : 0;
+    std::memset(text, ' ', pad);
+    std::memcpy(text + pad, digits, n);
+    text[pad + n] = 0;
+}
+
 void showcount(int32_t samples) {
     gotoxy(36, 14);
-    cprintf(kCountFormat, static_cast<long>(samples));
+    char text[16];
+    counttext(samples, text);
+    cputs(text);
 }
 
 void incompletescreen() {

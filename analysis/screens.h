@@ -25,6 +25,10 @@ void centreline(const char* text, bool lineend);
 void analysisscreen();
 // The count of samples read, between the two words of the analysis screen.
 void showcount(int32_t samples);
+// The count as kCountFormat ("%6.0ld") prints it: right in six places, no digit
+// for 0. Made without the C library's formatter, which cost more than the rest
+// of a sample's analysis: the count is shown after every sample.
+void counttext(int32_t samples, char (&text)[16]);
 // The record ended before its end marker; waits for a key.
 void incompletescreen();
 void keyline();
