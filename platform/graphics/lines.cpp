@@ -43,18 +43,11 @@ struct Thick {
     Sink& sink;
     const Rect& r;
     bool flat;
-    void dot(i64 x, i64 y) {
-        if (flat) {
-            for (i64 k = -1; k <= 1; ++k)
-                if (y + k >= r.y1 && y + k <= r.y2) sink.dot(x, y + k);
-        } else {
-            run(y, x, x);
-        }
-    }
+    void dot(i64 x, i64 y) { run(y, x, x); }
     void run(i64 y, i64 xa, i64 xb) {
         if (flat) {
-            for (i64 k = -1; k <= 1; ++k)
-                if (y + k >= r.y1 && y + k <= r.y2) sink.run(y + k, xa, xb);
+            const i64 lo = std::max<i64>(y - 1, r.y1), hi = std::min<i64>(y + 1, r.y2);
+            if (lo <= hi) sink.rows(lo, hi, xa, xb);
         } else {
             const i64 lo = std::max<i64>(xa - 1, r.x1), hi = std::min<i64>(xb + 1, r.x2);
             if (lo <= hi) sink.run(y, lo, hi);
