@@ -365,8 +365,7 @@ void forcelines(const int16_t* rows, int n, int marked, int left, int from, int 
         // A thick line reaches a column beyond its ends.
         const int x1 = s.force_x[k - 1], x2 = s.force_x[k] - 1;
         if (x2 - 1 > to || x1 + 1 < from) continue;
-        graphline(x1 - left, rows[k - 1], x2 - left, rows[k], kForceTop, BLUE, THICK_WIDTH);
-        graphline(x1 - left, rows[k - 1], x2 - left, rows[k], kForceTop, LIGHTCYAN, NORM_WIDTH);
+        edgedline(x1 - left, rows[k - 1] - kForceTop, x2 - left, rows[k] - kForceTop, BLUE, LIGHTCYAN);
     }
     if (marked) {
         const int x = s.force_x[marked] - left, y = rows[marked] - kForceTop;
