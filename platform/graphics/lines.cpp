@@ -82,7 +82,7 @@ struct Edged {
 };
 
 template <class Painter>
-void thickline(i64 x1, i64 y1, i64 x2, i64 y2, const Pen& pen, const Rect& r) {
+[[gnu::noinline]] void thickline(i64 x1, i64 y1, i64 x2, i64 y2, const Pen& pen, const Rect& r) {
     const i64 adx = x2 > x1 ? x2 - x1 : x1 - x2, ady = y2 > y1 ? y2 - y1 : y1 - y2;
     const bool flat = adx >= ady;
     const Rect wide = flat ? Rect{r.x1, r.y1 - 1, r.x2, r.y2 + 1} : Rect{r.x1 - 1, r.y1, r.x2 + 1, r.y2};
