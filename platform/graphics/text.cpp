@@ -400,7 +400,7 @@ T& pairslot(T* pair, bool& later, Same same, bool& found) {
     return older;
 }
 
-KeptInk::Glyph* keptglyph(const InkPlace& at, unsigned char code, i64 origin, const TextScale& s) {
+KeptInk& keptplace(const InkPlace& at) {
     const std::size_t p = static_cast<std::size_t>((at.tl * 31 + at.tt * 7 + at.bx1 + at.by1 * 131) & (kKeptPlaces - 2));
     bool found;
     KeptInk& place = pairslot(kept + p, keptlater[p / 2], [&](const KeptInk& k) { return k.used && k.at == at; }, found);
@@ -410,15 +410,20 @@ KeptInk::Glyph* keptglyph(const InkPlace& at, unsigned char code, i64 origin, co
         for (KeptInk::Glyph& gl : place.glyph) gl.code = -1;
         for (bool& l : place.later) l = false;
     }
+    return place;
+}
+
+const KeptInk::Glyph& keptglyph(KeptInk& place, unsigned char code, i64 origin, const TextScale& s) {
     const std::size_t q = static_cast<std::size_t>((code * 37 + origin) & (kKeptGlyphs - 2));
+    bool found;
     KeptInk::Glyph& gl = pairslot(place.glyph + q, place.later[q / 2],
                                   [&](const KeptInk::Glyph& k) { return k.code == code && k.origin == origin; }, found);
     if (!found) {
         gl.code = code;
         gl.origin = origin;
-        gl.ink = glyphink(code, origin, s, at, gl.rows);
+        gl.ink = glyphink(code, origin, s, place.at, gl.rows);
     }
-    return &gl;
+    return gl;
 }
 
 // bartextxy's one pass: the bar's rows, each painted once, the fill pattern where
@@ -450,6 +455,7 @@ bool filledtext(int left, int top, int right, int bottom, int x, int y, const ch
     uint64_t ink[64];  // the glyphs' pixels of each bar row, in the bar's word
     std::fill(ink, ink + std::max<i64>(n, kKeptRows), uint64_t{0});
     uint64_t rows[64];
+    KeptInk* place = n <= kKeptRows ? &keptplace(at) : nullptr;
     i64 origin = 0;
     for (const char* c = text; *c; ++c) {
         const unsigned char code = static_cast<unsigned char>(*c);
@@ -457,18 +463,20 @@ bool filledtext(int left, int top, int right, int bottom, int x, int y, const ch
         if (gl.count > 0) {
             const uint64_t* glyphrows = rows;
             GlyphInk what;
-            if (n <= kKeptRows) {
-                const KeptInk::Glyph* k = keptglyph(at, code, origin, s);
-                what = k->ink;
-                glyphrows = k->rows;
+            if (place) {
+                const KeptInk::Glyph& k = keptglyph(*place, code, origin, s);
+                what = k.ink;
+                glyphrows = k.rows;
             } else {
                 what = glyphink(code, origin, s, at, rows);
             }
             if (what == TWOCALLS) return false;
             if (what == ONEPASS) {
-                if (n <= kKeptRows)
-                    for (int i = 0; i < kKeptRows; ++i) ink[i] |= glyphrows[i];  // the rows below n are 0
-                else
+                if (place) {
+                    uint64_t* __restrict to = ink;
+                    const uint64_t* __restrict from = glyphrows;
+                    for (int i = 0; i < kKeptRows; ++i) to[i] |= from[i];  // the rows below n are 0
+                } else
                     for (i64 i = 0; i < n; ++i) ink[i] |= glyphrows[i];
             }
         }
