@@ -126,7 +126,7 @@ void keyline() {
     centred(25, kKeyLine);
 }
 
-void shortreport(const TripResults& r) {
+void shortreport(const results::TripResults& r) {
     using namespace texts::screen;
     const KmM picket = kmm(r.picket);
     keyline();
@@ -188,7 +188,7 @@ void printtrouble(const spool::Answer& answer) {
 
 }  // namespace
 
-void printreport(const TripResults& r) {
+void printreport(const results::TripResults& r) {
     titledscreen();
     textcolor(kWhite);
     centred(8, kAttention, true);

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "analysis/results.h"
+#include "results/results.h"
 #include "analysis/screens.h"
 #include "platform/backend.h"
 #include "platform/display.h"
@@ -87,9 +87,9 @@ void writerecord() {
 
 // One analysis as itogan makes it: the profile read, the record analysed; never
 // inlined, so that an instruction count can take it as the unit.
-[[gnu::noinline]] bool analyseonce(files::Profile& line, itogan::TripResults& results, const itogan::Progress& progress) {
-    return !itogan::readline(line) &&
-           itogan::analyserecord(files::kTripRecordName, line, results, progress) == itogan::RecordState::complete;
+[[gnu::noinline]] bool analyseonce(files::Profile& line, results::TripResults& results, const results::Progress& progress) {
+    return !results::readline(line) &&
+           results::analyserecord(files::kTripRecordName, line, results, progress) == results::RecordState::complete;
 }
 
 // state.range(0): 1 when the running count goes to the analysis screen, as in
@@ -108,9 +108,9 @@ void BM_AnalyseTrip(benchmark::State& state) {
         display::settext();
         itogan::analysisscreen();
     }
-    const itogan::Progress progress = onscreen ? itogan::Progress(itogan::showcount) : itogan::Progress();
+    const results::Progress progress = onscreen ? results::Progress(itogan::showcount) : results::Progress();
     auto line = std::make_unique<files::Profile>();
-    itogan::TripResults results;
+    results::TripResults results;
     for (auto _ : state) {
         if (!analyseonce(*line, results, progress)) {
             state.SkipWithError("the trip could not be analysed");

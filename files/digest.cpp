@@ -1,6 +1,7 @@
 // SHA-256 (FIPS 180-4), written out plainly: 64-byte blocks, 64 rounds.
 #include "files/digest.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 
@@ -93,6 +94,21 @@ std::string sha256file(const char* hostpath) {
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
     return failed ? "" : s.finish();
+}
+
+uint32_t crc32(std::string_view bytes, uint32_t before) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    uint32_t c = before ^ 0xFFFFFFFFu;
+    for (unsigned char b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
 }
 
 }  // namespace files

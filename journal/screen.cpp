@@ -1,6 +1,6 @@
 // The journal screen: drawing the list and the history into the console's
-// cells, the keys of each page, and the trip's report and graphs started from
-// them.
+// cells, the keys of each page, and the trip's report, graphs and replay
+// started from them.
 #include "journal/screen.h"
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "files/journalname.h"
-#include "journal/keep.h"
+#include "keeping/keep.h"
 #include "journal/texts.h"
 #include "kit/kit.h"
 #include "platform/conio.h"
@@ -87,14 +87,18 @@ void frame(const std::string& title) {
     put((kCols - static_cast<int>(title.size())) / 2, top, title, kFrame);
 }
 
-// The key line under the frame: the keys in white, what they do in green.
+// The key line under the frame: the keys in white, what they do in green, two
+// blanks between them where the line has room for it, else one.
 void hints(const Hint* h, int n) {
+    int width = 0;
+    for (int i = 0; i < n; ++i) width += static_cast<int>(std::strlen(h[i].key) + 1 + std::strlen(h[i].what));
+    const int gap = 1 + width + 2 * (n - 1) < kCols ? 2 : 1;
     int col = 1;
     for (int i = 0; i < n; ++i) {
         put(col, kHintRow, h[i].key, kWhite);
         col += static_cast<int>(std::strlen(h[i].key)) + 1;
         put(col, kHintRow, h[i].what, kGreen);
-        col += static_cast<int>(std::strlen(h[i].what)) + 2;
+        col += static_cast<int>(std::strlen(h[i].what)) + gap;
     }
 }
 
@@ -116,23 +120,37 @@ const Entry* selectedentry() {
 }
 
 // A count of violations: yellow when there were any, "-" without results.
-void count(int col, int row, const files::JournalTrip& t, int n, bool marked) {
+void count(int col, int row, const keeping::JournalTrip& t, int n, bool marked) {
     const unsigned char attr = marked ? kMarked : n > 0 ? kYellow : kGrey;
     put(col, row, t.results ? format("%3d", n) : "  -", attr);
 }
 
-void ending(int col, int row, const files::JournalTrip& t, int width, bool marked) {
+void ending(int col, int row, const keeping::JournalTrip& t, int width, bool marked) {
     const files::KeptEnd e = files::keptendofword(t.ending);
     const unsigned char attr = marked ? kMarked : e == files::KeptEnd::incomplete ? kRed : kGrey;
     put(col, row, fit(endingtext(e), width), attr);
 }
 
-std::string distance(const files::JournalTrip& t, int width) {
+// The mark of a trip's proof: a record that differs, or whose log is spoilt, in
+// light red; one that cannot be judged (another version, files changed) in
+// yellow.
+void proofmark(int col, int row, const keeping::JournalTrip& t, int width, bool marked) {
+    using keeping::Proof;
+    const Proof p = t.proof;
+    const unsigned char attr = marked                                       ? kMarked
+                               : p == Proof::differs || p == Proof::badlog ? kRed
+                               : p == Proof::version || p == Proof::files  ? kYellow
+                               : p == Proof::verified                      ? kWhite
+                                                                           : kGrey;
+    put(col, row, fit(prooftext(t, &ProofTexts::mark), width), attr);
+}
+
+std::string distance(const keeping::JournalTrip& t, int width) {
     return t.results ? format("%*.1f", width, t.distance / 1000.0) : format("%*s", width, "-");
 }
 
 // The counts of violations of a row, six columns of four from col.
-void counts(int col, int row, const files::JournalTrip& t, bool marked) {
+void counts(int col, int row, const keeping::JournalTrip& t, bool marked) {
     const int n[] = {t.limits, t.signals, t.backing, t.overspeed, t.tensile, t.compressive};
     for (int i = 0; i < 6; ++i) {
         put(col + 4 * i, row, " ", marked ? kMarked : kGrey);
@@ -140,16 +158,16 @@ void counts(int col, int row, const files::JournalTrip& t, bool marked) {
     }
 }
 
-int violations(const files::JournalTrip& t) {
+int violations(const keeping::JournalTrip& t) {
     return t.limits + t.signals + t.backing + t.overspeed + t.tensile + t.compressive;
 }
 
-// The two lines under the list: the selected trip's task and train, and its
-// results in words (or the message of the last key).
+// The three lines under the list: the selected trip's task and train, its
+// results in words (or the message of the last key), and its proof.
 void details() {
     const Entry* e = selectedentry();
     if (!e) return;
-    const files::JournalTrip& t = e->trip;
+    const keeping::JournalTrip& t = e->trip;
     // The short name of a task names it as a rule ("Задание 1. ..."); without
     // the task file, its number.
     std::string task = e->task_name->shown.empty() ? format(kTaskLine, t.task) : e->task_name->shown;
@@ -165,6 +183,8 @@ void details() {
     }
     put(2, kDetailsRow + 1, fit(second, 76), screen.message ? kYellow : kGrey);
     screen.message = nullptr;
+    put(2, kDetailsRow + 2, fit(prooftext(t, &ProofTexts::line), 76),
+        t.proof == keeping::Proof::differs || t.proof == keeping::Proof::badlog ? kRed : kGrey);
 }
 
 void filterfield(int col, const char* label, const std::string& text, int width, bool typing) {
@@ -173,8 +193,16 @@ void filterfield(int col, const char* label, const std::string& text, int width,
     put(col, 1, fit(text, width), typing ? kTyping : kField);
 }
 
+// Starts a program of the system on the command line and brings the screen
+// back after it.
+void start(const std::string& commandline) {
+    dos::system(commandline.c_str());
+    display::settext();
+    _setcursortype(_NOCURSOR);
+}
+
 // Opens the selected trip's kept file in a program of the system: the report
-// ("itogan FILE") or the graphs ("grafen FILE"); the screen comes back after.
+// ("itogan FILE") or the graphs ("grafen FILE").
 void open(const char* program) {
     const Entry* e = selectedentry();
     if (!e) return;
@@ -183,9 +211,20 @@ void open(const char* program) {
         screen.message = kFileGone;
         return;
     }
-    dos::system((std::string(program) + " " + path).c_str());
-    display::settext();
-    _setcursortype(_NOCURSOR);
+    start(std::string(program) + " " + path);
+}
+
+// The selected trip watched again in the cab from its kept input log
+// ("vodim --replay journal/NAME.log").
+void replaytrip() {
+    const Entry* e = selectedentry();
+    if (!e) return;
+    const std::string log = files::keptpath(e->trip.input_log);
+    if (e->trip.input_log.empty() || dos::access(log.c_str(), 0) != 0) {
+        screen.message = kNoLog;
+        return;
+    }
+    start("vodim --replay " + log);
 }
 
 }  // namespace
@@ -204,14 +243,16 @@ void drawlist() {
         const int i = v.list.first + r;
         if (i >= static_cast<int>(v.shown.size())) break;
         const Entry& e = v.all[v.shown[i]];
-        const files::JournalTrip& t = e.trip;
+        const keeping::JournalTrip& t = e.trip;
         const bool marked = i == v.list.selected;
         const int row = kFirstListRow + r;
-        const std::string left = " " + dayof(t.started) + " " + timeof(t.started) + " " + fit(e.name->shown, 16) + " " +
-                                 format("%3d", t.task) + " " + distance(t, 6) + " ";
+        const std::string left = " " + dayof(t.started) + " " + timeof(t.started) + " " + fit(e.name->shown, 11) + " " +
+                                 format("%3d", t.task) + " " + distance(t, 5) + " ";
+        const int col = 1 + static_cast<int>(left.size());
         put(1, row, left, marked ? kMarked : kGrey);
-        ending(1 + static_cast<int>(left.size()), row, t, 10, marked);
-        counts(1 + static_cast<int>(left.size()) + 10, row, t, marked);
+        ending(col, row, t, 10, marked);
+        proofmark(col + 10, row, t, 6, marked);
+        counts(col + 16, row, t, marked);
     }
     details();
     hints(kListHints, kListHintCount);
@@ -238,7 +279,7 @@ void drawhistory() {
     for (int r = 0; r < kListRows; ++r) {
         const int i = v.past.first + r;
         if (i >= static_cast<int>(v.history.size())) break;
-        const files::JournalTrip& t = v.all[v.history[i]].trip;
+        const keeping::JournalTrip& t = v.all[v.history[i]].trip;
         const bool marked = i == v.past.selected;
         const unsigned char a = marked ? kMarked : kGrey;
         const int row = kFirstListRow + r;
@@ -257,19 +298,19 @@ void drawhistory() {
     hints(kHistoryHints, kHistoryHintCount);
 }
 
-bool indexerror(files::JournalState state) {
+bool indexerror(keeping::JournalState state) {
     frame(kListTitle);
     put(1, 3, "", kFrame);
-    const char* what = state == files::JournalState::damaged  ? kDamaged
-                       : state == files::JournalState::locked ? kLocked
-                       : state == files::JournalState::newer  ? kNewer
+    const char* what = state == keeping::JournalState::damaged  ? kDamaged
+                       : state == keeping::JournalState::locked ? kLocked
+                       : state == keeping::JournalState::newer  ? kNewer
                                                               : kCannotOpen;
     auto centred = [](int row, const char* text, unsigned char attr) {
         put((kCols - static_cast<int>(std::strlen(text))) / 2, row, text, attr);
     };
     centred(6, kErrorTitle, kWhite);
     centred(10, what, kWhite);
-    const bool rebuildable = state == files::JournalState::damaged;
+    const bool rebuildable = state == keeping::JournalState::damaged;
     if (rebuildable) {
         centred(12, kRebuildOffer1, kWhite);
         centred(13, kRebuildOffer2, kWhite);
@@ -279,7 +320,7 @@ bool indexerror(files::JournalState state) {
         const int key = readkey();
         if (key == keys::kEsc) return false;
         if (rebuildable && key == keys::kEnter) {
-            rebuild();  // opened again: a rebuild that failed shows the error again
+            keeping::rebuild();  // opened again: a rebuild that failed shows the error again
             return true;
         }
     }
@@ -292,6 +333,7 @@ bool screenkey(int key) {
             case keys::kEsc: screen.page = Page::list; return true;
             case keys::kEnter: open("itogan"); return true;
             case keys::kF5: open("grafen"); return true;
+            case keys::kF6: replaytrip(); return true;
             default: movecursor(v.past, key, static_cast<int>(v.history.size()), kListRows); return true;
         }
     }
@@ -301,6 +343,7 @@ bool screenkey(int key) {
         case keys::kEsc: return false;
         case keys::kEnter: open("itogan"); return true;
         case keys::kF5: open("grafen"); return true;
+        case keys::kF6: replaytrip(); return true;
         case keys::kF4:
             if (!v.shown.empty()) {
                 showhistory(v, v.shown[v.list.selected]);
@@ -328,13 +371,13 @@ bool screenkey(int key) {
     return true;
 }
 
-files::JournalState loadjournal() {
-    files::JournalDb db;
+keeping::JournalState loadjournal() {
+    keeping::JournalDb db;
     // The screen reads every trip: a broken page of them shows as it reads.
-    files::JournalState state = openjournal(db, false);
-    std::vector<files::JournalTrip> trips;
-    if (state == files::JournalState::ok) state = db.trips(trips);
-    if (state == files::JournalState::ok) loadview(screen.view, std::move(trips));
+    keeping::JournalState state = keeping::openjournal(db, false);
+    std::vector<keeping::JournalTrip> trips;
+    if (state == keeping::JournalState::ok) state = db.trips(trips);
+    if (state == keeping::JournalState::ok) loadview(screen.view, std::move(trips));
     return state;
 }
 
@@ -344,7 +387,7 @@ int runscreen() {
         return 1;
     }
     _setcursortype(_NOCURSOR);
-    for (files::JournalState state; (state = loadjournal()) != files::JournalState::ok;)
+    for (keeping::JournalState state; (state = loadjournal()) != keeping::JournalState::ok;)
         if (!indexerror(state)) return 1;
     for (;;) {
         if (screen.page == Page::list) drawlist();

@@ -33,6 +33,17 @@ void stopgraphics();
 // Waits for a key: its readkey code (platform/keys.h).
 int readkey();
 
+namespace kit {
+// Where readkey takes its keys: the keyboard, unless a program gives a source of
+// its own (the simulator's input log); keywaiting asks the same source.
+struct KeySource {
+    bool (*waiting)();
+    int (*take)();   // a readkey code
+};
+void setkeysource(const KeySource* source);   // nullptr: the keyboard
+bool keywaiting();
+}  // namespace kit
+
 // Byte-column block copies of video memory (columns 0..79, rows 0..349, pages
 // 0/1) through the adapter's latches: forward, or backward from the last byte.
 void copyblock(int firstcol, int firstrow, int lastcol, int lastrow, int destcol, int destrow, int srcpage,

@@ -73,4 +73,15 @@ void stopgraphics() {
     kit::workbuffer = nullptr;
 }
 
-int readkey() { return keys::readkeycode(static_cast<uint16_t>(bioskey(0))); }
+namespace {
+const kit::KeySource* keysource = nullptr;
+}  // namespace
+
+int readkey() {
+    if (keysource) return keysource->take();
+    return keys::readkeycode(static_cast<uint16_t>(bioskey(0)));
+}
+
+void kit::setkeysource(const KeySource* source) { keysource = source; }
+
+bool kit::keywaiting() { return keysource ? keysource->waiting() : kbhit() != 0; }

@@ -25,4 +25,6 @@ bool setgraphics() {
     return true;
 }
 
+void restore(Mode m) { current = m; }
+
 }  // namespace display

@@ -11,5 +11,7 @@ Mode mode();
 // (cleared); the screen is opened on first use. False when it cannot be opened.
 bool settext();
 bool setgraphics();
+// Puts a mode back as it was, clearing nothing (after a program run aside).
+void restore(Mode m);
 
 }  // namespace display

@@ -79,4 +79,20 @@ constexpr int kDel = readkeycode(bios::kDel);
 constexpr int kCtrlLeft = readkeycode(bios::kCtrlLeft);
 constexpr int kCtrlRight = readkeycode(bios::kCtrlRight);
 
+// The names of the keys without a single printable character, as the key
+// scripts and the simulator's input log write them.
+struct KeyName {
+    const char* name;
+    uint16_t word;   // the BIOS word
+};
+inline constexpr KeyName kKeyNames[] = {
+    {"Enter", bios::kEnter}, {"Esc", bios::kEsc}, {"Space", bios::kSpace}, {"Backspace", bios::kBackspace},
+    {"Tab", bios::kTab},     {"F1", bios::kF1},   {"F2", bios::kF2},       {"F3", bios::kF3},
+    {"F4", bios::kF4},       {"F5", bios::kF5},   {"F6", bios::kF6},       {"F7", bios::kF7},
+    {"F8", bios::kF8},       {"F9", bios::kF9},   {"F10", bios::kF10},     {"Up", bios::kUp},
+    {"Down", bios::kDown},   {"Left", bios::kLeft}, {"Right", bios::kRight}, {"Home", bios::kHome},
+    {"End", bios::kEnd},     {"PgUp", bios::kPgUp}, {"PgDn", bios::kPgDn}, {"Ins", bios::kIns},
+    {"Del", bios::kDel},     {"Ctrl+Left", bios::kCtrlLeft}, {"Ctrl+Right", bios::kCtrlRight},
+};
+
 }  // namespace keys

@@ -5,19 +5,23 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <vector>
 
+#include "platform/conio.h"
 #include "platform/cp866.h"
 #include "platform/display.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/render.h"
+#include "platform/vram.h"
 
 namespace headless {
 
@@ -35,17 +39,11 @@ struct Event {
 };
 
 // The key script's names of the keys without a single printable character.
-const std::map<std::string, uint16_t> kNamedKeys = {
-    {"Enter", keys::bios::kEnter}, {"Esc", keys::bios::kEsc}, {"Space", keys::bios::kSpace},
-    {"Backspace", keys::bios::kBackspace}, {"Tab", keys::bios::kTab}, {"F1", keys::bios::kF1},
-    {"F2", keys::bios::kF2}, {"F3", keys::bios::kF3}, {"F4", keys::bios::kF4}, {"F5", keys::bios::kF5},
-    {"F6", keys::bios::kF6}, {"F7", keys::bios::kF7}, {"F8", keys::bios::kF8}, {"F9", keys::bios::kF9},
-    {"F10", keys::bios::kF10}, {"Up", keys::bios::kUp}, {"Down", keys::bios::kDown},
-    {"Left", keys::bios::kLeft}, {"Right", keys::bios::kRight}, {"Home", keys::bios::kHome},
-    {"End", keys::bios::kEnd}, {"PgUp", keys::bios::kPgUp}, {"PgDn", keys::bios::kPgDn},
-    {"Ins", keys::bios::kIns}, {"Del", keys::bios::kDel}, {"Ctrl+Left", keys::bios::kCtrlLeft},
-    {"Ctrl+Right", keys::bios::kCtrlRight},
-};
+const std::map<std::string, uint16_t> kNamedKeys = [] {
+    std::map<std::string, uint16_t> m;
+    for (const auto& k : keys::kKeyNames) m[k.name] = k.word;
+    return m;
+}();
 
 class Headless final : public backend::Backend {
 public:
@@ -388,6 +386,60 @@ void shot(const std::string& name) {
 }
 
 uint64_t clockms() { return self().clock; }
+
+int runaside(const std::string& folder, const std::string& program, const std::vector<std::string>& args) {
+    auto it = self().programs.find(program);
+    if (it == self().programs.end()) return -1;
+    struct Saved {
+        backend::Backend* backend = &backend::current();
+        std::filesystem::path folder = std::filesystem::current_path();
+        std::unique_ptr<vram::VideoMemory> memory = std::make_unique<vram::VideoMemory>(vram::memory);
+        int visualpage = vram::visualpage;
+        uint16_t cells[console::kRows][console::kCols];
+        int cursorx = console::cursorx, cursory = console::cursory, cursortype = console::cursortype;
+        display::Mode mode = display::mode();
+        SavedGraphics* graphics = savegraphics();
+        Saved() { std::memcpy(cells, console::cells, sizeof cells); }
+        ~Saved() {
+            std::error_code ec;
+            std::filesystem::current_path(folder, ec);
+            vram::memory = *memory;
+            vram::visualpage = visualpage;
+            ++vram::changes[0];
+            ++vram::changes[1];
+            std::memcpy(console::cells, cells, sizeof cells);
+            console::cursorx = cursorx, console::cursory = cursory, console::cursortype = cursortype;
+            ++console::changes;
+            display::restore(mode);
+            restoregraphics(graphics);
+            backend::install(backend);
+        }
+    } saved;
+    std::error_code ec;
+    std::filesystem::current_path(folder, ec);
+    if (ec) return -1;
+    Headless aside;
+    aside.programs = self().programs;
+    backend::install(&aside);
+    std::vector<std::string> words{program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    try {
+        return platform::callprogram(it->second, static_cast<int>(words.size()), argv.data());
+    } catch (const Stop& s) {
+        return s.code;
+    }
+}
+
+bool isinputlog(const std::string& path) {
+    static const std::string kMagic = "lador-kest-input-log ";
+    std::ifstream in(path, std::ios::binary);
+    std::string head(kMagic.size(), '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    return in.gcount() == static_cast<std::streamsize>(kMagic.size()) && head == kMagic;
+}
 
 backend::Backend& instance() { return self(); }
 

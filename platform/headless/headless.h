@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/entry.h"
@@ -44,10 +45,21 @@ inline void registerprograms() {
 // its exit code (3 or 124 when the runner stopped it). Writes final.png.
 int run(const std::string& program, int argc, char** argv);
 
+// Runs a program in the folder on a headless backend of its own: its own clock
+// from 0, no keys, no shots, no mouse, ample free space. Whatever backend was in
+// force, the working folder, the screen (both pages, the console, the mode) and
+// the graphics state are as they were afterwards. Gives the program's exit code
+// (3 when it waited for a key). What checks a trip against its record uses it.
+int runaside(const std::string& folder, const std::string& program, const std::vector<std::string>& args);
+
 // Writes DIR/NAME.png (and NAME.txt in text mode) now, when a shots folder is set.
 void shot(const std::string& name);
 
 uint64_t clockms();
+
+// Whether the file is a simulator's input log (train.log) rather than a key
+// script: the runner then has the simulator drive the log's trip again.
+bool isinputlog(const std::string& path);
 
 backend::Backend& instance();
 

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "sim/cab/controls.h"
 #include "sim/data/consist.h"
 #include "sim/data/task.h"
+#include "sim/physics/controls.h"
 #include "sim/physics/fixed.h"
 #include "sim/physics/train.h"
 

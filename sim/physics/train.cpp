@@ -9,7 +9,6 @@
 #include "sim/physics/brakes.h"
 #include "sim/physics/draftgear.h"
 #include "sim/physics/fixed.h"
-#include "sim/run/run.h"
 
 namespace vodim {
 
@@ -108,7 +107,7 @@ void chainpass(int N, const Law& law) {
     // The head group is pulled by the locomotive; a single group is the
     // locomotive alone, with no coupling behind it.
     if (N < 2) C[1] = 0;
-    int32_t ahead = run.locomotive_force;
+    int32_t ahead = t.locomotive_force;
     for (int k = 1; k < N; ++k) {
         int32_t memory;
         const int32_t behind = gearforce(law, XN[k], XP[k], Y[k], RN[k], memory);
@@ -195,7 +194,7 @@ void profileforces() {
     }
 }
 
-int32_t headdelta() { return delta<false>(1, sub32(run.locomotive_force, train.C[1])); }
+int32_t headdelta() { return delta<false>(1, sub32(train.locomotive_force, train.C[1])); }
 
 int32_t groupdelta(int k) { return delta<false>(k, sub32(train.C[k - 1], train.C[k])); }
 

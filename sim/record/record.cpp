@@ -8,21 +8,21 @@
 #include "files/handoff.h"
 #include "files/triprecord.h"
 #include "platform/dos.h"
-#include "sim/cab/controls.h"
 #include "sim/data/consist.h"
 #include "sim/data/profile.h"
 #include "sim/data/task.h"
 #include "sim/physics/brakes.h"
 #include "sim/physics/catenary.h"
+#include "sim/physics/controls.h"
 #include "sim/physics/fixed.h"
 #include "sim/physics/leader.h"
 #include "sim/physics/loco.h"
 #include "sim/physics/train.h"
-#include "sim/run/run.h"
 
 namespace vodim {
 
 RecordState triprecord;
+RecordDoor recorddoor;
 
 namespace {
 
@@ -53,22 +53,29 @@ void resetrecord() {
     triprecord = RecordState{};
 }
 
-bool openrecord() {
+bool openrecord(int16_t task_number) {
     files::TripHeader h;
-    // A missing or short "name.mis" leaves zero bytes for what it lacks, so the
-    // field is still a terminated text.
-    files::readnamerecord(h.name);
-
+    // The name field (a missing or short "name.mis" leaves zero bytes for what it
+    // lacks, so the field is still a terminated text) and the set-up's date and
+    // time, unless the trip's loop gives its own (a trip taken from its log).
     dos::date d;
     dos::time t;
-    dos::getdate(&d);
-    dos::gettime(&t);
+    if (recorddoor.start) {
+        recorddoor.start(h.name, d, t);
+    } else {
+        files::readnamerecord(h.name);
+        dos::getdate(&d);
+        dos::gettime(&t);
+    }
 
     if (triprecord.file != nullptr) dos::fclose(triprecord.file);
-    triprecord.file = dos::fopen(files::kTripRecordName, "w+b");
+    // A replay writes nothing; a trip driven again from its log meets a record
+    // refused where the trip did.
+    const bool writable = !recorddoor.writable || recorddoor.writable(nullptr);
+    triprecord.file = triprecord.discard || !writable ? nullptr : dos::fopen(files::kTripRecordName, "w+b");
 
     const int32_t start_m = mul32(profile.start_km, 1000);
-    h.task = run.task_number;
+    h.task = task_number;
     h.constant = 0.6f;
     h.limit_length = mul16(consist.group_count, 75);
     h.start_km = profile.start_km;
@@ -86,7 +93,11 @@ bool openrecord() {
     h.max_compression = task.max_compression < 0 ? low16(neg32(task.max_compression)) : task.max_compression;
     triprecord.whole = 0;
     triprecord.failed = false;
-    return keep(files::writeheader(triprecord.file, h), files::kHeaderBytes);
+    triprecord.header = h;
+    if (triprecord.discard) return true;
+    const bool written = keep(triprecord.file && files::writeheader(triprecord.file, h), files::kHeaderBytes);
+    if (recorddoor.written) recorddoor.written(nullptr, written);
+    return written;
 }
 
 double motorheat() {
@@ -100,7 +111,7 @@ double motorheat() {
         // First-order lag with a 1380-s time constant over one 3-s interval.
         const double T = triprecord.overheat[g] * (1 - 3.0 / 1380) + P * 3 / 1380;
         if (T > kBurnout) {
-            mainswitchoff();
+            mainswitchoff(controls);
             controls.loco_disabled = 1;
             ++triprecord.burnouts;
         }
@@ -123,7 +134,7 @@ double energystep() {
     return triprecord.energy;
 }
 
-RecordReport writerecord() {
+RecordReport writerecord(double trip_time, int16_t largest_index, int32_t largest_force) {
     files::TripSample s;
     s.controller = controls.controller_position;
     s.field = controls.field_stage;
@@ -134,29 +145,34 @@ RecordReport writerecord() {
     const int16_t signed_current = low16(trunc32(loco.I[SLIPPING]));
     s.current = signed_current < 0 ? low16(neg32(signed_current)) : signed_current;
     s.slipping = loco.slipping_axles;
-    s.car = low16(sub32(mul32(5, run.largest_index), 4));
+    s.car = low16(sub32(mul32(5, largest_index), 4));
     s.overheat = trunc16(motorheat());
     s.pressure = trunc16(brakes.E * 3000);
-    s.time = run.trip_time;
+    s.time = trip_time;
     s.aspect = leader.signal_aspect;
-    s.force = run.largest_force;
+    s.force = largest_force;
     RecordReport report;
     report.burnouts = triprecord.burnouts;
-    report.written = keep(files::writesample(triprecord.file, s), files::kSampleBytes);
+    const bool writable = !recorddoor.writable || recorddoor.writable(&s);
+    report.written = triprecord.discard ||
+                     keep(writable && files::writesample(triprecord.file, s), files::kSampleBytes);
+    if (recorddoor.written) recorddoor.written(&s, report.written);
     return report;
 }
 
 bool closerecord() {
     files::TripTrailer e;
     dos::time t;
-    dos::gettime(&t);
+    if (recorddoor.end) recorddoor.end(t);
+    else dos::gettime(&t);
     e.minutes = t.ti_min;
     e.hours = t.ti_hour;
     e.hundredths = t.ti_hund;
     e.seconds = t.ti_sec;
     e.energy = triprecord.energy;
     e.regenerated = 0.0;
-    const bool written = !triprecord.failed && keep(files::writetrailer(triprecord.file, e), files::kTrailerBytes);
+    const bool written = triprecord.discard ||
+                         (!triprecord.failed && keep(files::writetrailer(triprecord.file, e), files::kTrailerBytes));
     if (triprecord.file != nullptr) dos::fclose(triprecord.file);
     triprecord.file = nullptr;
     return written;

@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "files/triprecord.h"
+#include "platform/dos.h"
+
+#include "files/triprecord.h"
+
 namespace vodim {
 
 constexpr double kBurnout = 120;   // °C of overheat that burns a motor out
@@ -18,10 +23,24 @@ struct RecordState {
     int16_t burnouts = 0;                  // motors burnt out by the last motorheat (0..2)
     long whole = 0;                        // bytes of the file written whole: header and samples
     bool failed = false;                   // a write failed: the file ends at `whole`, no trailer
+    bool discard = false;                  // a replay: nothing is written
+    files::TripHeader header;              // as written (or, in a replay, as it would be)
 };
 extern RecordState triprecord;
 
-// What the recording of one interval found, for the trip's loop to act on.
+// What the record takes from outside the core, through the trip's loop: the
+// name field and the set-up's date and time, the trailer's time, and whether
+// the disk may take a part (nullptr: the header) and whether it took it. Unset,
+// the record reads name.mis and the DOS clock and writes what it can.
+struct RecordDoor {
+    void (*start)(char (&name)[files::kNameBytes], dos::date& d, dos::time& t) = nullptr;
+    void (*end)(dos::time& t) = nullptr;
+    bool (*writable)(const files::TripSample* s) = nullptr;
+    void (*written)(const files::TripSample* s, bool whole) = nullptr;
+};
+extern RecordDoor recorddoor;
+
+// What the recording of one interval found, for the core's step to report.
 struct RecordReport {
     int16_t burnouts = 0;   // motors that burnt out in this interval: one message box each
     bool written = true;    // false when the sample could not be written whole
@@ -29,11 +48,13 @@ struct RecordReport {
 
 // Back to the start values; closes a file left open.
 void resetrecord();
-// Creates "train.dat" and writes the header (cab set-up); false when the file
-// cannot be created or the header not written.
-bool openrecord();
-// Appends one sample of the interval just ended (runs motorheat).
-RecordReport writerecord();
+// Creates "train.dat" and writes the header of the task's trip (cab set-up);
+// false when the file cannot be created or the header not written.
+bool openrecord(int16_t task_number);
+// Appends one sample of the interval just ended (runs motorheat), with the trip
+// time and the interval's largest coupling force (its coupling and force units)
+// that the step hands in.
+RecordReport writerecord(double trip_time, int16_t largest_index, int32_t largest_force);
 // The trailer, then closes the file; false when the trailer could not be written.
 // After a failed write no trailer is added: the file keeps its header and its
 // whole samples, an incomplete record the analysis reports as such.

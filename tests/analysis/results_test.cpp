@@ -9,16 +9,16 @@
 #include <optional>
 #include <random>
 
-#include "analysis/results.h"
 #include "analysis/screens.h"
 #include "analysis/texts.h"
+#include "results/results.h"
 #include "sim/data/profile.h"
 #include "tests/analysis/trips.h"
 
 namespace {
 
-using itogan::RecordState;
-using itogan::TripResults;
+using results::RecordState;
+using results::TripResults;
 using trips::Sample;
 using trips::Trip;
 
@@ -296,9 +296,9 @@ TEST_P(Results, FromTheRecord) {
     GetParam().make(trip, *p);
     trips::put(trip, *p);
     auto read = std::make_unique<files::Profile>();
-    ASSERT_FALSE(itogan::readline(*read));
+    ASSERT_FALSE(results::readline(*read));
     TripResults r;
-    ASSERT_EQ(itogan::analyserecord("train.dat", *read, r), RecordState::complete);
+    ASSERT_EQ(results::analyserecord("train.dat", *read, r), RecordState::complete);
     GetParam().check(r);
 }
 
@@ -328,7 +328,7 @@ TEST(SignalCheck, Boundaries) {
         {kRed, 1, 1, kNone},        {kYellow, 51, -5, 0},        {kRed, 0, -5, kNone},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(itogan::signalcheck(*p, c.code, c.v, c.x), c.expected)
+        EXPECT_EQ(results::signalcheck(*p, c.code, c.v, c.x), c.expected)
             << "code " << c.code << " at " << c.v << " km/h, x " << c.x;
 }
 
@@ -349,7 +349,7 @@ TEST(LimitCheck, Boundaries) {
         {50, 2150, kNone}, {30, 1600, 1500},     {50, 1600, 1000},   {31, 20249, 19500}, {31, 20250, kNone},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(itogan::limitcheck(*p, 150, c.v, c.x), c.expected) << c.v << " km/h at " << c.x;
+        EXPECT_EQ(results::limitcheck(*p, 150, c.v, c.x), c.expected) << c.v << " km/h at " << c.x;
 }
 
 // The indexes the pass takes give what the tests in file order give, for every
@@ -370,8 +370,8 @@ TEST(Indexes, AnswerAsTheScansInFileOrder) {
         const int signals = table == 1 ? 0 : in(1, 60);
         for (int i = 0; i < signals; ++i) trips::addsignal(*p, in(0, 3) ? 400 * i + in(-300, 300) : in(-100, 25000));
         const int16_t length = static_cast<int16_t>(table % 5 == 0 ? -in(0, 800) : in(0, 1500));
-        const itogan::LimitIndex limitindex(*p, length);
-        const itogan::SignalIndex signalindex(*p);
+        const results::LimitIndex limitindex(*p, length);
+        const results::SignalIndex signalindex(*p);
         std::vector<int32_t> places;
         for (int32_t x = -600; x < 24000; x += in(1, 40)) places.push_back(x);  // along a trip
         for (int i = 0; i < 300; ++i) places.push_back(in(-1000, 25000));          // anywhere
@@ -384,10 +384,10 @@ TEST(Indexes, AnswerAsTheScansInFileOrder) {
             for (int32_t d : {-21, -20, -19, -1, 0, 1}) places.push_back(p->signal_at[i] + d);
         for (int32_t x : places) {
             const int32_t v = in(-5, 130);
-            ASSERT_EQ(limitindex.find(v, x), itogan::limitcheck(*p, length, v, x))
+            ASSERT_EQ(limitindex.find(v, x), results::limitcheck(*p, length, v, x))
                 << "table " << table << ": " << v << " km/h at " << x;
             const int16_t code = static_cast<int16_t>(std::array<int, 5>{kRed, kRedYellow, kYellow, kGreen, 7}[in(0, 4)]);
-            ASSERT_EQ(signalindex.find(code, v, x), itogan::signalcheck(*p, code, v, x))
+            ASSERT_EQ(signalindex.find(code, v, x), results::signalcheck(*p, code, v, x))
                 << "table " << table << ": code " << code << ", " << v << " km/h at " << x;
         }
     }
@@ -426,12 +426,12 @@ TEST(Record, CutAnywhereIsIncomplete) {
     for (const auto& c : cuts) {
         testsupport::writefile("train.dat", whole.substr(0, c.bytes));
         TripResults r;
-        EXPECT_EQ(itogan::analyserecord("train.dat", *p, r), RecordState::incomplete) << c.what;
+        EXPECT_EQ(results::analyserecord("train.dat", *p, r), RecordState::incomplete) << c.what;
     }
     testsupport::writefile("train.dat", whole);
     TripResults r;
-    EXPECT_EQ(itogan::analyserecord("Train.DAT", *p, r), RecordState::complete) << "names match ignoring case";
-    EXPECT_EQ(itogan::analyserecord("other.dat", *p, r), RecordState::missing);
+    EXPECT_EQ(results::analyserecord("Train.DAT", *p, r), RecordState::complete) << "names match ignoring case";
+    EXPECT_EQ(results::analyserecord("other.dat", *p, r), RecordState::missing);
 }
 
 // Whatever a record holds (not-a-number coordinates and speeds, huge kilometre
@@ -454,12 +454,12 @@ TEST(Record, AnyBytesStayWithinTheTables) {
             }
         testsupport::writefile("train.dat", bytes);
         TripResults r;
-        const RecordState state = itogan::analyserecord("train.dat", *p, r);
+        const RecordState state = results::analyserecord("train.dat", *p, r);
         EXPECT_NE(state, RecordState::missing);
-        EXPECT_LE(r.limit_count, itogan::kListRoom);
-        EXPECT_LE(r.signal_count, itogan::kListRoom);
-        EXPECT_LE(r.tension_count, itogan::kListRoom);
-        EXPECT_LE(r.compression_count, itogan::kListRoom);
+        EXPECT_LE(r.limit_count, results::kListRoom);
+        EXPECT_LE(r.signal_count, results::kListRoom);
+        EXPECT_LE(r.tension_count, results::kListRoom);
+        EXPECT_LE(r.compression_count, results::kListRoom);
         EXPECT_EQ(r.name[files::kNameBytes - 1], 0) << "the name ends within its field";
     }
 }
@@ -469,7 +469,7 @@ TEST(Record, AnyBytesStayWithinTheTables) {
 TEST(Profile, RefusedInTheSimulatorsWords) {
     testsupport::TempDir dir;
     auto p = std::make_unique<files::Profile>();
-    EXPECT_STREQ(itogan::readline(*p).message, "Не найден файл профиля !!!"_cp);
+    EXPECT_STREQ(results::readline(*p).message, "Не найден файл профиля !!!"_cp);
 
     auto good = trips::line();
     trips::addsignal(*good, 1000);
@@ -494,7 +494,7 @@ TEST(Profile, RefusedInTheSimulatorsWords) {
     };
     for (const auto& c : bad) {
         testsupport::writefile("trprof.001", c.bytes);
-        const files::Fault analysis = itogan::readline(*p);
+        const files::Fault analysis = results::readline(*p);
         ASSERT_TRUE(analysis) << c.what;
         const auto simulator = testsupport::fatalof([] { vodim::readprofile(); });
         vodim::resetprofile();
@@ -502,7 +502,7 @@ TEST(Profile, RefusedInTheSimulatorsWords) {
         EXPECT_EQ(analysis.message, *simulator) << c.what;
     }
     testsupport::writefile("trprof.001", bytes);
-    ASSERT_FALSE(itogan::readline(*p));
+    ASSERT_FALSE(results::readline(*p));
     EXPECT_EQ(p->signal_count, 1);
     EXPECT_EQ(p->limit_speed[0], 40);
 }

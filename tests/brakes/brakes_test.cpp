@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "sim/cab/controls.h"
 #include "sim/data/consist.h"
 #include "sim/data/task.h"
 #include "sim/physics/brakes.h"
+#include "sim/physics/controls.h"
 #include "sim/physics/train.h"
 #include "tests/support/support.h"
 

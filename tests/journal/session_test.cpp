@@ -52,7 +52,7 @@ std::vector<int> numbers(const std::string& report, const std::string& label) {
 
 // The row of the index against the short report of its kept file: the same
 // results, the one code of the analysis having computed both.
-void sameasreport(const files::JournalTrip& t) {
+void sameasreport(const keeping::JournalTrip& t) {
     const std::string r = reportof("journal/" + t.file);
     SCOPED_TRACE(t.file + "\n" + r);
     const auto driven = numbers(r, "проехал");
@@ -87,13 +87,15 @@ TEST(JournalSession, ThreeTripsOfTwoTraineesAreKeptWithTheirNamesAndRows) {
     EXPECT_EQ(kept[1].rfind("20270104-084001-task002-Petrov-", 0), 0u) << kept[1];
     EXPECT_EQ(kept[2], "20270104-085001-task001-Ivanov-esc.dat");
     EXPECT_EQ(readfile("journal/" + kept[2]), readfile("train.dat")) << "the last trip's record, byte for byte";
+    EXPECT_EQ(readfile("journal/" + files::keptlogname(kept[2])), readfile("train.log")) << "and its input log";
+    for (const auto& k : kept) EXPECT_TRUE(std::filesystem::exists("journal/" + files::keptlogname(k))) << k;
 
     const auto all = rows();
     ASSERT_EQ(all.size(), 3u);
     const char* names[] = {"Иванов", "Петров", "Иванов"};
     const int tasks[] = {1, 2, 1};
     for (int i = 0; i < 3; ++i) {
-        const files::JournalTrip& t = all[2 - i];   // the index lists the newest first
+        const keeping::JournalTrip& t = all[2 - i];   // the index lists the newest first
         EXPECT_EQ(t.file, kept[i]);
         EXPECT_EQ(t.name, names[i]);
         EXPECT_EQ(t.task, tasks[i]);
@@ -103,6 +105,8 @@ TEST(JournalSession, ThreeTripsOfTwoTraineesAreKeptWithTheirNamesAndRows) {
         EXPECT_GT(t.distance, 1000);
         EXPECT_EQ(t.task_name.rfind("Задание " + std::to_string(tasks[i]) + ".", 0), 0u) << t.task_name;
         EXPECT_GT(t.sections, 0);
+        EXPECT_EQ(t.input_log, files::keptlogname(t.file));
+        EXPECT_EQ(t.proof, keeping::Proof::verified) << "each trip proved by its log as it was kept";
     }
     for (const auto& t : all) sameasreport(t);
     EXPECT_EQ(all[2].started, "2027-01-04 08:00:00");
@@ -130,6 +134,7 @@ TEST(JournalSession, ATripThatNeverCameBackIsKeptAtTheNextStartOnce) {
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].ending, "incomplete");
     EXPECT_EQ(all[0].name, "Сидоров");
+    EXPECT_EQ(all[0].proof, keeping::Proof::verified) << "a trip cut short is proved up to its last sample";
 
     // The next start finds the same bytes in the journal.
     EXPECT_EQ(runheadless("lador", menuexit(0)), 0);

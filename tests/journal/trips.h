@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "files/handoff.h"
-#include "files/journaldb.h"
+#include "keeping/index.h"
 #include "files/journalname.h"
 #include "files/triprecord.h"
 #include "platform/conio.h"
@@ -70,21 +70,63 @@ inline std::string record(const Trip& t) {
     return testsupport::tripbytes(h, samples, trailer);
 }
 
-// The kept files of the journal's folder, sorted.
+// The kept files of the journal's folder, sorted: all but the input logs kept
+// beside the records.
 inline std::vector<std::string> keptfiles() {
     std::vector<std::string> out;
     if (!std::filesystem::is_directory(files::kJournalFolder)) return out;
     for (const auto& e : std::filesystem::directory_iterator(files::kJournalFolder))
-        out.push_back(e.path().filename().string());
+        if (e.path().extension() != files::kKeptLogEnding) out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
 }
 
 // The index's rows, newest first, read through the journal's own reader.
-inline std::vector<files::JournalTrip> rows() {
-    files::JournalDb db;
-    std::vector<files::JournalTrip> out;
-    if (db.open(files::kJournalDbName) == files::JournalState::ok) db.trips(out);
+inline std::vector<keeping::JournalTrip> rows() {
+    keeping::JournalDb db;
+    std::vector<keeping::JournalTrip> out;
+    if (db.open(keeping::kJournalDbName) == keeping::JournalState::ok) db.trips(out);
+    return out;
+}
+
+// The first journal's layout, as its program made it.
+inline const char* const kFirstJournal = R"(
+CREATE TABLE trips(
+ id INTEGER PRIMARY KEY,
+ file TEXT NOT NULL UNIQUE,
+ started TEXT NOT NULL, ended TEXT,
+ name TEXT NOT NULL, task INTEGER NOT NULL, task_name TEXT NOT NULL,
+ sections INTEGER, consist INTEGER, ending TEXT NOT NULL,
+ distance INTEGER, energy INTEGER, regenerated INTEGER, slip INTEGER,
+ heat_mean INTEGER, heat_max INTEGER, limits INTEGER, signals INTEGER,
+ backing INTEGER, overspeed INTEGER, tensile INTEGER, compressive INTEGER);
+CREATE INDEX trips_started ON trips(started);
+PRAGMA user_version = 1;
+)";
+
+// What the second journal added to it, as its program made it.
+inline const char* const kSecondJournal = R"(
+ALTER TABLE trips ADD COLUMN sha256 TEXT; ALTER TABLE trips ADD COLUMN brake_done INTEGER;
+ALTER TABLE trips ADD COLUMN brake_v1 REAL; ALTER TABLE trips ADD COLUMN brake_p1 REAL;
+ALTER TABLE trips ADD COLUMN brake_x1 INTEGER; ALTER TABLE trips ADD COLUMN brake_v2 REAL;
+ALTER TABLE trips ADD COLUMN brake_p2 REAL; ALTER TABLE trips ADD COLUMN brake_x2 INTEGER;
+CREATE UNIQUE INDEX trips_sha256 ON trips(sha256);
+PRAGMA user_version = 2;
+)";
+
+// A column or index list of a database: "name type" a line.
+inline std::string layout(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return out;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT name || ' ' || type || ' ' || pk || ' ' || [notnull] FROM pragma_table_info('trips')"
+                       " UNION ALL SELECT name || ' ' || [unique] FROM pragma_index_list('trips') ORDER BY 1",
+                       -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW) out += reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) + std::string("\n");
+    sqlite3_finalize(s);
+    sqlite3_close(db);
     return out;
 }
 

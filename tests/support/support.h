@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "files/bytes.h"
+#include "files/digest.h"
+#include "files/inputlog.h"
 #include "files/triprecord.h"
 #include "platform/backend.h"
 #include "platform/dos.h"
@@ -33,7 +35,7 @@
 #include "platform/keys.h"
 #include "platform/programs.h"
 #include "platform/vram.h"
-#include "sim/run/fatal.h"
+#include "sim/data/fatal.h"
 #include "sim/run/run.h"
 
 namespace testsupport {
@@ -183,10 +185,88 @@ inline int runbehind(backend::Backend& standin, platform::ProgramMain main, cons
 // (a test may put a stand-in of its own in a program's place).
 inline const bool programsregistered = (headless::registerprograms(), true);
 
+// An input log changed by hand made good again, as one who forges it would: the
+// check of every sample and end line worked out anew over the bytes before it.
+inline std::string reseal(const std::string& log) {
+    std::string out;
+    uint32_t crc = 0;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string x; words >> x;) w.push_back(x);
+        if ((w.size() == 6 && w[2] == "sample") || (w.size() == 5 && w[2] == "end")) {
+            char hex[9];
+            std::snprintf(hex, sizeof hex, "%08x", crc);
+            line = line.substr(0, line.rfind(' ') + 1) + hex;
+        }
+        line += "\n";
+        crc = files::crc32(line, crc);
+        out += line;
+    }
+    return out;
+}
+
+// The trip of an input log driven again in a folder of its own that holds only
+// the log and the files it names (copied from the current folder): the record,
+// the end and the exit code it gives.
+struct Driven {
+    int code = -1;
+    std::string record, end;
+};
+inline Driven driveagain(const std::string& log) {
+    Driven d;
+    char tmpl[] = "/tmp/trainsim-drive-XXXXXX";
+    const char* made = mkdtemp(tmpl);
+    if (!made) return d;
+    const std::filesystem::path dir = made;
+    files::InputLog parsed;
+    files::parseinputlog(log, parsed);
+    for (const auto& f : parsed.header.files) {
+        std::error_code ec;
+        std::filesystem::copy_file(dos::hostname(f.name.c_str()), dir / f.name, ec);
+    }
+    writefile((dir / files::kInputLogName).string(), log);
+    // In a process of its own, so that nothing of this one (the runner's clock,
+    // the last fatal message) is touched.
+    const pid_t pid = fork();
+    if (pid == 0) _exit(headless::runaside(dir.string(), "vodim", {"--drive", files::kInputLogName}));
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) d.code = WEXITSTATUS(status);
+    d.record = readfile((dir / files::kTripRecordName).string());
+    d.end = readfile((dir / "trip.end").string());
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return d;
+}
+
+// Every trip a test drives leaves its input log, and the log drives the trip
+// again to the same record, byte for byte, and to the same end.
+inline void expectdrivenagain(const std::string& logbefore) {
+    const std::string log = readfile(files::kInputLogName);
+    if (log.empty() || log == logbefore) return;
+    files::InputLog parsed;
+    const files::LogCheck c = files::parseinputlog(log, parsed);
+    // A log the disk took only in part (a full disk) drives nothing.
+    if (c.fault == files::LogFault::cut && c.line <= 2) return;
+    if (c) {
+        ADD_FAILURE() << "the trip's input log is " << files::logfaultword(c.fault) << " at line " << c.line << ": "
+                      << c.why;
+        return;
+    }
+    const Driven d = driveagain(log);
+    EXPECT_TRUE(d.record == readfile(files::kTripRecordName))
+        << "the trip driven again from its input log gives another record (" << d.record.size() << " bytes, not "
+        << readfile(files::kTripRecordName).size() << ")";
+    EXPECT_EQ(d.end, readfile("trip.end")) << "the trip driven again from its input log ends otherwise";
+}
+
 // Runs one of the system's programs headless in the current folder on the
-// script, as `headless PROGRAM ARGS…` does; gives its exit code.
+// script, as `headless PROGRAM ARGS…` does; gives its exit code. A trip that
+// the run drove is driven again from its input log (expectdrivenagain).
 inline int runheadless(const std::string& program, const std::string& script, headless::Options opt = {},
                        const std::vector<std::string>& args = {}) {
+    const std::string logbefore = readfile(files::kInputLogName);
     opt.keystext = script;
     if (!opt.shotsdir.empty()) std::filesystem::create_directories(opt.shotsdir);
     EXPECT_EQ(headless::configure(opt), "");
@@ -195,7 +275,9 @@ inline int runheadless(const std::string& program, const std::string& script, he
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    return headless::run(program, static_cast<int>(words.size()), argv.data());
+    const int code = headless::run(program, static_cast<int>(words.size()), argv.data());
+    expectdrivenagain(logbefore);
+    return code;
 }
 
 // The runner's binary of this build as a process of its own in the current

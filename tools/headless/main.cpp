@@ -28,8 +28,19 @@ int main(int argc, char** argv) {
     headless::Options opt;
     std::vector<char*> args;
     std::string program;
+    // The program's own words come between its name and the runner's first
+    // option, dashes or not ("headless vodim --replay train.log --keys k").
+    bool options = false;
+    int keysat = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        const bool known = a == "--keys" || a == "--shots" || a == "--until" || a == "--free-kb" || a == "--mouse" ||
+                           a == "--printer";
+        if (!program.empty() && !options && !known) {
+            args.push_back(argv[i]);
+            continue;
+        }
+        options = options || known;
         auto value = [&](const char* name) -> const char* {
             if (i + 1 >= argc) return nullptr;
             (void)name;
@@ -39,6 +50,7 @@ int main(int argc, char** argv) {
             const char* v = value("--keys");
             if (!v) return usage("--keys needs a file");
             opt.keysfile = v;
+            keysat = i;
         } else if (a == "--shots") {
             const char* v = value("--shots");
             if (!v) return usage("--shots needs a folder");
@@ -82,6 +94,15 @@ int main(int argc, char** argv) {
     if (program.empty()) return usage("no program named");
     if (!platform::isprogram(program))
         return usage(("unknown program " + program).c_str());
+    // An input log given as the key script drives its trip again: the simulator
+    // takes every input from it.
+    static char drive[] = "--drive";
+    if (!opt.keysfile.empty() && headless::isinputlog(opt.keysfile)) {
+        if (program != "vodim") return usage("an input log drives the simulator vodim only");
+        args.push_back(drive);
+        args.push_back(argv[keysat]);
+        opt.keysfile.clear();
+    }
     // The shots' folder is made when it is not there yet.
     if (!opt.shotsdir.empty()) {
         std::error_code ec;

@@ -1,6 +1,6 @@
 // The ten results of a trip, computed in one pass over its trip record against
 // the line profile's signals and speed limits. No screen and no printer here:
-// itogan shows and prints these, and any other program may compute them too.
+// the analysis shows and prints these, the journal keeps them with each trip.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include "files/profile.h"
 #include "files/triprecord.h"
 
-namespace itogan {
+namespace results {
 
 constexpr int kListRoom = 50;  // entries kept in each list of violations and force exceedances
 
@@ -117,6 +117,12 @@ private:
     std::vector<int32_t> highest_;  // the highest of them up to each
 };
 
+// One sample's part of the brake test at the picket: the pressure before it,
+// its first change within 100 m of it, the speed 10 km/h below the speed at
+// that change. x whole metres of path, P atm, V km/h. The stage (0..2) this
+// sample reached, or −1.
+int braketeststep(const files::TripHeader& header, int32_t x, double P, double V, TripResults& results);
+
 // Called with the count of samples read after each one (the analysis screen's
 // running count); may be empty.
 using Progress = std::function<void(int32_t samples)>;
@@ -136,4 +142,4 @@ enum class RecordState { complete, incomplete, missing };
 RecordState analyserecord(const char* name, const files::Profile& line, TripResults& results,
                           const Progress& progress = {});
 
-}  // namespace itogan
+}  // namespace results

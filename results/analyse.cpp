@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "analysis/results.h"
+#include "files/arith.h"
 #include "platform/cp866.h"
 #include "platform/dos.h"
-#include "files/arith.h"
+#include "results/results.h"
 
-namespace itogan {
+namespace results {
 
 using files::trunc32;
 
@@ -59,6 +59,32 @@ void takeheader(const files::TripHeader& h, TripResults& r) {
 int32_t linecoordinate(const files::TripHeader& h, int32_t path) {
     const int64_t direction = h.end_km > h.start_km ? 1 : -1;
     return saturate32(static_cast<int64_t>(h.start_km) * 1000 + direction * path);
+}
+
+int braketeststep(const files::TripHeader& h, int32_t x, double P, double V, TripResults& r) {
+    // The pressure before the picket, its first change within 100 m of it, and
+    // the speed 10 km/h below the speed at that change.
+    const int64_t k = h.brake_test;  // the picket's path coordinate
+    int reached = -1;
+    if (!r.stage[0] && x > k - 100) {
+        r.stage[0] = true;
+        r.P1 = P;
+        reached = 0;
+    }
+    if (!r.stage[1] && k - 100 < x && x < k + 100 && P != r.P1) {
+        r.stage[1] = true;
+        r.X1 = linecoordinate(h, x);
+        r.V1 = V;
+        reached = 1;
+    }
+    if (!r.stage[2] && r.V1 - V >= 10) {
+        r.stage[2] = true;
+        r.X2 = linecoordinate(h, x);
+        r.V2 = V;
+        r.P2 = P;
+        reached = 2;
+    }
+    return reached;
 }
 
 std::optional<int32_t> limitcheck(const files::Profile& line, int16_t train_length, int32_t v, int32_t x) {
@@ -170,7 +196,6 @@ int analysetrip(std::FILE* f, const files::TripHeader& h, const files::Profile& 
                 const Progress& progress) {
     r = TripResults{};
     takeheader(h, r);
-    const int64_t k = h.brake_test;  // the picket's path coordinate
     int32_t first = 0, last = 0, previous = 0;
     bool backingup = false, overspeeding = false;
     int64_t heat = 0;  // sum of the over-temperatures
@@ -210,23 +235,7 @@ int analysetrip(std::FILE* f, const files::TripHeader& h, const files::Profile& 
         }
         previous = x;
 
-        // The brake test: the pressure before the picket, its first change within
-        // 100 m of it, and the speed 10 km/h below the speed at that change.
-        if (!r.stage[0] && x > k - 100) {
-            r.stage[0] = true;
-            r.P1 = P;
-        }
-        if (!r.stage[1] && k - 100 < x && x < k + 100 && P != r.P1) {
-            r.stage[1] = true;
-            r.X1 = linecoordinate(h, x);
-            r.V1 = V;
-        }
-        if (!r.stage[2] && r.V1 - V >= 10) {
-            r.stage[2] = true;
-            r.X2 = linecoordinate(h, x);
-            r.V2 = V;
-            r.P2 = P;
-        }
+        braketeststep(h, x, P, V, r);
 
         if (V > h.max_speed) {
             if (!overspeeding) bump(r.overspeed);
@@ -281,4 +290,4 @@ RecordState analyserecord(const char* name, const files::Profile& line, TripResu
     return whole ? RecordState::complete : RecordState::incomplete;
 }
 
-}  // namespace itogan
+}  // namespace results

@@ -1,6 +1,6 @@
 // Keeping trips in the journal: the copy into the folder, the rows of the index,
 // the catching up and the rebuild.
-#include "journal/keep.h"
+#include "keeping/keep.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,13 +11,16 @@
 #include "files/bytes.h"
 #include "files/digest.h"
 #include "files/handoff.h"
+#include "files/inputlog.h"
 #include "files/triprecord.h"
-#include "journal/results.h"
-#include "journal/taskfacts.h"
+#include "files/wholefile.h"
+#include "keeping/judge.h"
+#include "keeping/proof.h"
+#include "keeping/taskfacts.h"
 #include "platform/cp866.h"
 #include "platform/dos.h"
 
-namespace journal {
+namespace keeping {
 
 namespace {
 
@@ -26,17 +29,20 @@ constexpr const char* kNewIndex = "journal.db.new";
 constexpr const char* kOldIndex = "journal.db.old";
 constexpr const char* kRollback = "-journal";  // SQLite's rollback journal beside an index
 
-std::optional<std::string> readbytes(const std::string& name) {
-    std::FILE* f = dos::fopen(name.c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::string bytes;
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    const bool failed = std::ferror(f) != 0;
-    dos::fclose(f);
-    if (failed) return std::nullopt;
-    return bytes;
+std::optional<std::string> readbytes(const std::string& name) { return files::readwhole(name.c_str()); }
+
+// Writes the bytes into a new temporary file of the name and to the disk; false
+// when that cannot be done (nothing is left then). A temporary file of the name
+// is one an interrupted keeping left: its bytes are still where they came from.
+bool writetemp(const std::string& temp, const std::string& bytes) {
+    std::FILE* f = dos::fopen(temp.c_str(), "wbx");
+    if (!f && dos::remove(temp.c_str()) == 0) f = dos::fopen(temp.c_str(), "wbx");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = dos::commit(f) == 0 && ok;
+    ok = dos::fclose(f) == 0 && ok;
+    if (!ok) dos::remove(temp.c_str());
+    return ok;
 }
 
 const unsigned char* data(const std::string& bytes) { return reinterpret_cast<const unsigned char*>(bytes.data()); }
@@ -82,7 +88,7 @@ std::string nameof(const files::TripHeader& h) {
 }
 
 // The brake test's figures alone (the columns an older journal lacks).
-void fillbrake(files::JournalTrip& t, const Results& r) {
+void fillbrake(JournalTrip& t, const Results& r) {
     t.brake_done = r.brake_done;
     t.brake_v1 = r.brake_v1;
     t.brake_p1 = r.brake_p1;
@@ -92,7 +98,7 @@ void fillbrake(files::JournalTrip& t, const Results& r) {
     t.brake_x2 = r.brake_x2;
 }
 
-void fillresults(files::JournalTrip& t, const Results& r) {
+void fillresults(JournalTrip& t, const Results& r) {
     static_cast<Results&>(t) = r;
     t.results = true;
 }
@@ -128,42 +134,65 @@ std::string keptcopyof(const std::string& bytes, const files::TripHeader& h) {
 std::string writekept(const std::string& bytes, const files::TripHeader& h, files::KeptEnd end) {
     if (dos::mkdir(files::kJournalFolder) != 0) return "";
     const std::string temp = files::keptpath(files::keptname(h, end) + ".tmp");
-    // A temporary file of this name is one an interrupted keeping left: the
-    // record it was copied from is still there.
-    std::FILE* f = dos::fopen(temp.c_str(), "wbx");
-    if (!f && dos::remove(temp.c_str()) == 0) f = dos::fopen(temp.c_str(), "wbx");
-    if (!f) return "";
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = dos::commit(f) == 0 && ok;
-    ok = dos::fclose(f) == 0 && ok;
-    if (ok)
-        for (int copy = 1; copy <= kMostCopies; ++copy) {
-            const std::string name = files::keptname(h, end, copy);
-            if (dos::renamenew(temp.c_str(), files::keptpath(name).c_str()) == 0) return name;
-            if (dos::access(files::keptpath(name).c_str(), 0) != 0) break;  // failed for another reason
-        }
+    if (!writetemp(temp, bytes)) return "";
+    for (int copy = 1; copy <= kMostCopies; ++copy) {
+        const std::string name = files::keptname(h, end, copy);
+        if (dos::renamenew(temp.c_str(), files::keptpath(name).c_str()) == 0) return name;
+        if (dos::access(files::keptpath(name).c_str(), 0) != 0) break;  // failed for another reason
+    }
     dos::remove(temp.c_str());
     return "";
 }
 
-// The refill of an upgrade: the digest of the kept file and the brake test's
-// figures that the older journal did not keep.
-void refill(files::JournalTrip& row) {
+// The trip's input log beside its kept record, through a temporary file renamed
+// into place, never over another file: train.log when its header names this
+// trip, or names none (a log broken in its header: every trip begins its log
+// afresh, so it is this trip's, kept to be proved bad). A log of another trip
+// is not this one's.
+void keeplog(const std::string& record, const files::TripHeader& h) {
+    files::InputLog log;
+    if (files::readinputlog(files::kInputLogName, log).fault == files::LogFault::missing) return;
+    if (log.named && !files::logoftrip(log.header, h)) return;
+    const auto bytes = readbytes(files::kInputLogName);
+    const std::string target = files::keptpath(files::keptlogname(record));
+    if (!bytes || dos::access(target.c_str(), 0) == 0) return;
+    const std::string temp = target + ".tmp";
+    if (writetemp(temp, *bytes) && dos::renamenew(temp.c_str(), target.c_str()) != 0) dos::remove(temp.c_str());
+}
+
+// The input log kept beside a kept file, and what driving its trip again says.
+ProofReport fillproof(JournalTrip& t) {
+    const std::string log = files::keptlogname(t.file);
+    t.input_log = dos::access(files::keptpath(log).c_str(), 0) == 0 ? log : "";
+    const ProofReport r = prove(t.file);
+    t.proof = r.proof;
+    t.proof_sample = r.sample;
+    return r;
+}
+
+// The refill of an upgrade: what the older journal did not keep. Version 2:
+// the digest of the kept file and the brake test's figures; version 3: its
+// input log and proof.
+void refill(JournalTrip& row, int from) {
     const auto bytes = readbytes(files::keptpath(row.file));
     if (!bytes) {
-        row.results = false;  // the file is gone: nothing to add
+        if (from < 2) row.results = false;  // the file is gone: nothing to add
+        row.proof = Proof::unchecked;
         return;
     }
-    row.sha256 = files::sha256(*bytes);
-    Results r;
-    if (row.results && tripresults(files::keptpath(row.file), r) == Verdict::judged) fillbrake(row, r);
-    else row.results = false;
+    if (from < 2) {
+        row.sha256 = files::sha256(*bytes);
+        Results r;
+        if (row.results && tripresults(files::keptpath(row.file), r) == Verdict::judged) fillbrake(row, r);
+        else row.results = false;
+    }
+    fillproof(row);
 }
 
 // The rows of the kept files not in the list of names given.
-std::vector<files::JournalTrip> describemissing(const std::vector<std::string>& indexed) {
+std::vector<JournalTrip> describemissing(const std::vector<std::string>& indexed) {
     const std::set<std::string> known(indexed.begin(), indexed.end());
-    std::vector<files::JournalTrip> rows;
+    std::vector<JournalTrip> rows;
     for (auto& name : keptfiles()) {
         if (known.count(name)) continue;
         const auto bytes = readbytes(files::keptpath(name));
@@ -175,12 +204,12 @@ std::vector<files::JournalTrip> describemissing(const std::vector<std::string>& 
 
 }  // namespace
 
-files::JournalState openjournal(files::JournalDb& db, bool check) {
-    return db.open(files::kJournalDbName, refill, check);
+JournalState openjournal(JournalDb& db, bool check) {
+    return db.open(kJournalDbName, refill, check);
 }
 
-files::JournalTrip describe(const std::string& file, const std::string& bytes, files::KeptEnd end) {
-    files::JournalTrip t;
+JournalTrip describe(const std::string& file, const std::string& bytes, files::KeptEnd end) {
+    JournalTrip t;
     const files::TripHeader h = headerof(bytes);
     t.file = file;
     t.sha256 = files::sha256(bytes);
@@ -201,6 +230,7 @@ files::JournalTrip describe(const std::string& file, const std::string& bytes, f
     t.ending = files::keptendword(end);
     Results r;
     if (tripresults(files::keptpath(file), r) == Verdict::judged) fillresults(t, r);
+    fillproof(t);
     return t;
 }
 
@@ -209,9 +239,9 @@ KeepReport keeplasttrip() {
     const auto bytes = readbytes(files::kTripRecordName);
     if (!bytes || bytes->size() < static_cast<std::size_t>(files::kHeaderBytes)) return report;
     const files::TripHeader h = headerof(*bytes);
-    files::JournalDb db;
+    JournalDb db;
     report.index = openjournal(db);
-    const bool indexed = report.index == files::JournalState::ok;
+    const bool indexed = report.index == JournalState::ok;
     if (indexed && db.hasdigest(files::sha256(*bytes))) {
         report.kept = Kept::already;
         return report;
@@ -228,21 +258,34 @@ KeepReport keeplasttrip() {
         }
     }
     report.file = name;
+    keeplog(name, h);
     if (indexed) {
-        files::JournalTrip row = describe(name, *bytes, files::keptendofname(name));
+        JournalTrip row = describe(name, *bytes, files::keptendofname(name));
         report.index = db.add(row);
     }
     return report;
 }
 
-files::JournalState catchup() {
+JournalState catchup() {
     // Without kept files there is nothing to catch up: no index is made for it.
-    if (keptfiles().empty()) return files::JournalState::ok;
-    files::JournalDb db;
-    files::JournalState s = openjournal(db);
-    if (s != files::JournalState::ok) return s;
+    if (keptfiles().empty()) return JournalState::ok;
+    JournalDb db;
+    JournalState s = openjournal(db);
+    if (s != JournalState::ok) return s;
     for (auto& row : describemissing(db.files()))
-        if ((s = db.add(row)) != files::JournalState::ok) return s;
+        if ((s = db.add(row)) != JournalState::ok) return s;
+    return s;
+}
+
+JournalState verifyall(const std::function<void(const std::string& file, const ProofReport& r)>& report) {
+    JournalDb db;
+    const JournalState s = openjournal(db);
+    for (auto& name : keptfiles()) {
+        JournalTrip row;
+        row.file = name;
+        report(name, fillproof(row));
+        if (s == JournalState::ok) db.setproof(row);
+    }
     return s;
 }
 
@@ -252,31 +295,31 @@ RebuildReport rebuild() {
     dos::remove(kNewIndex);
     dos::remove((std::string(kNewIndex) + kRollback).c_str());
     {
-        files::JournalDb db;
+        JournalDb db;
         report.state = db.open(kNewIndex);
-        if (report.state != files::JournalState::ok) return report;
-        std::vector<files::JournalTrip> rows = describemissing({});
+        if (report.state != JournalState::ok) return report;
+        std::vector<JournalTrip> rows = describemissing({});
         report.state = db.addall(rows);
-        if (report.state != files::JournalState::ok) return report;
+        if (report.state != JournalState::ok) return report;
         for (auto& r : rows) report.trips += r.id != 0;
     }
-    if (dos::access(files::kJournalDbName, 0) == 0) {
+    if (dos::access(kJournalDbName, 0) == 0) {
         // The old index and its rollback journal go aside together: a rollback
         // journal left beside the new index would be played into it.
         for (int copy = 1; copy <= kMostCopies && report.aside.empty(); ++copy) {
             const std::string aside = copy == 1 ? kOldIndex : std::string(kOldIndex) + "-" + std::to_string(copy);
             if (dos::access(aside.c_str(), 0) == 0) continue;
-            if (dos::renamenew(files::kJournalDbName, aside.c_str()) == 0) report.aside = aside;
+            if (dos::renamenew(kJournalDbName, aside.c_str()) == 0) report.aside = aside;
         }
         if (report.aside.empty()) {
-            report.state = files::JournalState::failed;
+            report.state = JournalState::failed;
             return report;
         }
-        const std::string rollback = std::string(files::kJournalDbName) + kRollback;
+        const std::string rollback = std::string(kJournalDbName) + kRollback;
         if (dos::access(rollback.c_str(), 0) == 0) dos::renamenew(rollback.c_str(), (report.aside + kRollback).c_str());
     }
-    if (dos::renamenew(kNewIndex, files::kJournalDbName) != 0) report.state = files::JournalState::failed;
+    if (dos::renamenew(kNewIndex, kJournalDbName) != 0) report.state = JournalState::failed;
     return report;
 }
 
-}  // namespace journal
+}  // namespace keeping
