@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "analysis/results.h"
+#include "results/results.h"
 #include "analysis/screens.h"
 #include "analysis/texts.h"
 #include "kit/kit.h"
@@ -48,23 +48,23 @@ int itogan_main(int argc, char** argv) {
 
     std::unique_ptr<files::Profile> line(new (std::nothrow) files::Profile);
     if (!line) profilefailure(texts::kNoLimitMemory, 10);
-    if (files::Fault fault = readline(*line)) profilefailure(fault.message, 0);
+    if (files::Fault fault = results::readline(*line)) profilefailure(fault.message, 0);
 
     analysisscreen();
-    TripResults results;
-    const bool complete = hasheader && analysetrip(record, header, *line, results, showcount) == 0;
+    results::TripResults trip;
+    const bool complete = hasheader && results::analysetrip(record, header, *line, trip, showcount) == 0;
     dos::fclose(record);
     if (!complete) {
         incompletescreen();
         return 0;
     }
 
-    shortreport(results);
+    shortreport(trip);
     for (;;) {
         const int key = readkey();
         if (key == keys::kF3) {
-            printreport(results);
-            shortreport(results);
+            printreport(trip);
+            shortreport(trip);
         } else if (key == keys::kEsc) {
             break;
         }

@@ -27,16 +27,16 @@ std::string format(const char* fmt, ...) {
     return out;
 }
 
-std::string tripline(const TripResults& r) {
+std::string tripline(const results::TripResults& r) {
     return format(kTripLine, r.name, r.day, r.month, r.year, r.distance_km, r.distance_m, r.task);
 }
 
-std::string timeline(const TripResults& r) {
+std::string timeline(const results::TripResults& r) {
     return format(kTimeLine, r.start_hour, r.start_minute, r.start_second, r.end_hour, r.end_minute,
                   r.end_second);
 }
 
-std::string fullreport(const TripResults& r) {
+std::string fullreport(const results::TripResults& r) {
     auto item = [](ItemRow i) { return kItem[i].print; };
     std::string out = paper::kTitle;
     out += paper::kUnderline;

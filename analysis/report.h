@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/results.h"
+#include "results/results.h"
 
 namespace itogan {
 
@@ -20,10 +20,10 @@ KmM kmm(int32_t line);
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // "… проехал … по заданию N …" and "Поездка проводилась с … по …".
-std::string tripline(const TripResults& r);
-std::string timeline(const TripResults& r);
+std::string tripline(const results::TripResults& r);
+std::string timeline(const results::TripResults& r);
 
 // The full report, as printed.
-std::string fullreport(const TripResults& r);
+std::string fullreport(const results::TripResults& r);
 
 }  // namespace itogan

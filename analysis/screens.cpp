@@ -110,7 +110,7 @@ void keyline() {
     centred(25, kKeyLine);
 }
 
-void shortreport(const TripResults& r) {
+void shortreport(const results::TripResults& r) {
     using namespace texts::screen;
     const KmM picket = kmm(r.picket);
     keyline();
@@ -167,7 +167,7 @@ void printtrouble(const spool::Answer& answer) {
 
 }  // namespace
 
-void printreport(const TripResults& r) {
+void printreport(const results::TripResults& r) {
     titledscreen();
     textcolor(kWhite);
     centred(8, kAttention, true);

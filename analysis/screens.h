@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "analysis/results.h"
+#include "results/results.h"
 
 namespace itogan {
 
@@ -28,8 +28,8 @@ void showcount(int32_t samples);
 // The record ended before its end marker; waits for a key.
 void incompletescreen();
 void keyline();
-void shortreport(const TripResults& r);
+void shortreport(const results::TripResults& r);
 // The confirmation screen; unless Esc, the full report to the printer as one job.
-void printreport(const TripResults& r);
+void printreport(const results::TripResults& r);
 
 }  // namespace itogan

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "analysis/results.h"
+#include "results/results.h"
 #include "analysis/screens.h"
 #include "platform/backend.h"
 #include "platform/display.h"
@@ -101,12 +101,12 @@ void BM_AnalyseTrip(benchmark::State& state) {
         display::settext();
         itogan::analysisscreen();
     }
-    const itogan::Progress progress = onscreen ? itogan::Progress(itogan::showcount) : itogan::Progress();
+    const results::Progress progress = onscreen ? results::Progress(itogan::showcount) : results::Progress();
     auto line = std::make_unique<files::Profile>();
-    itogan::TripResults results;
+    results::TripResults results;
     for (auto _ : state) {
-        if (itogan::readline(*line) || itogan::analyserecord(files::kTripRecordName, *line, results, progress) !=
-                                           itogan::RecordState::complete) {
+        if (results::readline(*line) || results::analyserecord(files::kTripRecordName, *line, results, progress) !=
+                                           results::RecordState::complete) {
             state.SkipWithError("the trip could not be analysed");
             break;
         }

@@ -10,15 +10,15 @@
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "sim/cab/console.h"
-#include "sim/cab/controls.h"
 #include "sim/cab/track.h"
+#include "sim/core/core.h"
 #include "sim/data/consist.h"
 #include "sim/data/profile.h"
 #include "sim/physics/brakes.h"
+#include "sim/physics/controls.h"
 #include "sim/physics/leader.h"
 #include "sim/physics/loco.h"
 #include "sim/physics/train.h"
-#include "sim/run/run.h"
 
 #ifndef BINARY_DIR
 #define BINARY_DIR "."
@@ -74,7 +74,7 @@ void BM_updateconsole(benchmark::State& state) {
         loco.I[SLIPPING] = current;
         loco.E[SLIPPING] = emf;
         train.path_coordinate += v * 0.1;
-        if (++steps % 30 == 0) run.seconds = static_cast<int16_t>((run.seconds + 3) % 60);
+        if (++steps % 30 == 0) core.seconds = static_cast<int16_t>((core.seconds + 3) % 60);
         if (current > 1400) current = 600, emf = 500;
         updateconsole();
     }

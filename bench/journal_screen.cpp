@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "files/journaldb.h"
+#include "keeping/index.h"
 #include "journal/screen.h"
 #include "platform/cp866.h"
 #include "platform/keys.h"
@@ -23,13 +23,13 @@ const std::string& folder() {
     static const std::string path = [] {
         char tmpl[] = "/tmp/trainsim-bench-journal-XXXXXX";
         std::string p = mkdtemp(tmpl);
-        files::JournalDb db;
+        keeping::JournalDb db;
         db.open(p + "/journal.db");
         const char* surnames[] = {"Иванов", "Петров", "Сидоров", "Кузнецов", "Смирнов",
                                   "Попов",  "Соколов", "Лебедев", "Козлов",  "Новиков"};
-        std::vector<files::JournalTrip> trips(kTrips);
+        std::vector<keeping::JournalTrip> trips(kTrips);
         for (int i = 0; i < kTrips; ++i) {
-            files::JournalTrip& t = trips[i];
+            keeping::JournalTrip& t = trips[i];
             char stamp[32];
             std::snprintf(stamp, sizeof stamp, "20%02d-%02d-%02d %02d:%02d:00", 20 + i / 2000, 1 + i / 170 % 12,
                           1 + i / 6 % 28, 8 + i % 10, i % 60);

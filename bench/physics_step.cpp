@@ -2,17 +2,17 @@
 // brakes) for the longest train: 19 mass groups, 150 cars.
 #include <benchmark/benchmark.h>
 
-#include "sim/cab/controls.h"
+#include "sim/core/core.h"
 #include "sim/data/consist.h"
 #include "sim/data/profile.h"
 #include "sim/data/supply.h"
 #include "sim/data/task.h"
 #include "sim/physics/brakes.h"
 #include "sim/physics/catenary.h"
+#include "sim/physics/controls.h"
 #include "sim/physics/fixed.h"
 #include "sim/physics/loco.h"
 #include "sim/physics/train.h"
-#include "sim/run/run.h"
 
 using namespace vodim;
 
@@ -25,7 +25,7 @@ struct Snapshot {
     BrakeState brakes;
     LocoState loco;
     RegenState regen;
-    RunState run;
+    CoreState core;
     ControlState controls;
     CatenaryState catenary;
 };
@@ -41,7 +41,7 @@ Snapshot startstate() {
     resetprofile();
     resetsupply();
     resettask();
-    run = RunState{};
+    core = CoreState{};
     controls = ControlState{};
 
     task.sections = 2;
@@ -88,7 +88,7 @@ Snapshot startstate() {
     train.speed = 15;
     profileforces();
 
-    return {train, brakes, loco, regen, run, controls, catenary};
+    return {train, brakes, loco, regen, core, controls, catenary};
 }
 
 void restore(const Snapshot& s) {
@@ -96,21 +96,17 @@ void restore(const Snapshot& s) {
     brakes = s.brakes;
     loco = s.loco;
     regen = s.regen;
-    run = s.run;
+    core = s.core;
     controls = s.controls;
     catenary = s.catenary;
 }
 
 // One simulation step as the main loop makes it, without the cab and pacing.
 void physicsstep() {
-    const long double n = static_cast<long double>(task.sections);
-    const long double M1 = static_cast<long double>(train.M[1]);
-    const long double F = static_cast<long double>(run.locomotive_force);
-    const long double F1 = static_cast<long double>(train.C[1]);
-    const float a = static_cast<float>(((M1 - 95.0L * n) * F / 250000.0L + F1 * 95.0L * n / 250000.0L) / (M1 * n));
+    const float a = sectionload();
     const double force = locostep(static_cast<int16_t>(task.sections), train.speed, a, train.head_grade,
-                                  brakes.loco_shoe_force, task.adhesion, run.traction_cut, run.electric_brake_block);
-    run.locomotive_force = trunc32(force * 500000);
+                                  brakes.loco_shoe_force, task.adhesion, core.traction_cut, core.electric_brake_block);
+    train.locomotive_force = trunc32(force * 500000);
     trainstep();
     airbrakestep();
 }

@@ -3,7 +3,7 @@
 // the bytes say, and the counts and lists keep inside their tables.
 #include <memory>
 
-#include "analysis/results.h"
+#include "results/results.h"
 #include "files/profile.h"
 #include "files/triprecord.h"
 #include "fuzz/support/harness.h"
@@ -29,15 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::InFolder here;
     const std::size_t mark = dos::openfiles();
     fuzzing::put(files::kTripRecordName, data, size);
-    auto results = std::make_unique<itogan::TripResults>();
-    const itogan::RecordState state = itogan::analyserecord(files::kTripRecordName, profile, *results);
-    const itogan::TripResults& r = *results;
-    fuzzing::require(state != itogan::RecordState::missing, "a record that is there is read");
+    auto results = std::make_unique<results::TripResults>();
+    const results::RecordState state = results::analyserecord(files::kTripRecordName, profile, *results);
+    const results::TripResults& r = *results;
+    fuzzing::require(state != results::RecordState::missing, "a record that is there is read");
     fuzzing::require(r.samples >= 0 && r.slip_samples >= 0 && r.slip_samples <= r.samples, "sample counts hold");
-    fuzzing::require(r.limit_count >= 0 && r.limit_count <= itogan::kListRoom, "the limit list keeps its room");
-    fuzzing::require(r.signal_count >= 0 && r.signal_count <= itogan::kListRoom, "the signal list keeps its room");
-    fuzzing::require(r.tension_count >= 0 && r.tension_count <= itogan::kListRoom, "the tensile list keeps its room");
-    fuzzing::require(r.compression_count >= 0 && r.compression_count <= itogan::kListRoom,
+    fuzzing::require(r.limit_count >= 0 && r.limit_count <= results::kListRoom, "the limit list keeps its room");
+    fuzzing::require(r.signal_count >= 0 && r.signal_count <= results::kListRoom, "the signal list keeps its room");
+    fuzzing::require(r.tension_count >= 0 && r.tension_count <= results::kListRoom, "the tensile list keeps its room");
+    fuzzing::require(r.compression_count >= 0 && r.compression_count <= results::kListRoom,
                      "the compressive list keeps its room");
     fuzzing::require(static_cast<std::size_t>(r.samples) <= size / files::kSampleBytes + 1,
                      "no sample more than the file holds");

@@ -37,7 +37,7 @@ std::string number(double v, const char* f) {
 
 }  // namespace
 
-std::string csvtext(const std::vector<files::JournalTrip>& trips) {
+std::string csvtext(const std::vector<keeping::JournalTrip>& trips) {
     std::string out = "\xEF\xBB\xBF";
     auto row = [&](const std::vector<std::string>& fields) {
         for (std::size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + field(fields[i]);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "files/journaldb.h"
+#include "keeping/index.h"
 
 namespace journal {
 
-std::string csvtext(const std::vector<files::JournalTrip>& trips);
+std::string csvtext(const std::vector<keeping::JournalTrip>& trips);
 
 }  // namespace journal

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "journal/csv.h"
-#include "journal/keep.h"
+#include "keeping/keep.h"
 #include "journal/screen.h"
 #include "platform/programs.h"
 
@@ -22,12 +22,12 @@ int usage() {
 }
 
 int csv(const char* path) {
-    files::JournalDb db;
-    files::JournalState s = openjournal(db);
-    std::vector<files::JournalTrip> trips;
-    if (s == files::JournalState::ok) s = db.trips(trips);
-    if (s != files::JournalState::ok) {
-        std::fprintf(stderr, "journal: %s\n", files::journalstatetext(s));
+    keeping::JournalDb db;
+    keeping::JournalState s = keeping::openjournal(db);
+    std::vector<keeping::JournalTrip> trips;
+    if (s == keeping::JournalState::ok) s = db.trips(trips);
+    if (s != keeping::JournalState::ok) {
+        std::fprintf(stderr, "journal: %s\n", keeping::journalstatetext(s));
         return kBadUse;
     }
     const std::string text = csvtext(trips);
@@ -44,9 +44,9 @@ int csv(const char* path) {
 }
 
 int rebuildindex() {
-    const RebuildReport r = journal::rebuild();
-    if (r.state != files::JournalState::ok) {
-        std::fprintf(stderr, "journal: %s\n", files::journalstatetext(r.state));
+    const keeping::RebuildReport r = keeping::rebuild();
+    if (r.state != keeping::JournalState::ok) {
+        std::fprintf(stderr, "journal: %s\n", keeping::journalstatetext(r.state));
         return kBadUse;
     }
     std::printf("journal: journal.db made anew from %d trips in journal/", r.trips);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "files/journalname.h"
-#include "journal/keep.h"
+#include "keeping/keep.h"
 #include "journal/texts.h"
 #include "kit/kit.h"
 #include "platform/conio.h"
@@ -116,23 +116,23 @@ const Entry* selectedentry() {
 }
 
 // A count of violations: yellow when there were any, "-" without results.
-void count(int col, int row, const files::JournalTrip& t, int n, bool marked) {
+void count(int col, int row, const keeping::JournalTrip& t, int n, bool marked) {
     const unsigned char attr = marked ? kMarked : n > 0 ? kYellow : kGrey;
     put(col, row, t.results ? format("%3d", n) : "  -", attr);
 }
 
-void ending(int col, int row, const files::JournalTrip& t, int width, bool marked) {
+void ending(int col, int row, const keeping::JournalTrip& t, int width, bool marked) {
     const files::KeptEnd e = files::keptendofword(t.ending);
     const unsigned char attr = marked ? kMarked : e == files::KeptEnd::incomplete ? kRed : kGrey;
     put(col, row, fit(endingtext(e), width), attr);
 }
 
-std::string distance(const files::JournalTrip& t, int width) {
+std::string distance(const keeping::JournalTrip& t, int width) {
     return t.results ? format("%*.1f", width, t.distance / 1000.0) : format("%*s", width, "-");
 }
 
 // The counts of violations of a row, six columns of four from col.
-void counts(int col, int row, const files::JournalTrip& t, bool marked) {
+void counts(int col, int row, const keeping::JournalTrip& t, bool marked) {
     const int n[] = {t.limits, t.signals, t.backing, t.overspeed, t.tensile, t.compressive};
     for (int i = 0; i < 6; ++i) {
         put(col + 4 * i, row, " ", marked ? kMarked : kGrey);
@@ -140,7 +140,7 @@ void counts(int col, int row, const files::JournalTrip& t, bool marked) {
     }
 }
 
-int violations(const files::JournalTrip& t) {
+int violations(const keeping::JournalTrip& t) {
     return t.limits + t.signals + t.backing + t.overspeed + t.tensile + t.compressive;
 }
 
@@ -149,7 +149,7 @@ int violations(const files::JournalTrip& t) {
 void details() {
     const Entry* e = selectedentry();
     if (!e) return;
-    const files::JournalTrip& t = e->trip;
+    const keeping::JournalTrip& t = e->trip;
     // The short name of a task names it as a rule ("Задание 1. ..."); without
     // the task file, its number.
     std::string task = e->task_name->shown.empty() ? format(kTaskLine, t.task) : e->task_name->shown;
@@ -204,7 +204,7 @@ void drawlist() {
         const int i = v.list.first + r;
         if (i >= static_cast<int>(v.shown.size())) break;
         const Entry& e = v.all[v.shown[i]];
-        const files::JournalTrip& t = e.trip;
+        const keeping::JournalTrip& t = e.trip;
         const bool marked = i == v.list.selected;
         const int row = kFirstListRow + r;
         const std::string left = " " + dayof(t.started) + " " + timeof(t.started) + " " + fit(e.name->shown, 16) + " " +
@@ -238,7 +238,7 @@ void drawhistory() {
     for (int r = 0; r < kListRows; ++r) {
         const int i = v.past.first + r;
         if (i >= static_cast<int>(v.history.size())) break;
-        const files::JournalTrip& t = v.all[v.history[i]].trip;
+        const keeping::JournalTrip& t = v.all[v.history[i]].trip;
         const bool marked = i == v.past.selected;
         const unsigned char a = marked ? kMarked : kGrey;
         const int row = kFirstListRow + r;
@@ -257,19 +257,19 @@ void drawhistory() {
     hints(kHistoryHints, kHistoryHintCount);
 }
 
-bool indexerror(files::JournalState state) {
+bool indexerror(keeping::JournalState state) {
     frame(kListTitle);
     put(1, 3, "", kFrame);
-    const char* what = state == files::JournalState::damaged  ? kDamaged
-                       : state == files::JournalState::locked ? kLocked
-                       : state == files::JournalState::newer  ? kNewer
+    const char* what = state == keeping::JournalState::damaged  ? kDamaged
+                       : state == keeping::JournalState::locked ? kLocked
+                       : state == keeping::JournalState::newer  ? kNewer
                                                               : kCannotOpen;
     auto centred = [](int row, const char* text, unsigned char attr) {
         put((kCols - static_cast<int>(std::strlen(text))) / 2, row, text, attr);
     };
     centred(6, kErrorTitle, kWhite);
     centred(10, what, kWhite);
-    const bool rebuildable = state == files::JournalState::damaged;
+    const bool rebuildable = state == keeping::JournalState::damaged;
     if (rebuildable) {
         centred(12, kRebuildOffer1, kWhite);
         centred(13, kRebuildOffer2, kWhite);
@@ -279,7 +279,7 @@ bool indexerror(files::JournalState state) {
         const int key = readkey();
         if (key == keys::kEsc) return false;
         if (rebuildable && key == keys::kEnter) {
-            rebuild();  // opened again: a rebuild that failed shows the error again
+            keeping::rebuild();  // opened again: a rebuild that failed shows the error again
             return true;
         }
     }
@@ -328,13 +328,13 @@ bool screenkey(int key) {
     return true;
 }
 
-files::JournalState loadjournal() {
-    files::JournalDb db;
+keeping::JournalState loadjournal() {
+    keeping::JournalDb db;
     // The screen reads every trip: a broken page of them shows as it reads.
-    files::JournalState state = openjournal(db, false);
-    std::vector<files::JournalTrip> trips;
-    if (state == files::JournalState::ok) state = db.trips(trips);
-    if (state == files::JournalState::ok) loadview(screen.view, std::move(trips));
+    keeping::JournalState state = keeping::openjournal(db, false);
+    std::vector<keeping::JournalTrip> trips;
+    if (state == keeping::JournalState::ok) state = db.trips(trips);
+    if (state == keeping::JournalState::ok) loadview(screen.view, std::move(trips));
     return state;
 }
 
@@ -344,7 +344,7 @@ int runscreen() {
         return 1;
     }
     _setcursortype(_NOCURSOR);
-    for (files::JournalState state; (state = loadjournal()) != files::JournalState::ok;)
+    for (keeping::JournalState state; (state = loadjournal()) != keeping::JournalState::ok;)
         if (!indexerror(state)) return 1;
     for (;;) {
         if (screen.page == Page::list) drawlist();

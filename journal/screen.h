@@ -4,7 +4,7 @@
 // report and graphs started from either.
 #pragma once
 
-#include "files/journaldb.h"
+#include "keeping/index.h"
 #include "journal/view.h"
 
 namespace journal {
@@ -30,12 +30,12 @@ void drawlist();
 void drawhistory();
 // The screen for an index that cannot be read: Enter on a damaged one rebuilds
 // it (true: open it again), Esc leaves (false).
-bool indexerror(files::JournalState state);
+bool indexerror(keeping::JournalState state);
 // Acts on one key of the page in force; false when the key leaves the screen.
 bool screenkey(int key);
 
 // Reads every trip of the working folder's index into the screen's view.
-files::JournalState loadjournal();
+keeping::JournalState loadjournal();
 // Opens the index, shows the list and runs the keys until Esc; the exit code.
 int runscreen();
 

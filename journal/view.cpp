@@ -37,7 +37,7 @@ std::string lowercase(const std::string& s) {
     return out;
 }
 
-void loadview(View& v, std::vector<files::JournalTrip>&& trips) {
+void loadview(View& v, std::vector<keeping::JournalTrip>&& trips) {
     v.all.clear();
     v.texts.clear();
     v.all.reserve(trips.size());

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "files/journaldb.h"
+#include "keeping/index.h"
 
 namespace journal {
 
@@ -21,7 +21,7 @@ struct Text {
 };
 
 struct Entry {
-    files::JournalTrip trip;
+    keeping::JournalTrip trip;
     const Text* name = nullptr;       // the trainee
     const Text* task_name = nullptr;  // the task's short name
 };
@@ -47,7 +47,7 @@ struct View {
 std::string lowercase(const std::string& cp866);
 
 // Takes the trips (newest first) and shows all of them.
-void loadview(View& v, std::vector<files::JournalTrip>&& trips);
+void loadview(View& v, std::vector<keeping::JournalTrip>&& trips);
 // The trips that pass both filters: the name filter is a part of the trainee's
 // name; the task filter a task number when it is all digits, else a part of the
 // task's short name; both ignore case. The cursor stays on the trip it was on

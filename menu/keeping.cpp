@@ -1,6 +1,6 @@
 // The menu's keeping of trips in the journal: after each trip, and at the
 // menu's start for a trip that never came back to it; what went wrong is said.
-#include "journal/keep.h"
+#include "keeping/keep.h"
 #include "menu/lador.h"
 #include "platform/cp866.h"
 
@@ -15,7 +15,7 @@ void notkept() {
     notice("   ПОЕЗДКА НЕ СОХРАНЕНА В ЖУРНАЛЕ"_cp, rows, 6);
 }
 
-void notindexed(files::JournalState s) {
+void notindexed(keeping::JournalState s) {
     const char* const damaged[] = {" Файл journal.db поврежден."_cp, " Поездки сохранены в папке journal."_cp,
                                    " Восстановить журнал можно в режиме"_cp, " ЖУРНАЛ ПОЕЗДОК или командой"_cp,
                                    " journal --rebuild."_cp};
@@ -26,9 +26,9 @@ void notindexed(files::JournalState s) {
     const char* const failed[] = {" Файл journal.db не удается"_cp, " записать: проверьте права доступа"_cp,
                                   " и свободное место на диске."_cp, " Поездки сохранены в папке journal."_cp,
                                   ""};
-    const char* const* lines = s == files::JournalState::damaged  ? damaged
-                               : s == files::JournalState::locked ? locked
-                               : s == files::JournalState::newer  ? newer
+    const char* const* lines = s == keeping::JournalState::damaged  ? damaged
+                               : s == keeping::JournalState::locked ? locked
+                               : s == keeping::JournalState::newer  ? newer
                                                                   : failed;
     const char* rows[7];
     int16_t n = 0;
@@ -42,11 +42,11 @@ void notindexed(files::JournalState s) {
 }  // namespace
 
 void keeptrip(bool atstart) {
-    const files::JournalState before = atstart ? journal::catchup() : files::JournalState::ok;
-    const journal::KeepReport r = journal::keeplasttrip();
-    if (r.kept == journal::Kept::notkept) return notkept();
-    const files::JournalState index = r.kept == journal::Kept::none ? before : r.index;
-    if (index != files::JournalState::ok) notindexed(index);
+    const keeping::JournalState before = atstart ? keeping::catchup() : keeping::JournalState::ok;
+    const keeping::KeepReport r = keeping::keeplasttrip();
+    if (r.kept == keeping::Kept::notkept) return notkept();
+    const keeping::JournalState index = r.kept == keeping::Kept::none ? before : r.index;
+    if (index != keeping::JournalState::ok) notindexed(index);
 }
 
 }  // namespace lador

@@ -12,9 +12,9 @@
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/pcx.h"
-#include "sim/cab/controls.h"
 #include "sim/cab/mouse.h"
 #include "sim/cab/numbertext.h"
+#include "sim/core/core.h"
 #include "sim/data/consist.h"
 #include "sim/data/profile.h"
 #include "sim/physics/brakes.h"
@@ -22,7 +22,6 @@
 #include "sim/physics/leader.h"
 #include "sim/physics/loco.h"
 #include "sim/physics/train.h"
-#include "sim/run/run.h"
 
 namespace vodim {
 
@@ -288,15 +287,15 @@ void updateconsole() {
     readout(EQUALIZING_RESERVOIR, brakes.E);
     setfillstyle(SOLID_FILL, BLACK);
 
-    // The lamps; the slip relay steps once here.
+    // The lamps; the slip lamp as the step's slip relay left it.
     lamp(ZERO_LAMP, (c.main_handle == 1 && c.brake_handle == 0) || c.main_switch == 0);
     lamp(SWITCH_LAMP, c.main_switch == 0);
     lamp(RUNNING_LAMP, c.controller_position == 0 || c.controller_position % 4 == 1);
-    lamp(SLIP_LAMP, sliprelay() != 0);
+    lamp(SLIP_LAMP, loco.slip_lamp != 0);
     lamp(SANDING_LAMP, c.sanding != 0);
 
     // The largest coupler force of the last 3 s, tf.
-    const double force = run.largest_force / static_cast<double>(kForceUnitsPerTonne);
+    const double force = core.largest_force / static_cast<double>(kForceUnitsPerTonne);
     if (force != s.force_shown) {
         char text[32];
         numbertext(text, sizeof text, "%+4.0f", force);
@@ -323,12 +322,12 @@ void updateconsole() {
     }
 
     // The clock.
-    if (run.seconds != s.seconds_shown) {
+    if (core.seconds != s.seconds_shown) {
         char text[32];
-        std::snprintf(text, sizeof text, "%2d:%2d:%2d", run.hours, run.minutes, run.seconds);
+        std::snprintf(text, sizeof text, "%2d:%2d:%2d", core.hours, core.minutes, core.seconds);
         int16_t width = 0;
         textreadout(kClockPlace, width, text, s.clock_text);
-        s.seconds_shown = run.seconds;
+        s.seconds_shown = core.seconds;
     }
 
     // The handle marks.
@@ -364,8 +363,8 @@ void drawforcepanel() {
     int16_t rows[kForcePoints + 1];
     rows[0] = trunc16(kForceZero - train.C[0] / static_cast<double>(kForcePerRow));
     for (int k = 1; k <= n; ++k) rows[k] = low16(sub32(kForceZero, div32(train.C[k], kForcePerRow)));
-    const bool marked = run.largest_index >= 1 && run.largest_index <= n;
-    rows[n + 1] = static_cast<int16_t>(marked ? run.largest_index : -1);
+    const bool marked = core.largest_index >= 1 && core.largest_index <= n;
+    rows[n + 1] = static_cast<int16_t>(marked ? core.largest_index : -1);
     if (graphshown(rows, static_cast<int16_t>(n + 2), s.force_rows, s.force_rows_count, marked ? LIGHTRED : LIGHTCYAN))
         return;
     const GraphRows inked = graphrows(rows, n + 1, kForceTop, kForceRestoreBottom, s.force_inked);
@@ -377,7 +376,7 @@ void drawforcepanel() {
         const int x1 = s.force_x[k - 1], x2 = s.force_x[k] - 1;
         graphline(x1, y_prev, x2, y, kForceTop, BLUE, THICK_WIDTH);
         graphline(x1, y_prev, x2, y, kForceTop, LIGHTCYAN, NORM_WIDTH);
-        if (k == run.largest_index) {
+        if (k == core.largest_index) {
             mark_x = s.force_x[k];
             mark_y = y;
         }

@@ -3,9 +3,9 @@
 #include "sim/data/consist.h"
 
 #include "platform/dos.h"
+#include "sim/data/fatal.h"
 #include "sim/data/task.h"
 #include "sim/physics/train.h"
-#include "sim/run/fatal.h"
 
 namespace vodim {
 

@@ -3,8 +3,8 @@
 #include "sim/data/profile.h"
 
 #include "platform/dos.h"
+#include "sim/data/fatal.h"
 #include "sim/physics/fixed.h"
-#include "sim/run/fatal.h"
 
 namespace vodim {
 

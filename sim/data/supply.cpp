@@ -3,13 +3,13 @@
 #include "sim/data/supply.h"
 
 #include "platform/dos.h"
+#include "sim/data/fatal.h"
 #include "sim/data/profile.h"
 #include "sim/data/task.h"
 #include "sim/physics/catenary.h"
 #include "sim/physics/fixed.h"
 #include "sim/physics/leader.h"
 #include "sim/physics/train.h"
-#include "sim/run/fatal.h"
 
 namespace vodim {
 

@@ -3,10 +3,9 @@
 #include "sim/data/task.h"
 
 #include "platform/dos.h"
+#include "sim/data/fatal.h"
 #include "sim/data/profile.h"
 #include "sim/physics/train.h"
-#include "sim/run/fatal.h"
-#include "sim/run/run.h"
 
 namespace vodim {
 
@@ -19,9 +18,6 @@ void resettask() {
 
 void readtask(int16_t number) {
     resettask();
-    run.hours = 0;
-    run.minutes = 0;
-    run.seconds = 0;
     train.speed_unit = 2e-7;
 
     char name[16];

@@ -26,7 +26,7 @@ extern TaskData task;
 // Back to the start values; closes a task file left open.
 void resettask();
 // Reads "trz.NNN" for the task number and checks each value's range; sets the
-// simulated clock to 00:00:00 and the train model's speed unit.
+// train model's speed unit (the core's start sets the simulated clock with it).
 void readtask(int16_t number);
 // Checks the positions against the profile, sets the head's path coordinate and
 // converts the positions to metres (after readprofile).

@@ -2,9 +2,9 @@
 // group brake forces and the locomotive's direct-acting brake.
 #include "sim/physics/brakes.h"
 
-#include "sim/cab/controls.h"
 #include "sim/data/consist.h"
 #include "sim/data/task.h"
+#include "sim/physics/controls.h"
 #include "sim/physics/fixed.h"
 #include "sim/physics/train.h"
 

@@ -36,7 +36,7 @@ void resetbrakes();
 // One step of the air brakes, after the train step.
 void airbrakestep();
 
-// What the main loop's interlocks read and set.
+// What the core's interlocks read and set.
 double pipepressure();                 // atm, p[1]: the pipe at the locomotive's group
 double lococylinderpressure();         // atm, PL
 void setlococylinderpressure(double atm);

@@ -1,11 +1,10 @@
 // The leader's run, the signal indices and aspects, the stop at danger, the collision.
 #include "sim/physics/leader.h"
 
-#include "sim/cab/controls.h"
-#include "sim/cab/track.h"
 #include "sim/data/profile.h"
 #include "sim/data/supply.h"
 #include "sim/physics/catenary.h"
+#include "sim/physics/controls.h"
 #include "sim/physics/train.h"
 
 namespace vodim {
@@ -23,11 +22,11 @@ int16_t aspectfor(int d) {
     }
 }
 
-LeaderEvent leaderstep() {
+LeaderEvent leaderstep(int16_t next_signal) {
     LeaderState& s = leader;
     supplyzones();
     // The strip has not drawn our next signal yet: the leader waits for it.
-    if (s.train_signal > track.next_signal) return LeaderEvent::none;
+    if (s.train_signal > next_signal) return LeaderEvent::none;
     s.leader_head += s.leader_speed * 3;
     // The end mark (the table's last entry) is never passed.
     const int last = profile.signal_count - 1;

@@ -26,12 +26,14 @@ void resetleader();
 // 0 red, 1 red and yellow, 2 yellow, any other green.
 int16_t aspectfor(int d);
 
-// What one leaderstep saw, for the trip's loop: the train passed a signal at
+// What one leaderstep saw, for the core's step: the train passed a signal at
 // danger (both brake valves are then at emergency), or reached the leader's rear.
 enum class LeaderEvent { none, forcedstop, collision };
 
 // Once per record interval: supply zones, the leader's move, the signal
-// indices and the aspect, the stop at danger, the collision test.
-LeaderEvent leaderstep();
+// indices and the aspect, the stop at danger, the collision test. next_signal
+// is the track strip's first signal not yet drawn: until the strip shows the
+// train's next signal, the leader waits.
+LeaderEvent leaderstep(int16_t next_signal);
 
 }  // namespace vodim

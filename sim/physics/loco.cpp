@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "sim/cab/controls.h"
 #include "sim/physics/catenary.h"
+#include "sim/physics/controls.h"
 
 namespace vodim {
 
@@ -203,11 +203,11 @@ void motorcircuit(int g) {
         const double qc = dir * k[0] * l.w[g] - Ud;
         const double disc = qb * qb - 4 * qa * qc;
         if (disc < 0)
-            mainswitchoff();
+            mainswitchoff(controls);
         else
             l.I[g] = (std::sqrt(disc) - qb) * 0.5 / qa;
     }
-    if (l.I[g] >= kOvercurrent || l.I[g] < 0) mainswitchoff();
+    if (l.I[g] >= kOvercurrent || l.I[g] < 0) mainswitchoff(controls);
     double Phi = k[0] + k[1] * beta * l.I[g] + k[2] * beta * beta * l.I[g] * l.I[g];
     if (Phi < 0) Phi = 0;
     l.E[g] = dir * Phi * l.w[g];

@@ -68,10 +68,10 @@ double locostep(int16_t n, double v, double a, double i, double c, double psit,
 void tractionstep(double a, double i, double c, double psit, int16_t cut);
 // Current, EMF and force per axle of axle group g at its wheel speed w[g].
 void motorcircuit(int g);
-// The wheel-slip relay, once per console update: returns the slip lamp (0/1)
+// The wheel-slip relay, once per simulation step: returns the slip lamp (0/1)
 // and switches the auto-sanding with it.
 int16_t sliprelay();
-// The regenerative brake step; block is the main loop's electric_brake_block.
+// The regenerative brake step; block is the core's electric_brake_block.
 void regenstep(int16_t block);
 
 // The magnetisation curve φ(x) = k0 + k1·x + k2·x², x the field current.

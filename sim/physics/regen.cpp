@@ -1,7 +1,7 @@
 // The regenerative brake: preliminary force at position 2, speed holding above it.
 #include <cmath>
 
-#include "sim/cab/controls.h"
+#include "sim/physics/controls.h"
 #include "sim/physics/loco.h"
 
 namespace vodim {

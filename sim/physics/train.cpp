@@ -6,7 +6,6 @@
 #include "sim/data/profile.h"
 #include "sim/physics/brakes.h"
 #include "sim/physics/fixed.h"
-#include "sim/run/run.h"
 
 namespace vodim {
 
@@ -157,7 +156,7 @@ void profileforces() {
     }
 }
 
-int32_t headdelta() { return delta(1, sub32(run.locomotive_force, train.C[1])); }
+int32_t headdelta() { return delta(1, sub32(train.locomotive_force, train.C[1])); }
 
 int32_t groupdelta(int k) { return delta(k, sub32(train.C[k - 1], train.C[k])); }
 

@@ -30,6 +30,7 @@ struct TrainState {
     int32_t unloading_stiffness = 1;      // 40 tf/m
     int32_t transition_stiffness = 30;    // 1200 tf/m, the steep lines
     int32_t damping = 10;                 // force per speed unit, 20 tf·s/m
+    int32_t locomotive_force = 0;         // force units on group 1: the step's locostep result × 500 000
     double speed_unit = 2e-7;             // m/s per speed unit
     double speed = 0;                     // m/s, S[1] after the latest step
     double path_coordinate = 0;           // m, the head, from the profile's start post

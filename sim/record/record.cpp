@@ -8,18 +8,17 @@
 #include "files/handoff.h"
 #include "files/triprecord.h"
 #include "platform/dos.h"
-#include "sim/cab/controls.h"
 #include "sim/data/consist.h"
 #include "sim/data/profile.h"
 #include "sim/data/task.h"
 #include "sim/physics/brakes.h"
 #include "sim/physics/catenary.h"
+#include "sim/physics/controls.h"
 #include "sim/physics/fixed.h"
 #include "sim/physics/leader.h"
 #include "sim/physics/loco.h"
 #include "sim/physics/train.h"
 #include "sim/run/inputs.h"
-#include "sim/run/run.h"
 
 namespace vodim {
 
@@ -54,7 +53,7 @@ void resetrecord() {
     triprecord = RecordState{};
 }
 
-bool openrecord() {
+bool openrecord(int16_t task_number) {
     files::TripHeader h;
     // The name field (a missing or short "name.mis" leaves zero bytes for what it
     // lacks, so the field is still a terminated text) and the set-up's date and
@@ -71,7 +70,7 @@ bool openrecord() {
     triprecord.file = triprecord.discard || !writable ? nullptr : dos::fopen(files::kTripRecordName, "w+b");
 
     const int32_t start_m = mul32(profile.start_km, 1000);
-    h.task = run.task_number;
+    h.task = task_number;
     h.constant = 0.6f;
     h.limit_length = mul16(consist.group_count, 75);
     h.start_km = profile.start_km;
@@ -106,7 +105,7 @@ double motorheat() {
         // First-order lag with a 1380-s time constant over one 3-s interval.
         const double T = triprecord.overheat[g] * (1 - 3.0 / 1380) + P * 3 / 1380;
         if (T > kBurnout) {
-            mainswitchoff();
+            mainswitchoff(controls);
             controls.loco_disabled = 1;
             ++triprecord.burnouts;
         }
@@ -129,7 +128,7 @@ double energystep() {
     return triprecord.energy;
 }
 
-RecordReport writerecord() {
+RecordReport writerecord(double trip_time, int16_t largest_index, int32_t largest_force) {
     files::TripSample s;
     s.controller = controls.controller_position;
     s.field = controls.field_stage;
@@ -140,12 +139,12 @@ RecordReport writerecord() {
     const int16_t signed_current = low16(trunc32(loco.I[SLIPPING]));
     s.current = signed_current < 0 ? low16(neg32(signed_current)) : signed_current;
     s.slipping = loco.slipping_axles;
-    s.car = low16(sub32(mul32(5, run.largest_index), 4));
+    s.car = low16(sub32(mul32(5, largest_index), 4));
     s.overheat = trunc16(motorheat());
     s.pressure = trunc16(brakes.E * 3000);
-    s.time = run.trip_time;
+    s.time = trip_time;
     s.aspect = leader.signal_aspect;
-    s.force = run.largest_force;
+    s.force = largest_force;
     RecordReport report;
     report.burnouts = triprecord.burnouts;
     // A trip driven again from its log meets a write refused where the trip did.

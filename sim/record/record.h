@@ -22,7 +22,7 @@ struct RecordState {
 };
 extern RecordState triprecord;
 
-// What the recording of one interval found, for the trip's loop to act on.
+// What the recording of one interval found, for the core's step to report.
 struct RecordReport {
     int16_t burnouts = 0;   // motors that burnt out in this interval: one message box each
     bool written = true;    // false when the sample could not be written whole
@@ -30,11 +30,13 @@ struct RecordReport {
 
 // Back to the start values; closes a file left open.
 void resetrecord();
-// Creates "train.dat" and writes the header (cab set-up); false when the file
-// cannot be created or the header not written.
-bool openrecord();
-// Appends one sample of the interval just ended (runs motorheat).
-RecordReport writerecord();
+// Creates "train.dat" and writes the header of the task's trip (cab set-up);
+// false when the file cannot be created or the header not written.
+bool openrecord(int16_t task_number);
+// Appends one sample of the interval just ended (runs motorheat), with the trip
+// time and the interval's largest coupling force (its coupling and force units)
+// that the step hands in.
+RecordReport writerecord(double trip_time, int16_t largest_index, int32_t largest_force);
 // The trailer, then closes the file; false when the trailer could not be written.
 // After a failed write no trailer is added: the file keeps its header and its
 // whole samples, an incomplete record the analysis reports as such.

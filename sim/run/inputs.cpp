@@ -16,7 +16,8 @@
 #include "platform/keys.h"
 #include "sim/cab/mouse.h"
 #include "sim/data/task.h"
-#include "sim/run/fatal.h"
+#include "sim/data/fatal.h"
+#include "sim/core/core.h"
 #include "sim/run/run.h"
 
 namespace vodim {
@@ -84,6 +85,7 @@ void resetinputs() {
     inputs.differs = -1;
     inputs.startms = dos::clockms();
     kit::setkeysource(nullptr);
+    fatalwaits(true);
 }
 
 bool fromlog() { return inputs.mode != InputMode::live; }
@@ -103,6 +105,8 @@ int64_t logms() {
 void openlog(InputMode mode, const char* name) {
     inputs.mode = mode;
     inputs.logname = name;
+    // A trip driven again from its log has nobody to read a fatal message.
+    fatalwaits(mode != InputMode::drive);
     const files::LogCheck c = files::readinputlog(name, inputs.source);
     const std::string shown = cp866::fromutf8(name);
     switch (c.fault) {
@@ -159,11 +163,11 @@ void tripstart(char (&name)[files::kNameBytes], dos::date& d, dos::time& t) {
     h.minutes = t.ti_min;
     h.seconds = t.ti_sec;
     h.hundredths = t.ti_hund;
-    h.task = run.task_number;
+    h.task = core.task_number;
     std::memcpy(h.name, name, sizeof h.name);
     h.name[files::kNameLogged] = 0;
     char taskfile[16], consistfile[16];
-    files::taskname(taskfile, run.task_number);
+    files::taskname(taskfile, core.task_number);
     files::consistname(consistfile, task.consist_number);
     for (const char* f : {static_cast<const char*>(taskfile), static_cast<const char*>(consistfile),
                           files::kProfileName, files::kSupplyName})

@@ -1,56 +1,43 @@
-// The simulator's run: the task number, the simulated clock and trip time, the
-// interlock flags, the force accumulators and largest-force selection, and the
-// main loop's pieces; its ways to end are in fatal.h.
+// The simulator's run: the program's entry, its start-up in the fixed order, and
+// the main loop, the one place that joins the core (sim/core/core.h) with the
+// screen and the driver: each step it hands the core one input record, paces
+// the wall clock, lets the cab draw the core's state and read the driver, and
+// answers the core's report (message boxes, the track strip, the trip's end).
 #pragma once
 
 #include <cstdint>
 
 #include "files/handoff.h"
+#include "sim/core/core.h"
 
 namespace vodim {
 
 struct RunState {
-    int16_t task_number = 0;               // from nzad.mis, never 0
-    int16_t hours = 0, minutes = 0, seconds = 0;  // simulated clock of the trip
-    double trip_time = 0;                  // s, +0.1 per simulation step
-    float farthest = 0;                    // m, farthest head coordinate seen
-    int32_t force_accum[20] = {};          // per coupling 1..group count−1, force units
-    int32_t largest_force = 0;             // force units, signed
-    int16_t largest_index = 1;             // coupling of the largest force
-    int32_t locomotive_force = 0;          // force units: locostep result × 500 000
-    int16_t brake_command_pending = 0;
-    int16_t traction_cut = 0;
-    int16_t loco_brake_latch = 0;
-    int16_t electric_brake_block = 0;
     int16_t mouse_present = 0;
     double previous_second = 0;            // last DOS clock second seen by the pacing
     files::TripEnd end = files::TripEnd::esc;  // how the trip ends: the driver's Esc unless the loop says
 };
 extern RunState run;
 
+// Hears every step's input record as the main loop hands it to the core (a
+// test, a recorder of the trip's inputs); null: none. resetall keeps it.
+void listensteps(void (*listener)(const StepInput&));
+
 // The task information screen before the trip; returns when it is closed.
 void taskinfo();
 
-// Pieces of the main loop, in the order one step, poll and interval use them.
-// The interlocks of one step (brake command, traction cut, loco brake latch,
-// electric brake block, the loco cylinder pressure they set).
-void interlocks();
-// The load of one locomotive section, kN, from the locomotive force of the last
-// step and coupling 1.
-float sectionload();
 // The pause that keeps a step near 100 ms of the wall clock.
 void pacing();
-// Each coupling's accumulator takes a fifth of its force at every control poll.
-void forcesampling();
-// At the end of a record interval: the farthest coordinate moves on, or the
-// train has backed away more than 50 m (true: the trip ends).
-bool backingcheck();
-// True when the head is beyond the task's end point.
-bool taskdone();
-// The largest of the interval's mean coupling forces; the accumulators start again.
-void largestforce();
-// The interval's energy and sample; a burnt-out motor's message box.
-void recordtheinterval();
+// The loop's answer to the end of a step: a message box for each burnt-out
+// motor, the end of the trip (its message box and exittrip), the track strip's
+// move after a record interval and the minute duty (the pressure graph, the
+// disk check). Returns only while the trip goes on, or when its clock ran out.
+void answer(const StepReport& report);
+
+// Ends a trip normally: trailer written, text mode back, exit code 1.
+[[noreturn]] void exittrip();
+// Free space of the current drive in KB; fatalerror when the query fails.
+int32_t freediskkb();
 
 // Every record of the simulator back to its start values, so one process can run
 // the program (or a test its parts) many times.

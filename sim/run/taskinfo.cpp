@@ -5,6 +5,7 @@
 #include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "sim/cab/messagebox.h"
+#include "sim/core/core.h"
 #include "sim/data/consist.h"
 #include "sim/data/task.h"
 #include "sim/run/run.h"
@@ -17,7 +18,7 @@ void taskinfo() {
     char* line[kLines];
     for (int i = 0; i < kLines; ++i) line[i] = buffers[i];
     std::snprintf(line[0], kWidth, "%s", "   Вам пpедлагается пpоехать по следующему"_cp);
-    std::snprintf(line[1], kWidth, " заданию :                        (номеp %d)"_cp, run.task_number);
+    std::snprintf(line[1], kWidth, " заданию :                        (номеp %d)"_cp, core.task_number);
     line[2][0] = 0;
     std::snprintf(line[3], kWidth, "  Вы ведете поезд с составом :    (номеp %d)"_cp, task.consist_number);
     std::snprintf(line[4], kWidth, "     - вес состава        -  %d "_cp, static_cast<int>(consist.total_mass));

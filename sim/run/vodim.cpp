@@ -1,5 +1,6 @@
-// The simulator's entry: start-up in its fixed order, the main loop at its three
-// rates with the minute duty, the interlocks, the end-of-trip rules and exittrip.
+// The simulator's entry: start-up in its fixed order, the main loop that steps
+// the core and lets the cab draw and read the driver, the answers to the core's
+// reports, the end-of-trip boxes and exittrip.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,22 +14,15 @@
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "sim/cab/console.h"
-#include "sim/cab/controls.h"
+#include "sim/cab/input.h"
 #include "sim/cab/messagebox.h"
 #include "sim/cab/mouse.h"
 #include "sim/cab/track.h"
-#include "sim/data/consist.h"
-#include "sim/data/profile.h"
-#include "sim/data/supply.h"
-#include "sim/data/task.h"
+#include "sim/core/core.h"
+#include "sim/data/fatal.h"
 #include "sim/physics/brakes.h"
-#include "sim/physics/catenary.h"
 #include "sim/physics/fixed.h"
-#include "sim/physics/leader.h"
-#include "sim/physics/loco.h"
-#include "sim/physics/train.h"
 #include "sim/record/record.h"
-#include "sim/run/fatal.h"
 #include "sim/run/inputs.h"
 #include "sim/run/run.h"
 
@@ -38,12 +32,28 @@ RunState run;
 
 namespace {
 
-constexpr double kStep = 0.1;        // s of simulated time per step
+void (*steplistener)(const StepInput&) = nullptr;
+
 constexpr int kPacingMs = 100;
 constexpr int kLogEnded = 2;         // exit code: a trip driven again to where its log ends
 
-const char* const kDone = "       ПОЕЗДКА ОКОНЧЕНА "_cp;
+constexpr const char* kDone = "       ПОЕЗДКА ОКОНЧЕНА "_cp;
 
+// The ends that show a message box before exittrip: how trip.end names them
+// and the box's two lines.
+struct EndBox {
+    End end;
+    files::TripEnd kept;
+    const char* first;
+    const char* second;
+};
+constexpr EndBox kEndBoxes[] = {
+    {End::collision, files::TripEnd::collision, " ВЫ СТОЛКНУЛИСЬ С ПОЕЗДОМ-ЛИДЕРОМ "_cp, "        ПОЕЗДКА ОКОНЧЕНА "_cp},
+    {End::backing, files::TripEnd::backing, " ВЫ ПРОЕХАЛИ НАЗАД БОЛЕЕ 50 МЕТРОВ "_cp, "        ПОЕЗДКА ОКОНЧЕНА "_cp},
+    {End::done, files::TripEnd::done, "      ВЫ  ВЫПОЛНИЛИ  ЗАДАНИЕ       "_cp, kDone},
+    // A record that can no longer be written ends the trip as a full disk does.
+    {End::recorderror, files::TripEnd::recorderror, " НЕ УДАЕТСЯ ЗАПИСАТЬ ФАЙЛ ПОЕЗДКИ "_cp, kDone},
+};
 
 // The task number from the menu's hand-off file (or the trip's log); none, or
 // 0, is refused.
@@ -53,42 +63,54 @@ int16_t readtasknumber() {
     return number;
 }
 
+[[noreturn]] void endtrip(files::TripEnd end, const char* first, const char* second) {
+    run.end = end;
+    messagebox(first, second);
+    exittrip();
+}
+
+void minuteduty() {
+    drawpressurepanel();
+    if (freediskkb() < 25) endtrip(files::TripEnd::disk, " НА ДИСКЕ НЕТ СВОБОДНОГО МЕСТА "_cp, kDone);
+}
+
+// The control poll's screen: the driver's keys and mouse into the positions,
+// then the two train graphs, the pointer followed after each.
+void poll(StepInput& in) {
+    in.command = readcontrols(in.controls);
+    // Esc ends the trip at once: nothing more is drawn.
+    if (in.command != Command::none) return;
+    mousetrack(1);
+    drawforcepanel();
+    mousetrack(1);
+    if (brakes.cars_braked || lococylinderpressure() > 0.03) drawpressurepanel();
+    mousetrack(1);
+}
+
+// One 0.1 s step of the trip: false when the simulated clock ran out.
+bool step() {
+    ++inputs.step;
+    StepInput in;
+    in.next_signal = track.next_signal;
+    StepReport report = corebegin(in);
+    in.controls = controls;
+    if (report.end == End::none) {
+        mousetrack(1);
+        // A trip driven again from its log runs as fast as it can.
+        if (inputs.mode == InputMode::live) pacing();
+        updateconsole();
+        if (run.mouse_present) mousetrack(1);
+        if (report.poll) poll(in);
+    }
+    if (steplistener) steplistener(in);
+    if (report.end == End::none) report = corefinish(in);
+    answer(report);
+    return report.end != End::clock;
+}
+
 }  // namespace
 
-// Interlocks of one step; P and C are read afresh at each test.
-void interlocks() {
-    RunState& r = run;
-    ControlState& c = controls;
-    auto P = [] { return pipepressure(); };
-    auto C = [] { return lococylinderpressure(); };
-    if (P() < 2.7 || C() > 0.5) r.brake_command_pending = 0;
-    if (c.driver_valve == 6 || (c.driver_valve == 5 && P() > 2.7 && C() < 0.5)) {
-        r.brake_command_pending = 1;
-        r.traction_cut = 1;
-    }
-    if (r.brake_command_pending == 0 && c.main_handle == 1) r.traction_cut = 0;
-    if (c.brake_handle > 1 && c.main_switch && r.electric_brake_block == 0 && c.driver_valve > 2 && P() > 2.7)
-        setlococylinderpressure(0);
-    if (c.brake_handle > 1 && !c.main_switch) setlococylinderpressure(1.8);
-    if (C() > 1.3) {
-        r.loco_brake_latch = 1;
-        r.electric_brake_block = 1;
-    }
-    if (P() > 4.5 && C() < 0.5) r.loco_brake_latch = 0;
-    if (r.loco_brake_latch == 0 && c.brake_handle <= 1) r.electric_brake_block = 0;
-}
-
-// The load of one section, in extended precision, rounded to single: n the
-// sections, M1 the head group's mass (t), F the locomotive force of the last
-// step and F1 coupling 1 (force units, 250 000 a kN); m the mass of a section.
-float sectionload() {
-    const long double n = static_cast<long double>(task.sections);
-    const long double m = static_cast<long double>(kSectionMass);
-    const long double M1 = static_cast<long double>(train.M[1]);
-    const long double F = static_cast<long double>(run.locomotive_force);
-    const long double F1 = static_cast<long double>(train.C[1]);
-    return static_cast<float>(((M1 - m * n) * F / 250000.0L + F1 * m * n / 250000.0L) / (M1 * n));
-}
+void listensteps(void (*listener)(const StepInput&)) { steplistener = listener; }
 
 // Pacing: a step lasts about 100 ms of the wall clock. The DOS clock has whole
 // seconds, so the first step of each new second does not pause.
@@ -100,142 +122,44 @@ void pacing() {
     if (static_cast<uint16_t>(wait) < kPacingMs) dos::delay(static_cast<unsigned>(kPacingMs - static_cast<uint16_t>(wait)));
 }
 
-// Every coupling's accumulator takes its force ÷ 5 (32-bit, toward zero): over
-// an interval it holds the mean of the five polls.
-void forcesampling() {
-    for (int k = 1; k <= consist.group_count - 1; ++k)
-        run.force_accum[k] = add32(run.force_accum[k], div32(train.C[k], 5));
-}
-
-// The farthest coordinate is a float, the head's a double: the comparisons
-// widen the float.
-bool backingcheck() {
-    const double head = train.path_coordinate;
-    if (run.farthest < head)
-        run.farthest = static_cast<float>(head);
-    else if (head + 50 < run.farthest)
-        return true;
-    return false;
-}
-
-// The end point in path metres, worked as the kilometres are held: the end km
-// a float, so the product and the difference are floats; the profile's start
-// km an int32, its metres a wrapping 32-bit product.
-bool taskdone() {
-    return (task.end_km * 1000 - mul32(profile.start_km, 1000)) * profile.direction < train.path_coordinate;
-}
-
-void largestforce() {
-    run.largest_force = 0;
-    run.largest_index = 1;
-    for (int k = 1; k <= consist.group_count - 1; ++k) {
-        if (abs32(run.force_accum[k]) > abs32(run.largest_force)) {
-            run.largest_force = run.force_accum[k];
-            run.largest_index = static_cast<int16_t>(k);
-        }
-        run.force_accum[k] = 0;
-    }
-}
-
-namespace {
-
-void simulationstep() {
-    run.trip_time += kStep;
-    ++inputs.step;
-    interlocks();
-    float a = sectionload();
-    double force = locostep(trunc16(task.sections), train.speed, static_cast<double>(a), train.head_grade,
-                            brakes.loco_shoe_force, static_cast<double>(task.adhesion), run.traction_cut,
-                            run.electric_brake_block);
-    run.locomotive_force = trunc32(force * 500000);
-    mousetrack(1);
-    trainstep();
-    mousetrack(1);
-    airbrakestep();
-    mousetrack(1);
-    // A trip driven again from its log runs as fast as it can.
-    if (inputs.mode == InputMode::live) pacing();
-    updateconsole();
-    if (run.mouse_present) mousetrack(1);
-}
-
-void pollduty() {
-    readcontrols();
-    mousetrack(1);
-    drawforcepanel();
-    mousetrack(1);
-    if (brakes.cars_braked || lococylinderpressure() > 0.03) drawpressurepanel();
-    mousetrack(1);
-    forcesampling();
-}
-
-void endtrip(files::TripEnd end, const char* first, const char* second) {
-    run.end = end;
-    messagebox(first, second);
-    exittrip();
-}
-
-void recordinterval() {
-    if (leaderstep() == LeaderEvent::collision)
-        endtrip(files::TripEnd::collision, " ВЫ СТОЛКНУЛИСЬ С ПОЕЗДОМ-ЛИДЕРОМ "_cp, "        ПОЕЗДКА ОКОНЧЕНА "_cp);
-    profileforces();
-    for (int p = 1; p <= 5; ++p) {
-        for (int s = 1; s <= 6; ++s) simulationstep();
-        pollduty();
-    }
-    recordtheinterval();
-    if (backingcheck()) endtrip(files::TripEnd::backing, " ВЫ ПРОЕХАЛИ НАЗАД БОЛЕЕ 50 МЕТРОВ "_cp, "        ПОЕЗДКА ОКОНЧЕНА "_cp);
-    if (taskdone()) endtrip(files::TripEnd::done, "      ВЫ  ВЫПОЛНИЛИ  ЗАДАНИЕ       "_cp, kDone);
-    largestforce();
-    scrolltrack();
-}
-
-void minuteduty() {
-    drawpressurepanel();
-    if (freediskkb() < 25) endtrip(files::TripEnd::disk, " НА ДИСКЕ НЕТ СВОБОДНОГО МЕСТА "_cp, kDone);
-}
-
-}  // namespace
-
-void recordtheinterval() {
-    energystep();
-    const RecordReport report = writerecord();
+void answer(const StepReport& report) {
     // A burnt-out motor is no end of the trip: the box waits, the trip goes on.
     for (int i = 0; i < report.burnouts; ++i)
         messagebox(" ДВИГАТЕЛЬ ЛОКОМОТИВА СГОРЕЛ       "_cp, "   ЛОКОМОТИВ  НЕРАБОТОСПОСОБЕН"_cp);
-    // A record that can no longer be written ends the trip as a full disk does.
-    if (!report.written) endtrip(files::TripEnd::recorderror, " НЕ УДАЕТСЯ ЗАПИСАТЬ ФАЙЛ ПОЕЗДКИ "_cp, kDone);
+    if (report.end == End::esc) exittrip();
+    for (const EndBox& box : kEndBoxes)
+        if (report.end == box.end) endtrip(box.kept, box.first, box.second);
+    if (report.interval) scrolltrack();
+    if (report.minute) minuteduty();
 }
 
 void resetall() {
+    resetcore();
     run = RunState{};
-    resettask();
-    resetconsist();
-    resetprofile();
-    resetsupply();
-    resettrain();
-    resetbrakes();
-    resetloco();
-    resetcatenary();
-    resetleader();
-    resetcontrols();
     resetmouse();
     resettrack();
     resetconsole();
-    resetrecord();
     resetinputs();
 }
 
 void exittrip() {
     dos::nosound();
-    energystep();
     // The profile's and the track display's tables are fixed arrays: nothing to release.
-    closerecord();
+    coreend();
     files::writetripend(run.end);
     inputs.log.close();
     closegraph();
     restorecrtmode();
     dos::exit(1);
+}
+
+int32_t freediskkb() {
+    const int32_t kb = takefreekb();
+    if (kb < 0) {
+        tripstop(files::TripClose::fatal);
+        fatalerror("Ошибка при определении свободной памяти "_cp);
+    }
+    return kb;
 }
 
 namespace {
@@ -245,53 +169,33 @@ int runtrip() {
     takekeysfrominputs();
     // Start-up, each step complete before the next; a failure ends it through
     // fatalerror with the step's own message.
-    run.task_number = readtasknumber();
+    const int16_t number = readtasknumber();
     dos::remove(files::kTripRecordName);   // the last trip's record goes, and how it ended
     dos::remove(files::kTripEndName);
     // And its input log, unless that is the log this trip is driven from.
     if (inputs.mode == InputMode::live) dos::remove(files::kInputLogName);
     if (freediskkb() < 50)
         fatalerror("Для работы ЛАДОР КЕСТ необходимо не менее 100 Кб свободной памяти на диске."_cp);
-    readtask(run.task_number);
-    readconsist();
-    resetbrakes();
+    starttrain(number);
     startgraphics(kit::Program::vodim);
-    readprofile();
-    checktask();              // also puts the head at the start point
+    startline();
     drawtrack();
     // The cab: the trip record's header, then the console picture and dials.
     // A record that cannot be written ends the start-up: no trip goes unrecorded.
-    if (!openrecord()) {
+    if (!startrecord()) {
         tripstop(files::TripClose::fatal);
         fatalerror("Не удается записать файл поездки train.dat на диск."_cp);
     }
     drawconsole();
-    readsupply();             // also places the zones, the leader and the first aspect
-    catenarystart();
+    startsupply();
     setactivepage(0);
     setvisualpage(0);
-    // The force accumulators and the farthest point start afresh.
-    for (int k = 1; k <= consist.group_count - 1; ++k) run.force_accum[k] = 0;
-    run.largest_index = 1;
-    run.farthest = static_cast<float>(train.path_coordinate);
     run.mouse_present = static_cast<int16_t>(mousestart() > 0);
-    run.trip_time = 0;
     updateconsole();
     taskinfo();               // the trip starts when the driver closes it
     run.previous_second = static_cast<double>(dos::seconds());
 
-    while (run.hours <= 24) {
-        while (run.minutes <= 59) {
-            while (run.seconds <= 59) {
-                recordinterval();
-                run.seconds = static_cast<int16_t>(run.seconds + 3);
-            }
-            run.seconds = static_cast<int16_t>(run.seconds - 60);
-            minuteduty();
-            run.minutes = static_cast<int16_t>(run.minutes + 1);
-        }
-        run.minutes = static_cast<int16_t>(run.minutes - 60);
-        run.hours = static_cast<int16_t>(run.hours + 1);
+    while (step()) {
     }
     // The clock ran out after 25 hours: no trailer, graphics left as they are.
     tripstop(files::TripClose::clock);

@@ -6,14 +6,14 @@
 #include <functional>
 #include <random>
 
-#include "analysis/results.h"
+#include "results/results.h"
 #include "sim/data/profile.h"
 #include "tests/analysis/trips.h"
 
 namespace {
 
-using itogan::RecordState;
-using itogan::TripResults;
+using results::RecordState;
+using results::TripResults;
 using trips::Sample;
 using trips::Trip;
 
@@ -212,9 +212,9 @@ TEST_P(Results, FromTheRecord) {
     GetParam().make(trip, *p);
     trips::put(trip, *p);
     auto read = std::make_unique<files::Profile>();
-    ASSERT_FALSE(itogan::readline(*read));
+    ASSERT_FALSE(results::readline(*read));
     TripResults r;
-    ASSERT_EQ(itogan::analyserecord("train.dat", *read, r), RecordState::complete);
+    ASSERT_EQ(results::analyserecord("train.dat", *read, r), RecordState::complete);
     GetParam().check(r);
 }
 
@@ -238,7 +238,7 @@ TEST(SignalCheck, Boundaries) {
         {kRed, 10, 3001, 0},        // no signal ahead: none broken
     };
     for (const auto& c : cases)
-        EXPECT_EQ(itogan::signalcheck(*p, c.code, c.v, c.x), c.expected)
+        EXPECT_EQ(results::signalcheck(*p, c.code, c.v, c.x), c.expected)
             << "code " << c.code << " at " << c.v << " km/h, x " << c.x;
 }
 
@@ -256,7 +256,7 @@ TEST(LimitCheck, Boundaries) {
         {50, 2150, 0},  {30, 1600, 1500}, {50, 1600, 1000},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(itogan::limitcheck(*p, 150, c.v, c.x), c.expected) << c.v << " km/h at " << c.x;
+        EXPECT_EQ(results::limitcheck(*p, 150, c.v, c.x), c.expected) << c.v << " km/h at " << c.x;
 }
 
 // A record cut anywhere before its trailer is whole is incomplete; nothing is
@@ -282,12 +282,12 @@ TEST(Record, CutAnywhereIsIncomplete) {
     for (const auto& c : cuts) {
         testsupport::writefile("train.dat", whole.substr(0, c.bytes));
         TripResults r;
-        EXPECT_EQ(itogan::analyserecord("train.dat", *p, r), RecordState::incomplete) << c.what;
+        EXPECT_EQ(results::analyserecord("train.dat", *p, r), RecordState::incomplete) << c.what;
     }
     testsupport::writefile("train.dat", whole);
     TripResults r;
-    EXPECT_EQ(itogan::analyserecord("Train.DAT", *p, r), RecordState::complete) << "names match ignoring case";
-    EXPECT_EQ(itogan::analyserecord("other.dat", *p, r), RecordState::missing);
+    EXPECT_EQ(results::analyserecord("Train.DAT", *p, r), RecordState::complete) << "names match ignoring case";
+    EXPECT_EQ(results::analyserecord("other.dat", *p, r), RecordState::missing);
 }
 
 // Whatever a record holds (not-a-number coordinates and speeds, huge kilometre
@@ -310,12 +310,12 @@ TEST(Record, AnyBytesStayWithinTheTables) {
             }
         testsupport::writefile("train.dat", bytes);
         TripResults r;
-        const RecordState state = itogan::analyserecord("train.dat", *p, r);
+        const RecordState state = results::analyserecord("train.dat", *p, r);
         EXPECT_NE(state, RecordState::missing);
-        EXPECT_LE(r.limit_count, itogan::kListRoom);
-        EXPECT_LE(r.signal_count, itogan::kListRoom);
-        EXPECT_LE(r.tension_count, itogan::kListRoom);
-        EXPECT_LE(r.compression_count, itogan::kListRoom);
+        EXPECT_LE(r.limit_count, results::kListRoom);
+        EXPECT_LE(r.signal_count, results::kListRoom);
+        EXPECT_LE(r.tension_count, results::kListRoom);
+        EXPECT_LE(r.compression_count, results::kListRoom);
         EXPECT_EQ(r.name[files::kNameBytes - 1], 0) << "the name ends within its field";
     }
 }
@@ -325,7 +325,7 @@ TEST(Record, AnyBytesStayWithinTheTables) {
 TEST(Profile, RefusedInTheSimulatorsWords) {
     testsupport::TempDir dir;
     auto p = std::make_unique<files::Profile>();
-    EXPECT_STREQ(itogan::readline(*p).message, "Не найден файл профиля !!!"_cp);
+    EXPECT_STREQ(results::readline(*p).message, "Не найден файл профиля !!!"_cp);
 
     auto good = trips::line();
     trips::addsignal(*good, 1000);
@@ -350,7 +350,7 @@ TEST(Profile, RefusedInTheSimulatorsWords) {
     };
     for (const auto& c : bad) {
         testsupport::writefile("trprof.001", c.bytes);
-        const files::Fault analysis = itogan::readline(*p);
+        const files::Fault analysis = results::readline(*p);
         ASSERT_TRUE(analysis) << c.what;
         const auto simulator = testsupport::fatalof([] { vodim::readprofile(); });
         vodim::resetprofile();
@@ -358,7 +358,7 @@ TEST(Profile, RefusedInTheSimulatorsWords) {
         EXPECT_EQ(analysis.message, *simulator) << c.what;
     }
     testsupport::writefile("trprof.001", bytes);
-    ASSERT_FALSE(itogan::readline(*p));
+    ASSERT_FALSE(results::readline(*p));
     EXPECT_EQ(p->signal_count, 1);
     EXPECT_EQ(p->limit_speed[0], 40);
 }

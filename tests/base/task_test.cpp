@@ -4,7 +4,7 @@
 
 #include "files/tasktext.h"
 #include "menu/lador.h"
-#include "sim/run/fatal.h"
+#include "sim/data/fatal.h"
 #include "tests/base/editor.h"
 
 namespace {

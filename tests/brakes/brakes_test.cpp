@@ -2,10 +2,10 @@
 // the distributor states, the cylinders and brake forces, the locomotive brake.
 #include <gtest/gtest.h>
 
-#include "sim/cab/controls.h"
 #include "sim/data/consist.h"
 #include "sim/data/task.h"
 #include "sim/physics/brakes.h"
+#include "sim/physics/controls.h"
 #include "sim/physics/train.h"
 #include "tests/support/support.h"
 

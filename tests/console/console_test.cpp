@@ -24,7 +24,7 @@ void standing() {
     loco.loco_voltage = 25000;
     brakes.p[NOW][0] = 5.0f;
     brakes.E = 5.0;
-    run.seconds = 12;
+    core.seconds = 12;
 }
 
 // A train pulling away: controller at 17, field weakening, 45 km/h.
@@ -39,10 +39,10 @@ void accelerating() {
     loco.E[SLIPPING] = loco.E[ADHERING] = 830;
     loco.I[SLIPPING] = loco.I[ADHERING] = 920;
     train.path_coordinate = 2345.6;
-    run.seconds = 33;
-    run.minutes = 4;
-    run.largest_force = 42 * 2500000;
-    run.largest_index = 2;
+    core.seconds = 33;
+    core.minutes = 4;
+    core.largest_force = 42 * 2500000;
+    core.largest_index = 2;
     for (int k = 1; k < 10; ++k) train.C[k] = (10 - k) * 5 * 2500000;
     leader.signal_aspect = ASPECT_GREEN;
 }
@@ -63,10 +63,10 @@ void braking() {
     for (int i = 3; i < 50; ++i) brakes.P[i] = i < 30 ? 1.6f : 0.8f;
     for (int k = 1; k < 10; ++k) train.C[k] = -(k % 4) * 6 * 2500000;
     train.path_coordinate = 3001;
-    run.seconds = 54;
-    run.minutes = 7;
-    run.largest_force = -24 * 2500000;
-    run.largest_index = 3;
+    core.seconds = 54;
+    core.minutes = 7;
+    core.largest_force = -24 * 2500000;
+    core.largest_index = 3;
     leader.signal_aspect = kSignalTwoColour;
 }
 
@@ -85,8 +85,8 @@ void electricbraking() {
     regen.J = 780;
     loco.loco_voltage = 27600;
     train.path_coordinate = 5999;
-    run.seconds = 3;
-    run.minutes = 11;
+    core.seconds = 3;
+    core.minutes = 11;
     leader.signal_aspect = ASPECT_YELLOW;
 }
 
@@ -136,7 +136,7 @@ TEST_F(Cab, SameTextAndSameNeedleAreNotDrawnAgain) {
         {"loco cylinder 4.96 and 5.02 print 5.0", [](double v) { brakes.PL = v; }, 4.96, 5.02, 7, true},
         {"brake pipe 4.96 and 5.02 print 5.0", [](double v) { brakes.p[NOW][0] = static_cast<float>(v); }, 4.96, 5.02,
          8, true},
-        {"largest force 42.2 and 42.4 tf print +42", [](double v) { run.largest_force = static_cast<int32_t>(v * 2500000); },
+        {"largest force 42.2 and 42.4 tf print +42", [](double v) { core.largest_force = static_cast<int32_t>(v * 2500000); },
          42.2, 42.4, -1, true},
         {"motor EMF pinned at the scale's end", [](double v) { loco.E[SLIPPING] = v; }, 1600, 1620, 1, false},
     };
@@ -332,12 +332,14 @@ TEST_F(Cab, SlipLampBlinksWithASixUpdatePeriod) {
     const LampPlace& lamp = kLampPlaces[SLIP_LAMP];
     std::string seen;
     for (int i = 0; i < 18; ++i) {
+        sliprelay();   // the step's relay, then the console shows its lamp
         updateconsole();
         seen += px(lamp.x, lamp.y) == lamp.lit ? 'L' : px(lamp.x, lamp.y) == lamp.dark ? '.' : '?';
     }
     EXPECT_EQ(seen, "...LLL...LLL...LLL");
     // An EMF difference of 2 V or less is no slip.
     loco.E[SLIPPING] = 102;
+    sliprelay();
     updateconsole();
     EXPECT_EQ(px(lamp.x, lamp.y), lamp.dark);
 }
@@ -562,7 +564,7 @@ TEST_F(Cab, NothingIsLeftBehindBetweenStates) {
         resetbrakes();
         resettrain();
         resetleader();
-        run = RunState{};
+        core = CoreState{};
         consist.group_count = 10;
         loco.slip_lamp = lamp;
         loco.slip_counter = counter;
@@ -678,7 +680,7 @@ TEST_F(Cab, GraphTablesFollowTheTrain) {
 // One mass group: one segment from x 176 to x 9 on the row of no force.
 TEST_F(Cab, OneGroupGivesOneSegment) {
     consist.group_count = 1;
-    run.largest_index = 5;  // no coupling to mark
+    core.largest_index = 5;  // no coupling to mark
     drawconsole();
     const Screen before = Screen::now();
     drawforcepanel();
@@ -694,7 +696,7 @@ TEST_F(Cab, GraphsStayInTheirPanels) {
     drawconsole();
     const Screen before = Screen::now();
     for (int k = 1; k < 10; ++k) train.C[k] = k % 2 ? INT32_MAX : INT32_MIN;
-    run.largest_index = 3;
+    core.largest_index = 3;
     drawforcepanel();
     for (int i = 1; i < 50; ++i) brakes.P[i] = i % 2 ? 1e9f : -1e9f;
     brakes.PL = 1e30;

@@ -10,8 +10,9 @@
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/vram.h"
-#include "sim/cab/controls.h"
 #include "sim/cab/mouse.h"
+#include "sim/physics/controls.h"
+#include "tests/controls/poll.h"
 #include "tests/support/support.h"
 
 using namespace vodim;
@@ -22,14 +23,14 @@ namespace {
 using Controls = testsupport::Records;
 using Mouse = testsupport::Records;
 
-// Runs readcontrols once per key of the script (all due at once), plus extra
+// Runs a control poll once per key of the script (all due at once), plus extra
 // calls without a key.
 void drive(const std::vector<std::string>& keys, int extra = 0) {
     std::string script;
     for (const auto& k : keys) script += "0 " + k + "\n";
     withscript(script, [&] {
-        for (std::size_t i = 0; i < keys.size(); ++i) readcontrols();
-        for (int i = 0; i < extra; ++i) readcontrols();
+        for (std::size_t i = 0; i < keys.size(); ++i) controltest::poll();
+        for (int i = 0; i < extra; ++i) controltest::poll();
     });
 }
 
@@ -170,9 +171,9 @@ TEST_F(Controls, SandingAndSetterAndIgnoredKeys) {
 
 TEST_F(Controls, OneKeyPerCall) {
     withscript("0 1\n0 2\n0 3\n", [] {
-        readcontrols();
+        controltest::poll();
         EXPECT_EQ(controls.driver_valve, 1);
-        readcontrols();
+        controltest::poll();
         EXPECT_EQ(controls.driver_valve, 2);
     });
 }
@@ -184,22 +185,22 @@ TEST_F(Mouse, AreasStepTheControls) {
         mousestart();
         controls.reverser = 2;
         controls.main_handle = 3;
-        readcontrols();  // no press yet
+        controltest::poll();  // no press yet
         EXPECT_EQ(controls.main_handle, 3);
         dos::delay(1000);
-        readcontrols();  // a right press on the main handle: one position down
+        controltest::poll();  // a right press on the main handle: one position down
         EXPECT_EQ(controls.main_handle, 2);
         dos::delay(1000);
-        readcontrols();  // left: one up
+        controltest::poll();  // left: one up
         EXPECT_EQ(controls.main_handle, 3);
         controls.main_handle = 1;
         dos::delay(1000);
-        readcontrols();  // right on the brake handle: one up
+        controltest::poll();  // right on the brake handle: one up
         EXPECT_EQ(controls.brake_handle, 1);
         dos::delay(1000);
         controls.brake_handle = 0;
         controls.controller_position = 0;
-        readcontrols();  // the main switch area
+        controltest::poll();  // the main switch area
         EXPECT_EQ(controls.main_switch, 1);
     }, opt);
 }
@@ -261,7 +262,7 @@ TEST_F(Mouse, EveryAreaAndBothButtons) {
             mousestart();
             c.setup();
             dos::delay(1000);
-            readcontrols();
+            controltest::poll();
             ok = c.check();
         }, opt);
         EXPECT_TRUE(ok) << c.what;
@@ -274,12 +275,12 @@ TEST_F(Mouse, BothButtonsPressedGiveTheRightNowAndTheLeftNext) {
     withscript("1 click left 600 300\n1 click right 600 240\n", [] {
         mousestart();
         dos::delay(1000);
-        readcontrols();
+        controltest::poll();
         EXPECT_EQ(controls.direct_valve, 3);
         EXPECT_EQ(controls.driver_valve, 5);
-        readcontrols();
+        controltest::poll();
         EXPECT_EQ(controls.driver_valve, 4);
-        readcontrols();
+        controltest::poll();
         EXPECT_EQ(controls.driver_valve, 4);
     }, opt);
 }

@@ -10,9 +10,10 @@
 #include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "platform/vram.h"
-#include "sim/cab/controls.h"
 #include "sim/cab/messagebox.h"
 #include "sim/cab/mouse.h"
+#include "sim/physics/controls.h"
+#include "tests/controls/poll.h"
 #include "tests/support/support.h"
 
 using namespace vodim;
@@ -83,8 +84,8 @@ TEST_F(Windows, HelpLiesAtItsRectangleAndScrollsSixRows) {
 TEST_F(Windows, HelpFromTheControlPollReopensAtItsFirstRow) {
     // F1, three rows down, Esc (closes only the window); F1 again, Enter.
     keys.keys = {kF1, kDown, kDown, kDown, kEsc, kF1, kEnter};
-    readcontrols();  // the trip goes on: Esc in the window is no end of the trip
-    readcontrols();
+    controltest::poll();  // the trip goes on: Esc in the window is no end of the trip
+    controltest::poll();
     ASSERT_EQ(seen.size(), 7u);
     EXPECT_TRUE(seen[0] == before);
     EXPECT_FALSE(seen[4] == seen[1]);  // scrolled
@@ -99,7 +100,7 @@ TEST_F(Windows, KeysInsideTheHelpMoveNoControl) {
     controls.driver_valve = 5;
     const ControlState start = controls;
     keys.keys = {kF1, kF7, kSpace, '3', kEsc};
-    readcontrols();
+    controltest::poll();
     EXPECT_TRUE(keys.keys.empty());
     EXPECT_EQ(controls.main_handle, start.main_handle);
     EXPECT_EQ(controls.controller_position, start.controller_position);

@@ -19,9 +19,6 @@ protected:
 };
 
 TEST_F(Task, ReadsEveryFieldInItsType) {
-    vodim::run.hours = 5;
-    vodim::run.minutes = 6;
-    vodim::run.seconds = 9;
     vodim::train.speed_unit = 0;
     ASSERT_EQ(readtext(TaskText{}), std::nullopt);
     EXPECT_EQ(task.sections, 3.0f);
@@ -45,10 +42,7 @@ TEST_F(Task, ReadsEveryFieldInItsType) {
     EXPECT_EQ(task.off_end, 109.0f);
     EXPECT_EQ(task.load_position, 108.0f);
     EXPECT_EQ(task.load_current, 250.0f);
-    // What the reader sets before reading.
-    EXPECT_EQ(vodim::run.hours, 0);
-    EXPECT_EQ(vodim::run.minutes, 0);
-    EXPECT_EQ(vodim::run.seconds, 0);
+    // What the reader sets before reading (the core's start sets the clock with it).
     EXPECT_EQ(vodim::train.speed_unit, 2e-7);
     EXPECT_NE(task.file, nullptr);   // stays open
 }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "files/digest.h"
-#include "journal/keep.h"
+#include "keeping/keep.h"
 #include "tests/journal/trips.h"
 
 using journaltest::keptfiles;
@@ -53,7 +53,7 @@ std::string layout(const std::string& path) {
 std::string keep(const Trip& t, const char* end = "done") {
     writefile("train.dat", record(t));
     writefile("trip.end", std::string(end) + "\n");
-    return journal::keeplasttrip().file;
+    return keeping::keeplasttrip().file;
 }
 
 }  // namespace
@@ -69,11 +69,11 @@ INSERT INTO trips VALUES (1, '20270104-080000-task001-Ivanov-done.dat', '2027-01
 INSERT INTO trips VALUES (2, '20270104-083000-task001-Petrov-done.dat', '2027-01-04 08:30:00',
   '2027-01-04 09:15:30', 'Петров', 1, 'Задание 1', 2, 2, 'done', 570, 123, 0, 0, 19, 29, 0, 0, 0, 0, 0, 0);
 )");
-    files::JournalDb db;
-    ASSERT_EQ(journal::openjournal(db), files::JournalState::ok);
+    keeping::JournalDb db;
+    ASSERT_EQ(keeping::openjournal(db), keeping::JournalState::ok);
     EXPECT_EQ(db.foundversion(), 1);
-    std::vector<files::JournalTrip> all;
-    ASSERT_EQ(db.trips(all), files::JournalState::ok);
+    std::vector<keeping::JournalTrip> all;
+    ASSERT_EQ(db.trips(all), keeping::JournalState::ok);
     db.close();
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[1].name, "Иванов") << "the older rows stay";
@@ -83,20 +83,20 @@ INSERT INTO trips VALUES (2, '20270104-083000-task001-Petrov-done.dat', '2027-01
 
     // The upgraded journal has the layout of a new one, and works like one:
     // the same bytes are found by their digest.
-    files::JournalDb fresh;
-    ASSERT_EQ(fresh.open("fresh.db"), files::JournalState::ok);
+    keeping::JournalDb fresh;
+    ASSERT_EQ(fresh.open("fresh.db"), keeping::JournalState::ok);
     EXPECT_EQ(fresh.foundversion(), 0);
     fresh.close();
     EXPECT_EQ(layout("journal.db"), layout("fresh.db"));
     EXPECT_NE(layout("journal.db"), "");
     writefile("train.dat", a);
-    EXPECT_EQ(journal::keeplasttrip().kept, journal::Kept::already);
+    EXPECT_EQ(keeping::keeplasttrip().kept, keeping::Kept::already);
     writefile("train.dat", b);
-    EXPECT_EQ(journal::keeplasttrip().kept, journal::Kept::kept);
+    EXPECT_EQ(keeping::keeplasttrip().kept, keeping::Kept::kept);
     EXPECT_EQ(rows().size(), 3u);
-    files::JournalDb again;
-    ASSERT_EQ(journal::openjournal(again), files::JournalState::ok);
-    EXPECT_EQ(again.foundversion(), files::kJournalVersion);
+    keeping::JournalDb again;
+    ASSERT_EQ(keeping::openjournal(again), keeping::JournalState::ok);
+    EXPECT_EQ(again.foundversion(), keeping::kJournalVersion);
 }
 
 TEST_F(Index, AJournalOfANewerVersionIsLeftAsItIs) {
@@ -104,8 +104,8 @@ TEST_F(Index, AJournalOfANewerVersionIsLeftAsItIs) {
     sql("journal.db", "PRAGMA user_version = 3;");
     const std::string before = readfile("journal.db");
     keep(Trip{.minute = 10});
-    files::JournalDb db;
-    EXPECT_EQ(journal::openjournal(db), files::JournalState::newer);
+    keeping::JournalDb db;
+    EXPECT_EQ(keeping::openjournal(db), keeping::JournalState::newer);
     db.close();
     EXPECT_EQ(readfile("journal.db"), before);
     EXPECT_EQ(keptfiles().size(), 2u) << "the trip file is kept all the same";
@@ -139,20 +139,20 @@ TEST_F(Index, ADamagedJournalIsSaidSoAndMadeAnewFromTheFolder) {
     for (const auto& d : damages) {
         d.spoil();
         const std::string spoilt = readfile("journal.db");
-        files::JournalDb db;
-        EXPECT_EQ(journal::openjournal(db), files::JournalState::damaged) << d.what;
+        keeping::JournalDb db;
+        EXPECT_EQ(keeping::openjournal(db), keeping::JournalState::damaged) << d.what;
         db.close();
         EXPECT_EQ(readfile("journal.db"), spoilt) << d.what << ": left as it is";
         // A trip after the damage is kept in the folder, and said to be unindexed.
         Trip t;
         t.hour = 10 + static_cast<int>(&d - damages);
         writefile("train.dat", record(t));
-        const journal::KeepReport r = journal::keeplasttrip();
-        EXPECT_EQ(r.kept, journal::Kept::kept) << d.what;
-        EXPECT_EQ(r.index, files::JournalState::damaged) << d.what;
+        const keeping::KeepReport r = keeping::keeplasttrip();
+        EXPECT_EQ(r.kept, keeping::Kept::kept) << d.what;
+        EXPECT_EQ(r.index, keeping::JournalState::damaged) << d.what;
 
-        const journal::RebuildReport rebuilt = journal::rebuild();
-        EXPECT_EQ(rebuilt.state, files::JournalState::ok) << d.what;
+        const keeping::RebuildReport rebuilt = keeping::rebuild();
+        EXPECT_EQ(rebuilt.state, keeping::JournalState::ok) << d.what;
         EXPECT_EQ(rebuilt.trips, static_cast<int>(keptfiles().size())) << d.what;
         EXPECT_EQ(readfile(rebuilt.aside), spoilt) << d.what << ": the old index is kept aside";
         const auto after = rows();
@@ -161,7 +161,7 @@ TEST_F(Index, ADamagedJournalIsSaidSoAndMadeAnewFromTheFolder) {
         for (const auto& old : before) {
             auto it = std::find_if(after.begin(), after.end(), [&](auto& n) { return n.file == old.file; });
             ASSERT_NE(it, after.end()) << old.file;
-            files::JournalTrip renewed = *it;
+            keeping::JournalTrip renewed = *it;
             renewed.id = old.id;
             EXPECT_EQ(renewed.sha256, old.sha256);
             EXPECT_EQ(renewed.ending, old.ending);
@@ -179,8 +179,8 @@ TEST_F(Index, ARollbackJournalOfTheOldIndexGoesAsideWithIt) {
     keep(Trip{});
     writefile("journal.db", std::string(2048, 'x'));
     writefile("journal.db-journal", std::string(1024, 'y'));
-    const journal::RebuildReport r = journal::rebuild();
-    ASSERT_EQ(r.state, files::JournalState::ok);
+    const keeping::RebuildReport r = keeping::rebuild();
+    ASSERT_EQ(r.state, keeping::JournalState::ok);
     EXPECT_FALSE(std::filesystem::exists("journal.db-journal"));
     EXPECT_EQ(readfile(r.aside + "-journal"), std::string(1024, 'y'));
     EXPECT_EQ(rows().size(), 1u);

@@ -10,7 +10,7 @@
 
 #include "files/digest.h"
 #include "files/journalname.h"
-#include "journal/keep.h"
+#include "keeping/keep.h"
 #include "tests/journal/trips.h"
 
 using journaltest::keptfiles;
@@ -83,9 +83,9 @@ TEST(KeptNames, TellDateTimeTaskNameAndEndAndGiveTheEndBack) {
 TEST_F(Keep, ATripIsCopiedUnderItsNameAndIndexedWithItsRow) {
     lineprofile();
     const std::string bytes = lasttrip(Trip{}, "esc");
-    const journal::KeepReport r = journal::keeplasttrip();
-    EXPECT_EQ(r.kept, journal::Kept::kept);
-    EXPECT_EQ(r.index, files::JournalState::ok);
+    const keeping::KeepReport r = keeping::keeplasttrip();
+    EXPECT_EQ(r.kept, keeping::Kept::kept);
+    EXPECT_EQ(r.index, keeping::JournalState::ok);
     EXPECT_EQ(r.file, "20270104-080000-task001-Ivanov-esc.dat");
     EXPECT_EQ(keptfiles(), std::vector<std::string>{r.file}) << "no temporary file is left";
     EXPECT_EQ(readfile("journal/" + r.file), bytes);
@@ -93,7 +93,7 @@ TEST_F(Keep, ATripIsCopiedUnderItsNameAndIndexedWithItsRow) {
 
     const auto all = rows();
     ASSERT_EQ(all.size(), 1u);
-    const files::JournalTrip& t = all[0];
+    const keeping::JournalTrip& t = all[0];
     EXPECT_EQ(t.file, r.file);
     EXPECT_EQ(t.sha256, files::sha256(bytes));
     EXPECT_EQ(t.name, "Иванов");
@@ -109,7 +109,7 @@ TEST_F(Keep, ATripIsCopiedUnderItsNameAndIndexedWithItsRow) {
 
 TEST_F(Keep, WithoutTheLineProfileATripIsKeptWithoutResults) {
     lasttrip(Trip{}, "done");
-    EXPECT_EQ(journal::keeplasttrip().kept, journal::Kept::kept);
+    EXPECT_EQ(keeping::keeplasttrip().kept, keeping::Kept::kept);
     const auto all = rows();
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].ending, "done");
@@ -118,11 +118,11 @@ TEST_F(Keep, WithoutTheLineProfileATripIsKeptWithoutResults) {
 
 TEST_F(Keep, TheSameBytesAreNeverKeptTwice) {
     lasttrip(Trip{});
-    EXPECT_EQ(journal::keeplasttrip().kept, journal::Kept::kept);
-    EXPECT_EQ(journal::keeplasttrip().kept, journal::Kept::already);
+    EXPECT_EQ(keeping::keeplasttrip().kept, keeping::Kept::kept);
+    EXPECT_EQ(keeping::keeplasttrip().kept, keeping::Kept::already);
     // Even when the simulator's word for the end is gone by now.
     std::filesystem::remove("trip.end");
-    EXPECT_EQ(journal::keeplasttrip().kept, journal::Kept::already);
+    EXPECT_EQ(keeping::keeplasttrip().kept, keeping::Kept::already);
     EXPECT_EQ(keptfiles().size(), 1u);
     EXPECT_EQ(rows().size(), 1u);
 }
@@ -131,8 +131,8 @@ TEST_F(Keep, ARecordWithoutItsTrailerIsKeptAsIncomplete) {
     Trip t;
     t.trailer = false;
     const std::string bytes = lasttrip(t, nullptr);
-    const journal::KeepReport r = journal::keeplasttrip();
-    EXPECT_EQ(r.kept, journal::Kept::kept);
+    const keeping::KeepReport r = keeping::keeplasttrip();
+    EXPECT_EQ(r.kept, keeping::Kept::kept);
     EXPECT_EQ(r.file, "20270104-080000-task001-Ivanov-incomplete.dat");
     const auto all = rows();
     ASSERT_EQ(all.size(), 1u);
@@ -141,11 +141,11 @@ TEST_F(Keep, ARecordWithoutItsTrailerIsKeptAsIncomplete) {
     EXPECT_FALSE(all[0].results);
     // A header alone is a trip cut short too; less than a header is no trip.
     writefile("train.dat", bytes.substr(0, files::kHeaderBytes));
-    EXPECT_EQ(journal::keeplasttrip().kept, journal::Kept::kept);
+    EXPECT_EQ(keeping::keeplasttrip().kept, keeping::Kept::kept);
     writefile("train.dat", bytes.substr(0, files::kHeaderBytes - 1));
-    EXPECT_EQ(journal::keeplasttrip().kept, journal::Kept::none);
+    EXPECT_EQ(keeping::keeplasttrip().kept, keeping::Kept::none);
     std::filesystem::remove("train.dat");
-    EXPECT_EQ(journal::keeplasttrip().kept, journal::Kept::none);
+    EXPECT_EQ(keeping::keeplasttrip().kept, keeping::Kept::none);
     EXPECT_EQ(keptfiles().size(), 2u);
 }
 
@@ -165,7 +165,7 @@ TEST_F(Keep, EndsAsTheSimulatorLeftThem) {
         t.second = second++;
         t.trailer = c.trailer;
         lasttrip(t, c.word);
-        const journal::KeepReport r = journal::keeplasttrip();
+        const keeping::KeepReport r = keeping::keeplasttrip();
         EXPECT_EQ(files::keptendofname(r.file), files::keptendofword(c.ending)) << r.file;
     }
     const auto all = rows();
@@ -176,13 +176,13 @@ TEST_F(Keep, EndsAsTheSimulatorLeftThem) {
 
 TEST_F(Keep, ATripStartedInTheSameSecondGetsANameOfItsOwn) {
     const std::string first = lasttrip(Trip{});
-    journal::keeplasttrip();
+    keeping::keeplasttrip();
     Trip other;
     other.samples = 5;    // other bytes, the same header
     const std::string second = lasttrip(other);
     // A temporary file left by a keeping that was cut short is no obstacle.
     writefile("journal/20270104-080000-task001-Ivanov-esc.dat.tmp", "left over");
-    const journal::KeepReport r = journal::keeplasttrip();
+    const keeping::KeepReport r = keeping::keeplasttrip();
     EXPECT_EQ(r.file, "20270104-080000-task001-Ivanov-esc-2.dat");
     EXPECT_EQ(readfile("journal/20270104-080000-task001-Ivanov-esc.dat"), first) << "never overwritten";
     EXPECT_EQ(readfile("journal/" + r.file), second);
@@ -195,8 +195,8 @@ TEST_F(Keep, NamesWithPathCharactersStayInsideTheFolder) {
         Trip t;
         t.name = name;
         lasttrip(t);
-        const journal::KeepReport r = journal::keeplasttrip();
-        EXPECT_EQ(r.kept, journal::Kept::kept) << name;
+        const keeping::KeepReport r = keeping::keeplasttrip();
+        EXPECT_EQ(r.kept, keeping::Kept::kept) << name;
         EXPECT_TRUE(std::filesystem::exists("journal/" + r.file)) << name;
         EXPECT_EQ(rows().front().name, name) << "the index keeps the name as typed";
     }
@@ -221,12 +221,12 @@ TEST_F(Keep, AFolderThatTakesNoFilesKeepsNothingAndTheRecordStays) {
     const bool immutable = ::access("journal", W_OK) == 0 && fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
                            ::ioctl(fd, FS_IOC_SETFLAGS, &(flags = flags | FS_IMMUTABLE_FL)) == 0;
     const bool protectedfolder = immutable || ::access("journal", W_OK) != 0;
-    const journal::KeepReport r = journal::keeplasttrip();
+    const keeping::KeepReport r = keeping::keeplasttrip();
     if (immutable) ::ioctl(fd, FS_IOC_SETFLAGS, &(flags = flags & ~FS_IMMUTABLE_FL));
     if (fd >= 0) ::close(fd);
     ::chmod("journal", 0755);
     if (!protectedfolder) GTEST_SKIP() << "no folder can be write-protected here";
-    EXPECT_EQ(r.kept, journal::Kept::notkept);
+    EXPECT_EQ(r.kept, keeping::Kept::notkept);
     EXPECT_EQ(readfile("train.dat"), bytes);
     EXPECT_TRUE(keptfiles().empty());
     EXPECT_TRUE(rows().empty());
@@ -234,7 +234,7 @@ TEST_F(Keep, AFolderThatTakesNoFilesKeepsNothingAndTheRecordStays) {
 
 TEST_F(Keep, ATripKeptWhileTheIndexIsHeldGetsItsRowLater) {
     lasttrip(Trip{});
-    journal::keeplasttrip();
+    keeping::keeplasttrip();
     Trip second;
     second.minute = 30;
     lasttrip(second);
@@ -242,15 +242,15 @@ TEST_F(Keep, ATripKeptWhileTheIndexIsHeldGetsItsRowLater) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open("journal.db", &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    const journal::KeepReport r = journal::keeplasttrip();
-    EXPECT_EQ(r.kept, journal::Kept::kept);
-    EXPECT_EQ(r.index, files::JournalState::locked);
+    const keeping::KeepReport r = keeping::keeplasttrip();
+    EXPECT_EQ(r.kept, keeping::Kept::kept);
+    EXPECT_EQ(r.index, keeping::JournalState::locked);
     EXPECT_EQ(keptfiles().size(), 2u) << "the trip is kept all the same";
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(rows().size(), 1u);
     // Kept again: it is there already, and now it has its row.
-    EXPECT_EQ(journal::keeplasttrip().kept, journal::Kept::already);
+    EXPECT_EQ(keeping::keeplasttrip().kept, keeping::Kept::already);
     EXPECT_EQ(keptfiles().size(), 2u);
     EXPECT_EQ(rows().size(), 2u);
 }
@@ -260,14 +260,14 @@ TEST_F(Keep, CatchingUpIndexesTheKeptFilesTheIndexLacks) {
         Trip t;
         t.minute = m;
         lasttrip(t, "done");
-        journal::keeplasttrip();
+        keeping::keeplasttrip();
     }
     std::filesystem::remove("journal.db");
-    EXPECT_EQ(journal::catchup(), files::JournalState::ok);
+    EXPECT_EQ(keeping::catchup(), keeping::JournalState::ok);
     const auto all = rows();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].started, "2027-01-04 08:20:00");
     EXPECT_EQ(all[0].ending, "done") << "the end comes from the file's name";
-    EXPECT_EQ(journal::catchup(), files::JournalState::ok);
+    EXPECT_EQ(keeping::catchup(), keeping::JournalState::ok);
     EXPECT_EQ(rows().size(), 3u);
 }

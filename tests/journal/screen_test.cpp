@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "journal/journal.h"
-#include "journal/keep.h"
+#include "keeping/keep.h"
 #include "tests/journal/trips.h"
 
 using journaltest::consoletext;
@@ -55,7 +55,7 @@ protected:
         for (const Trip& t : kTrips) {
             writefile("train.dat", record(t));
             writefile("trip.end", "done\n");
-            files.push_back(journal::keeplasttrip().file);
+            files.push_back(keeping::keeplasttrip().file);
         }
     }
     void TearDown() override {

@@ -52,7 +52,7 @@ std::vector<int> numbers(const std::string& report, const std::string& label) {
 
 // The row of the index against the short report of its kept file: the same
 // results, the one code of the analysis having computed both.
-void sameasreport(const files::JournalTrip& t) {
+void sameasreport(const keeping::JournalTrip& t) {
     const std::string r = reportof("journal/" + t.file);
     SCOPED_TRACE(t.file + "\n" + r);
     const auto driven = numbers(r, "проехал");
@@ -93,7 +93,7 @@ TEST(JournalSession, ThreeTripsOfTwoTraineesAreKeptWithTheirNamesAndRows) {
     const char* names[] = {"Иванов", "Петров", "Иванов"};
     const int tasks[] = {1, 2, 1};
     for (int i = 0; i < 3; ++i) {
-        const files::JournalTrip& t = all[2 - i];   // the index lists the newest first
+        const keeping::JournalTrip& t = all[2 - i];   // the index lists the newest first
         EXPECT_EQ(t.file, kept[i]);
         EXPECT_EQ(t.name, names[i]);
         EXPECT_EQ(t.task, tasks[i]);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "files/handoff.h"
-#include "files/journaldb.h"
+#include "keeping/index.h"
 #include "files/journalname.h"
 #include "files/triprecord.h"
 #include "platform/conio.h"
@@ -81,10 +81,10 @@ inline std::vector<std::string> keptfiles() {
 }
 
 // The index's rows, newest first, read through the journal's own reader.
-inline std::vector<files::JournalTrip> rows() {
-    files::JournalDb db;
-    std::vector<files::JournalTrip> out;
-    if (db.open(files::kJournalDbName) == files::JournalState::ok) db.trips(out);
+inline std::vector<keeping::JournalTrip> rows() {
+    keeping::JournalDb db;
+    std::vector<keeping::JournalTrip> out;
+    if (db.open(keeping::kJournalDbName) == keeping::JournalState::ok) db.trips(out);
     return out;
 }
 

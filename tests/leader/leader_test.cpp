@@ -4,11 +4,10 @@
 #include "kit/kit.h"
 #include "platform/conio.h"
 #include "platform/dos.h"
-#include "sim/cab/controls.h"
-#include "sim/cab/track.h"
 #include "sim/data/profile.h"
 #include "sim/data/supply.h"
 #include "sim/physics/catenary.h"
+#include "sim/physics/controls.h"
 #include "sim/physics/leader.h"
 #include "sim/physics/loco.h"
 #include "sim/physics/train.h"
@@ -28,7 +27,7 @@ protected:
         for (int i = 0; i < 5; ++i) profile.signal[i] = at[i];
         profile.signal[5] = kSignalEnd;
         profile.signal_count = 6;
-        track.next_signal = 6;
+        drawn = 6;
         controls.driver_valve = 2;
         controls.direct_valve = 2;
     }
@@ -40,9 +39,11 @@ protected:
         leader.train_signal = 0;
         leader.signal_aspect = aspectfor(4);
     }
+    // The track strip's first signal not yet drawn, as the loop hands it in.
+    int16_t drawn = 6;
     LeaderEvent at(double metres) {
         train.path_coordinate = metres;
-        return leaderstep();
+        return leaderstep(drawn);
     }
 };
 
@@ -133,7 +134,7 @@ TEST_F(Leader, WaitsForTheTrackDisplay) {
     leader.leader_head = 1200;            // its rear would already be behind our head
     leader.leader_speed = 10;
     leader.train_signal = 2;
-    track.next_signal = 1;
+    drawn = 1;
     catenary.drop_start = 0;
     catenary.drop_end = 10000;
     at(4000);

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/cab/controls.h"
 #include "sim/data/supply.h"
 #include "sim/physics/catenary.h"
+#include "sim/physics/controls.h"
 #include "sim/physics/loco.h"
 #include "sim/physics/train.h"
 #include "tests/support/support.h"

@@ -84,7 +84,7 @@ TEST_P(GroupDelta, HeadGroupUsesTheLocomotiveForce) {
     build({c.M, 300});
     train.S[NOW][1] = c.S;
     train.S[PREV][1] = c.Sprev;
-    run.locomotive_force = c.F + 700000;
+    train.locomotive_force = c.F + 700000;
     train.C[1] = 700000;
     train.G[1] = c.G;
     train.H[1] = c.H;
@@ -128,7 +128,7 @@ TEST_F(Chain, ATrainAtRestStaysAtRest) {
 
 TEST_F(Chain, APullBelowEightKilonewtonsDoesNotStart) {
     build({200, 300});
-    run.locomotive_force = 1999999;
+    train.locomotive_force = 1999999;
     for (int i = 0; i < 100; ++i) trainstep();
     EXPECT_EQ(train.S[NOW][1], 0);
     EXPECT_EQ(train.speed, 0.0);
@@ -138,7 +138,7 @@ TEST_F(Chain, APullBelowEightKilonewtonsDoesNotStart) {
 // 200 t, with the second group still standing behind the slack.
 TEST_F(Chain, PredictorCorrectorFromRest) {
     build({200, 300});
-    run.locomotive_force = 4000000;
+    train.locomotive_force = 4000000;
     trainstep();
     // Predictor: D1 = 4 000 000 / 200 = 20 000 at rest. Corrector: S1 = 20 000,
     // moving slowly, D1 = (4 000 000 − 100 000) / 200 = 19 500.
@@ -172,7 +172,7 @@ TEST_F(Chain, RollingBackUnderAForwardPullStopsAtZeroWithinTheStep) {
         train.D[level][1] = 20000;
     }
     train.S[NOW][1] = -10000;
-    run.locomotive_force = 4000000;
+    train.locomotive_force = 4000000;
     trainstep();
     // Predictor: S1 = −10 000 + 3·20 000 − 20 000 = 30 000, against −10 000
     // before: all levels cleared, at rest E = 4 000 000 and D1 = 20 000.
@@ -190,7 +190,7 @@ TEST_F(Chain, RollingBackUnderAForwardPullStopsAtZeroWithinTheStep) {
 // first gear carries any tension and the second group moves.
 TEST_F(Chain, TheHeadTakesUpTheSlackFirst) {
     build({200, 300, 300});
-    run.locomotive_force = 10000000;  // 40 kN
+    train.locomotive_force = 10000000;  // 40 kN
     int steps = 0;
     while (train.C[1] == 0 && steps < 1000) {
         trainstep();
@@ -214,7 +214,7 @@ TEST_F(Chain, TheHeadTakesUpTheSlackFirst) {
 // creep resistance brings it back to rest for good.
 TEST_F(Chain, PulledThenCoastingComesToRest) {
     build({200, 300, 300, 300});
-    run.locomotive_force = 20000000;  // 80 kN
+    train.locomotive_force = 20000000;  // 80 kN
     // The main loop's rhythm: profile forces at the start of every 30 steps.
     auto interval = [] {
         profileforces();
@@ -223,7 +223,7 @@ TEST_F(Chain, PulledThenCoastingComesToRest) {
     for (int i = 0; i < 10; ++i) interval();
     EXPECT_GT(train.speed, 1.0);
     for (int k = 1; k <= 4; ++k) EXPECT_GT(train.S[PREV][k], 0) << k;
-    run.locomotive_force = 0;
+    train.locomotive_force = 0;
     for (int i = 0; i < 1000; ++i) interval();
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(train.S[PREV][k], 0) << k;
     const double at = train.path_coordinate;
@@ -246,7 +246,7 @@ TEST_F(Chain, TheStepHoldsHeavyGroupsAndLetsLightOnesChatter) {
     for (const Case& c : {Case{300, true}, Case{110, false}}) {
         resettrain();
         build({c.mass, c.mass});
-        run.locomotive_force = pull;
+        train.locomotive_force = pull;
         int32_t lo = INT32_MAX, hi = INT32_MIN;
         for (int i = 0; i < 600; ++i) {
             if (i % 30 == 0) profileforces();

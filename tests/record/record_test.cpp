@@ -10,25 +10,32 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/support.h"
+#include "kit/kit.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
-#include "kit/kit.h"
-#include "sim/cab/controls.h"
+#include "sim/core/core.h"
 #include "sim/data/consist.h"
 #include "sim/data/profile.h"
 #include "sim/data/task.h"
 #include "sim/physics/brakes.h"
 #include "sim/physics/catenary.h"
+#include "sim/physics/controls.h"
 #include "sim/physics/leader.h"
 #include "sim/physics/loco.h"
 #include "sim/physics/train.h"
 #include "sim/record/record.h"
-#include "sim/run/run.h"
+#include "tests/support/support.h"
 
 using namespace vodim;
 
 namespace {
+
+// The record as the core's step uses it: the task, the trip time and the
+// interval's largest force of the core's record.
+bool openrecord() { return vodim::openrecord(vodim::core.task_number); }
+vodim::RecordReport writerecord() {
+    return vodim::writerecord(vodim::core.trip_time, vodim::core.largest_index, vodim::core.largest_force);
+}
 
 std::vector<unsigned char> readall(const char* name) {
     std::ifstream f(name, std::ios::binary);
@@ -60,7 +67,7 @@ protected:
         name.push_back('\0');
         std::ofstream("name.mis", std::ios::binary).write(name.data(), name.size());
 
-        run.task_number = 7;
+        core.task_number = 7;
         consist.group_count = 10;
         profile.start_km = 100;  // measured downwards: direction −1
         profile.end_km = 40;
@@ -75,14 +82,14 @@ protected:
     void knownstate() {
         train.path_coordinate = 1234.5678;
         train.speed = 12.5;
-        run.trip_time = 3.0000000000000013;
+        core.trip_time = 3.0000000000000013;
         leader.signal_aspect = YELLOW;
         loco.I[ADHERING] = 600;
         loco.I[SLIPPING] = -700.7;
         loco.slipping_axles = 1;
         loco.catenary_voltage = 24500;
-        run.largest_index = 3;
-        run.largest_force = -5000000;
+        core.largest_index = 3;
+        core.largest_force = -5000000;
         brakes.E = 5.123;
         controls.controller_position = 17;
         controls.field_stage = 2;

@@ -12,11 +12,12 @@
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/vram.h"
-#include "sim/cab/controls.h"
+#include "sim/core/core.h"
 #include "sim/data/consist.h"
 #include "sim/data/profile.h"
 #include "sim/data/task.h"
 #include "sim/physics/brakes.h"
+#include "sim/physics/controls.h"
 #include "sim/physics/loco.h"
 #include "sim/physics/train.h"
 #include "sim/record/record.h"
@@ -72,15 +73,15 @@ TEST(MainLoop, Interlocks) {
         controls.main_switch = c.main_switch;
         brakes.p[NOW][1] = c.P;
         setlococylinderpressure(c.C);
-        run.brake_command_pending = c.pending;
-        run.traction_cut = c.cut;
-        run.loco_brake_latch = c.latch;
-        run.electric_brake_block = c.block;
+        core.brake_command_pending = c.pending;
+        core.traction_cut = c.cut;
+        core.loco_brake_latch = c.latch;
+        core.electric_brake_block = c.block;
         interlocks();
-        EXPECT_EQ(run.brake_command_pending, c.want_pending) << c.what;
-        EXPECT_EQ(run.traction_cut, c.want_cut) << c.what;
-        EXPECT_EQ(run.loco_brake_latch, c.want_latch) << c.what;
-        EXPECT_EQ(run.electric_brake_block, c.want_block) << c.what;
+        EXPECT_EQ(core.brake_command_pending, c.want_pending) << c.what;
+        EXPECT_EQ(core.traction_cut, c.want_cut) << c.what;
+        EXPECT_EQ(core.loco_brake_latch, c.want_latch) << c.what;
+        EXPECT_EQ(core.electric_brake_block, c.want_block) << c.what;
         EXPECT_DOUBLE_EQ(lococylinderpressure(), c.want_C) << c.what;
     }
 }
@@ -116,7 +117,7 @@ TEST(MainLoop, SectionLoad) {
         freshstate();
         task.sections = c.sections;
         train.M[1] = c.M1;
-        run.locomotive_force = c.F;
+        train.locomotive_force = c.F;
         train.C[1] = c.F1;
         EXPECT_FLOAT_EQ(sectionload(), c.want) << c.sections << " " << c.M1;
     }
@@ -170,15 +171,15 @@ TEST(MainLoop, ForceSamplingTakesAFifthTruncated) {
         train.C[4] = 1000;  // no coupling behind the last group
         forcesampling();
     }
-    EXPECT_EQ(run.force_accum[1], 2 + 0 + 0 + 1 + 500000);
-    EXPECT_EQ(run.force_accum[2], -2 + 0 + 0 - 1 - 500000);
-    EXPECT_EQ(run.force_accum[3], 5);
-    EXPECT_EQ(run.force_accum[4], 0);
+    EXPECT_EQ(core.force_accum[1], 2 + 0 + 0 + 1 + 500000);
+    EXPECT_EQ(core.force_accum[2], -2 + 0 + 0 - 1 - 500000);
+    EXPECT_EQ(core.force_accum[3], 5);
+    EXPECT_EQ(core.force_accum[4], 0);
     // A sum past the int32 range wraps.
-    run.force_accum[1] = 2147483647;
+    core.force_accum[1] = 2147483647;
     train.C[1] = 5;
     forcesampling();
-    EXPECT_EQ(run.force_accum[1], -2147483647 - 1);
+    EXPECT_EQ(core.force_accum[1], -2147483647 - 1);
 }
 
 TEST(MainLoop, LargestForceSelection) {
@@ -197,13 +198,13 @@ TEST(MainLoop, LargestForceSelection) {
     for (const auto& c : cases) {
         freshstate();
         consist.group_count = c.groups;
-        run.largest_force = 12345;
-        run.largest_index = 9;
-        for (std::size_t k = 0; k < c.accum.size(); ++k) run.force_accum[k + 1] = c.accum[k];
+        core.largest_force = 12345;
+        core.largest_index = 9;
+        for (std::size_t k = 0; k < c.accum.size(); ++k) core.force_accum[k + 1] = c.accum[k];
         largestforce();
-        EXPECT_EQ(run.largest_force, c.force) << c.accum[1];
-        EXPECT_EQ(run.largest_index, c.index) << c.accum[1];
-        for (int k = 1; k < c.groups; ++k) EXPECT_EQ(run.force_accum[k], 0) << k;
+        EXPECT_EQ(core.largest_force, c.force) << c.accum[1];
+        EXPECT_EQ(core.largest_index, c.index) << c.accum[1];
+        for (int k = 1; k < c.groups; ++k) EXPECT_EQ(core.force_accum[k], 0) << k;
     }
 }
 
@@ -222,10 +223,10 @@ TEST(MainLoop, BackingCheck) {
     };
     for (const auto& c : cases) {
         freshstate();
-        run.farthest = c.farthest;
+        core.farthest = c.farthest;
         train.path_coordinate = c.head;
         EXPECT_EQ(backingcheck(), c.ends) << c.head;
-        EXPECT_EQ(run.farthest, c.want_farthest) << c.head;
+        EXPECT_EQ(core.farthest, c.want_farthest) << c.head;
     }
 }
 
@@ -273,7 +274,7 @@ TEST(TaskInfo, ShowsTheTaskAndLeavesTheCabAsItWas) {
     startgraphics(kit::Program::vodim);
 
     freshstate();
-    run.task_number = 7;
+    core.task_number = 7;
     task.consist_number = 3;
     task.start_km = 62.7f;
     task.end_km = 1429.375f;
@@ -348,14 +349,19 @@ TEST(MainLoop, TheBurnOutBoxComesAgainWithoutEndingTheTrip) {
     keys.look = [&] { ++boxes; };
     keys.keys = {testsupport::kEnter, testsupport::kEsc};
     testsupport::TempDir dir;
-    ASSERT_TRUE(openrecord());
+    ASSERT_TRUE(openrecord(core.task_number));
     controls.main_switch = 1;
     triprecord.overheat[0] = 200;  // far past the burn-out, and no current to cool
-    recordtheinterval();           // one record interval
+    // The last step of a record interval, as the core finishes it and the loop answers.
+    auto interval = [] {
+        core.step = kStepsPerInterval;
+        answer(corefinish(StepInput{.controls = controls}));
+    };
+    interval();                    // one record interval
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(controls.loco_disabled, 1);
     EXPECT_EQ(controls.main_switch, 0);
-    recordtheinterval();           // the next one, 3 s later: the box again
+    interval();                    // the next one, 3 s later: the box again
     EXPECT_EQ(boxes, 2);
     EXPECT_EQ(controls.loco_disabled, 1);
     backend::install(nullptr);

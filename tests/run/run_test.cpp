@@ -15,6 +15,7 @@
 #include "platform/programs.h"
 #include "sim/run/run.h"
 #include "tests/support/support.h"
+#include "tests/support/trips.h"
 
 using testsupport::TempDir;
 using testsupport::copysamples;
@@ -41,16 +42,6 @@ Trip drive(const std::string& script, headless::Options opt = {}) {
 int records(const std::string& r) { return static_cast<int>(testsupport::parsetrip(r).samples.size()); }
 bool hastrailer(const std::string& r) { return testsupport::parsetrip(r).trailer.has_value(); }
 files::TripSample sample(const std::string& r, int n) { return testsupport::parsetrip(r).samples.at(n); }
-
-// The driver's usual way to a moving train: charge the brakes, running position,
-// main switch, reverser forward, controller up.
-const char* kStart =
-    "0 Enter\n"
-    "1 1\n"
-    "60 2\n"
-    "70 Enter\n"
-    "71 F10\n"
-    "72 F7\n73 F7\n74 F7\n75 F7\n76 F7\n77 F7\n";
 
 }  // namespace
 
@@ -113,7 +104,7 @@ TEST(Trip, EscEndsWithACompleteRecord) {
     TempDir dir;
     copysamples();
     writefile("nzad.mis", "1");
-    Trip t = drive(std::string(kStart) + "150 Esc\n");
+    Trip t = drive(trips::kEsc);
     EXPECT_EQ(t.code, 1);
     EXPECT_EQ(readfile("trip.end"), "esc\r\n") << "how the trip ended, for the journal";
     ASSERT_TRUE(hastrailer(t.record)) << t.record.size();
@@ -130,7 +121,7 @@ TEST(Trip, SameScriptSameBytes) {
         TempDir dir;
         copysamples();
         writefile("nzad.mis", "1");
-        *out = drive(std::string(kStart) + "120 5\n200 Esc\n").record;
+        *out = drive(trips::kServiceBrake).record;
     }
     EXPECT_FALSE(first.empty());
     EXPECT_TRUE(first == second);
@@ -142,7 +133,7 @@ TEST(Trip, NoDiskSpaceEndsAtTheNextMinute) {
     writefile("nzad.mis", "1");
     // 25 KB is enough, 24 ends the trip at the next full simulated minute, after
     // the message box.
-    Trip t = drive("0 Enter\n10 free-kb 25\n70 free-kb 24\n80 Enter\n200 Enter\n");
+    Trip t = drive(trips::kDiskFull);
     EXPECT_EQ(t.code, 1);
     EXPECT_EQ(readfile("trip.end"), "disk\r\n") << "how the trip ended, for the journal";
     ASSERT_TRUE(hastrailer(t.record));
@@ -153,7 +144,7 @@ TEST(Trip, FreeSpaceQueryFailingDuringTheTrip) {
     TempDir dir;
     copysamples();
     writefile("nzad.mis", "1");
-    Trip t = drive("0 Enter\n30 free-kb fail\n100 Enter\n");
+    Trip t = drive(trips::kFreeSpaceFails);
     EXPECT_EQ(t.code, 255);
     EXPECT_EQ(t.fatal, "Ошибка при определении свободной памяти ");
     EXPECT_FALSE(hastrailer(t.record));
@@ -163,25 +154,12 @@ TEST(Trip, ClockRunsOutAfter25Hours) {
     TempDir dir;
     copysamples();
     writefile("nzad.mis", "1");
-    Trip t = drive("0 Enter\n");
+    Trip t = drive(trips::kClockRunsOut);
     EXPECT_EQ(t.code, 0);
     EXPECT_EQ(readfile("trip.end"), "clock\r\n") << "how the trip ended, for the journal";
     EXPECT_FALSE(hastrailer(t.record));
     EXPECT_EQ(records(t.record), 25 * 60 * 20);
 }
-
-namespace {
-
-// Changes one sample file in place: replaces the first occurrence of a text.
-void replaceinfile(const char* name, const std::string& from, const std::string& to) {
-    std::string s = readfile(name);
-    auto at = s.find(from);
-    ASSERT_NE(at, std::string::npos) << name << ": " << from;
-    s.replace(at, from.size(), to);
-    writefile(name, s);
-}
-
-}  // namespace
 
 TEST(StartUp, ReadersRefuseBadFilesWithTheirMessages) {
     struct Case {
@@ -198,9 +176,9 @@ TEST(StartUp, ReadersRefuseBadFilesWithTheirMessages) {
         {"no substations file", [] { std::filesystem::remove("energ.dat"); }, "Нет файла подстанций energ.dat."},
         {"empty substations file", [] { writefile("energ.dat", ""); }, "В файле energ.dat нет ни одной подстанции."},
         {"no task", [] { std::filesystem::remove("trz.001"); }, "Задание недоступно !"},
-        {"no data mark", [] { replaceinfile("trz.001", "\r\n$", "\r\nX"); },
+        {"no data mark", [] { trips::replaceinfile("trz.001", "\r\n$", "\r\nX"); },
          "Ошибка в задании : нет знака $ перед данными"},
-        {"five sections", [] { replaceinfile("trz.001", "$\r\n2 ", "$\r\n5 "); }, " Неверное число секций (2,3,4)"},
+        {"five sections", [] { trips::replaceinfile("trz.001", "$\r\n2 ", "$\r\n5 "); }, " Неверное число секций (2,3,4)"},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -229,7 +207,7 @@ TEST(Trip, BackingMoreThan50MetresEndsTheTrip) {
     copysamples();
     writefile("nzad.mis", "1");
     // Reverser back (F9 from neutral), power: the train backs away from the start.
-    Trip t = drive("0 Enter\n1 1\n60 2\n70 Enter\n71 F9\n72 F7\n73 F7\n74 F7\n75 F7\n76 F7\n77 F7\n1000 Enter\n");
+    Trip t = drive(trips::kBacking);
     EXPECT_EQ(t.code, 1);
     EXPECT_EQ(readfile("trip.end"), "backing\r\n") << "how the trip ended, for the journal";
     ASSERT_TRUE(hastrailer(t.record));
@@ -244,9 +222,8 @@ TEST(Trip, RunningIntoTheLeaderEndsTheTrip) {
     copysamples();
     writefile("nzad.mis", "1");
     // The leader stands 1 km ahead: its rear is 400 m in front of the train.
-    replaceinfile("trz.001", "440.000 ", "414.000 ");
-    replaceinfile("trz.001", "60.0    ", "0.0     ");
-    Trip t = drive(std::string(kStart) + "1000 Enter\n");
+    trips::leaderahead();
+    Trip t = drive(trips::kCollision);
     EXPECT_EQ(t.code, 1);
     EXPECT_EQ(readfile("trip.end"), "collision\r\n") << "how the trip ended, for the journal";
     ASSERT_TRUE(hastrailer(t.record));
@@ -259,7 +236,7 @@ TEST(Trip, TaskDoneBeyondTheEndPoint) {
     TempDir dir;
     copysamples();
     writefile("nzad.mis", "1");
-    Trip t = drive(std::string(kStart) + "2400 Enter\n");
+    Trip t = drive(trips::kTaskDone);
     EXPECT_EQ(t.code, 1);
     EXPECT_EQ(readfile("trip.end"), "done\r\n") << "how the trip ended, for the journal";
     ASSERT_TRUE(hastrailer(t.record));

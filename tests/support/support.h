@@ -35,7 +35,7 @@
 #include "platform/keys.h"
 #include "platform/programs.h"
 #include "platform/vram.h"
-#include "sim/run/fatal.h"
+#include "sim/data/fatal.h"
 #include "sim/run/run.h"
 
 namespace testsupport {

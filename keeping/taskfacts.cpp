@@ -1,6 +1,6 @@
 // The task facts of the journal: the task file's first line as the menu reads
 // it, and its data as the simulator reads them.
-#include "journal/taskfacts.h"
+#include "keeping/taskfacts.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "files/task.h"
 #include "platform/dos.h"
 
-namespace journal {
+namespace keeping {
 
 bool readtaskfacts(int task, TaskFacts& out) {
     out = TaskFacts{};
@@ -36,4 +36,4 @@ bool readtaskfacts(int task, TaskFacts& out) {
     return true;
 }
 
-}  // namespace journal
+}  // namespace keeping

@@ -1,6 +1,6 @@
 // The ten results of a trip, computed in one pass over its trip record against
 // the line profile's signals and speed limits. No screen and no printer here:
-// itogan shows and prints these, and any other program may compute them too.
+// the analysis shows and prints these, the journal keeps them with each trip.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include "files/profile.h"
 #include "files/triprecord.h"
 
-namespace itogan {
+namespace results {
 
 constexpr int kListRoom = 50;  // entries kept in each list of violations and force exceedances
 
@@ -100,4 +100,4 @@ enum class RecordState { complete, incomplete, missing };
 RecordState analyserecord(const char* name, const files::Profile& line, TripResults& results,
                           const Progress& progress = {});
 
-}  // namespace itogan
+}  // namespace results

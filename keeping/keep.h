@@ -1,23 +1,24 @@
 // Keeping trips: the last trip's record copied into the journal's folder under a
 // name of its own (never over another file, through a temporary file renamed
 // into place) and its row added to the index; the rows of kept files the index
-// lacks; the index made anew from the folder.
+// lacks; the index made anew from the folder. The menu keeps each trip when the
+// simulator returns; the journal program reads, catches up and rebuilds.
 #pragma once
 
 #include <string>
 
-#include "files/journaldb.h"
+#include "keeping/index.h"
 #include "files/journalname.h"
 
-namespace journal {
+namespace keeping {
 
 // The index of the working folder, an older one upgraded from its kept files;
 // check: all its pages checked first (for a program that writes to it).
-files::JournalState openjournal(files::JournalDb& db, bool check = true);
+JournalState openjournal(JournalDb& db, bool check = true);
 
 // The row of a kept file from its bytes: the record's header and trailer, the
 // task file of its task, the analysis's results, and the end given.
-files::JournalTrip describe(const std::string& file, const std::string& bytes, files::KeptEnd end);
+JournalTrip describe(const std::string& file, const std::string& bytes, files::KeptEnd end);
 
 enum class Kept {
     none,      // no trip record to keep (none there, or not even its header)
@@ -28,7 +29,7 @@ enum class Kept {
 struct KeepReport {
     Kept kept = Kept::none;
     std::string file;                                  // the kept file's name
-    files::JournalState index = files::JournalState::ok;   // what became of its row
+    JournalState index = JournalState::ok;   // what became of its row
 };
 
 // Keeps train.dat, the record of the last trip, ended as trip.end says (a record
@@ -37,16 +38,16 @@ KeepReport keeplasttrip();
 
 // Adds the rows of the kept files the index lacks (kept while it could not be
 // written). The state of the index.
-files::JournalState catchup();
+JournalState catchup();
 
 // Makes the index anew from every kept file: built as a new file first, then the
 // old index (damaged or not) is renamed aside, never deleted, and the new one
 // takes its place.
 struct RebuildReport {
-    files::JournalState state = files::JournalState::ok;
+    JournalState state = JournalState::ok;
     int trips = 0;
     std::string aside;   // the old index's new name, "" when there was none
 };
 RebuildReport rebuild();
 
-}  // namespace journal
+}  // namespace keeping

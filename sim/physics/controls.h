@@ -1,6 +1,9 @@
-// The driver's controls: handles, valves, main switch and sanding as the
-// trainee set them (keys and mouse), read by the physics, the console and the
-// trip record; and the program-drawn mouse pointer.
+// The positions of the cab's controls as the locomotive has them: handles,
+// valves, main switch and sanding. The core owns them: the driver's input comes
+// in at each control poll as a step's input record (sim/core/core.h), and the
+// physics moves them itself where the locomotive does (the main switch opening
+// on overcurrent or a burnt-out motor, both valves to emergency at a signal at
+// danger, the valves' start positions).
 #pragma once
 
 #include <cstdint>
@@ -26,13 +29,10 @@ struct ControlState {
 };
 extern ControlState controls;
 
-// Applies at most one mouse press and one key, and steps the controller by the
-// main handle; called once per control poll.
-void readcontrols();
 void resetcontrols();
-// Opens the main switch, keeping where the controller and the electric brake's
-// speed setting stood (the driver's key, the main handle at 0, the overcurrent
-// relay and a burnt-out motor all open it this way).
-void mainswitchoff();
+// Opens the main switch of c, keeping where the controller and the electric
+// brake's speed setting stood (the driver's key, the main handle at 0, the
+// overcurrent relay and a burnt-out motor all open it this way).
+void mainswitchoff(ControlState& c);
 
 }  // namespace vodim

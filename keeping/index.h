@@ -13,7 +13,7 @@
 
 struct sqlite3;
 
-namespace files {
+namespace keeping {
 
 constexpr const char* kJournalDbName = "journal.db";
 
@@ -21,8 +21,6 @@ constexpr const char* kJournalDbName = "journal.db";
 // version 2 adds them.
 constexpr int kJournalVersion = 2;
 
-// One kept trip. Texts are UTF-8 (the index is read by other programs too);
-// "" stands for a value the journal does not have.
 // The ten results of a kept trip, as the analysis computes them.
 struct JournalResults {
     int distance = 0;          // m, first to last sample
@@ -39,7 +37,8 @@ struct JournalResults {
 
 // One kept trip: its file, what the record and the task say of it, and its
 // results (none for a record the analysis cannot judge: cut short, or no line
-// profile to judge it by).
+// profile to judge it by). Texts are UTF-8 (the index is read by other programs
+// too); "" stands for a value the journal does not have.
 struct JournalTrip : JournalResults {
     int64_t id = 0;
     std::string file;          // the kept file's name inside the journal's folder
@@ -107,4 +106,4 @@ private:
     int found_ = 0;
 };
 
-}  // namespace files
+}  // namespace keeping

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace journal {
+namespace keeping {
 
 struct TaskFacts {
     std::string short_name;   // code page 866, the first line without its line end
@@ -16,4 +16,4 @@ struct TaskFacts {
 // the data lines cannot be found.
 bool readtaskfacts(int task, TaskFacts& out);
 
-}  // namespace journal
+}  // namespace keeping

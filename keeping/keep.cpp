@@ -1,6 +1,6 @@
 // Keeping trips in the journal: the copy into the folder, the rows of the index,
 // the catching up and the rebuild.
-#include "journal/keep.h"
+#include "keeping/keep.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,12 +12,12 @@
 #include "files/digest.h"
 #include "files/handoff.h"
 #include "files/triprecord.h"
-#include "journal/results.h"
-#include "journal/taskfacts.h"
+#include "keeping/judge.h"
+#include "keeping/taskfacts.h"
 #include "platform/cp866.h"
 #include "platform/dos.h"
 
-namespace journal {
+namespace keeping {
 
 namespace {
 
@@ -82,7 +82,7 @@ std::string nameof(const files::TripHeader& h) {
 }
 
 // The brake test's figures alone (the columns an older journal lacks).
-void fillbrake(files::JournalTrip& t, const Results& r) {
+void fillbrake(JournalTrip& t, const Results& r) {
     t.brake_done = r.brake_done;
     t.brake_v1 = r.brake_v1;
     t.brake_p1 = r.brake_p1;
@@ -92,7 +92,7 @@ void fillbrake(files::JournalTrip& t, const Results& r) {
     t.brake_x2 = r.brake_x2;
 }
 
-void fillresults(files::JournalTrip& t, const Results& r) {
+void fillresults(JournalTrip& t, const Results& r) {
     static_cast<Results&>(t) = r;
     t.results = true;
 }
@@ -148,7 +148,7 @@ std::string writekept(const std::string& bytes, const files::TripHeader& h, file
 
 // The refill of an upgrade: the digest of the kept file and the brake test's
 // figures that the older journal did not keep.
-void refill(files::JournalTrip& row) {
+void refill(JournalTrip& row) {
     const auto bytes = readbytes(files::keptpath(row.file));
     if (!bytes) {
         row.results = false;  // the file is gone: nothing to add
@@ -161,9 +161,9 @@ void refill(files::JournalTrip& row) {
 }
 
 // The rows of the kept files not in the list of names given.
-std::vector<files::JournalTrip> describemissing(const std::vector<std::string>& indexed) {
+std::vector<JournalTrip> describemissing(const std::vector<std::string>& indexed) {
     const std::set<std::string> known(indexed.begin(), indexed.end());
-    std::vector<files::JournalTrip> rows;
+    std::vector<JournalTrip> rows;
     for (auto& name : keptfiles()) {
         if (known.count(name)) continue;
         const auto bytes = readbytes(files::keptpath(name));
@@ -175,12 +175,12 @@ std::vector<files::JournalTrip> describemissing(const std::vector<std::string>& 
 
 }  // namespace
 
-files::JournalState openjournal(files::JournalDb& db, bool check) {
-    return db.open(files::kJournalDbName, refill, check);
+JournalState openjournal(JournalDb& db, bool check) {
+    return db.open(kJournalDbName, refill, check);
 }
 
-files::JournalTrip describe(const std::string& file, const std::string& bytes, files::KeptEnd end) {
-    files::JournalTrip t;
+JournalTrip describe(const std::string& file, const std::string& bytes, files::KeptEnd end) {
+    JournalTrip t;
     const files::TripHeader h = headerof(bytes);
     t.file = file;
     t.sha256 = files::sha256(bytes);
@@ -209,9 +209,9 @@ KeepReport keeplasttrip() {
     const auto bytes = readbytes(files::kTripRecordName);
     if (!bytes || bytes->size() < static_cast<std::size_t>(files::kHeaderBytes)) return report;
     const files::TripHeader h = headerof(*bytes);
-    files::JournalDb db;
+    JournalDb db;
     report.index = openjournal(db);
-    const bool indexed = report.index == files::JournalState::ok;
+    const bool indexed = report.index == JournalState::ok;
     if (indexed && db.hasdigest(files::sha256(*bytes))) {
         report.kept = Kept::already;
         return report;
@@ -229,20 +229,20 @@ KeepReport keeplasttrip() {
     }
     report.file = name;
     if (indexed) {
-        files::JournalTrip row = describe(name, *bytes, files::keptendofname(name));
+        JournalTrip row = describe(name, *bytes, files::keptendofname(name));
         report.index = db.add(row);
     }
     return report;
 }
 
-files::JournalState catchup() {
+JournalState catchup() {
     // Without kept files there is nothing to catch up: no index is made for it.
-    if (keptfiles().empty()) return files::JournalState::ok;
-    files::JournalDb db;
-    files::JournalState s = openjournal(db);
-    if (s != files::JournalState::ok) return s;
+    if (keptfiles().empty()) return JournalState::ok;
+    JournalDb db;
+    JournalState s = openjournal(db);
+    if (s != JournalState::ok) return s;
     for (auto& row : describemissing(db.files()))
-        if ((s = db.add(row)) != files::JournalState::ok) return s;
+        if ((s = db.add(row)) != JournalState::ok) return s;
     return s;
 }
 
@@ -252,31 +252,31 @@ RebuildReport rebuild() {
     dos::remove(kNewIndex);
     dos::remove((std::string(kNewIndex) + kRollback).c_str());
     {
-        files::JournalDb db;
+        JournalDb db;
         report.state = db.open(kNewIndex);
-        if (report.state != files::JournalState::ok) return report;
-        std::vector<files::JournalTrip> rows = describemissing({});
+        if (report.state != JournalState::ok) return report;
+        std::vector<JournalTrip> rows = describemissing({});
         report.state = db.addall(rows);
-        if (report.state != files::JournalState::ok) return report;
+        if (report.state != JournalState::ok) return report;
         for (auto& r : rows) report.trips += r.id != 0;
     }
-    if (dos::access(files::kJournalDbName, 0) == 0) {
+    if (dos::access(kJournalDbName, 0) == 0) {
         // The old index and its rollback journal go aside together: a rollback
         // journal left beside the new index would be played into it.
         for (int copy = 1; copy <= kMostCopies && report.aside.empty(); ++copy) {
             const std::string aside = copy == 1 ? kOldIndex : std::string(kOldIndex) + "-" + std::to_string(copy);
             if (dos::access(aside.c_str(), 0) == 0) continue;
-            if (dos::renamenew(files::kJournalDbName, aside.c_str()) == 0) report.aside = aside;
+            if (dos::renamenew(kJournalDbName, aside.c_str()) == 0) report.aside = aside;
         }
         if (report.aside.empty()) {
-            report.state = files::JournalState::failed;
+            report.state = JournalState::failed;
             return report;
         }
-        const std::string rollback = std::string(files::kJournalDbName) + kRollback;
+        const std::string rollback = std::string(kJournalDbName) + kRollback;
         if (dos::access(rollback.c_str(), 0) == 0) dos::renamenew(rollback.c_str(), (report.aside + kRollback).c_str());
     }
-    if (dos::renamenew(kNewIndex, files::kJournalDbName) != 0) report.state = files::JournalState::failed;
+    if (dos::renamenew(kNewIndex, kJournalDbName) != 0) report.state = JournalState::failed;
     return report;
 }
 
-}  // namespace journal
+}  // namespace keeping

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "analysis/results.h"
+#include "files/arith.h"
 #include "platform/cp866.h"
 #include "platform/dos.h"
-#include "files/arith.h"
+#include "results/results.h"
 
-namespace itogan {
+namespace results {
 
 using files::trunc32;
 
@@ -195,4 +195,4 @@ RecordState analyserecord(const char* name, const files::Profile& line, TripResu
     return whole ? RecordState::complete : RecordState::incomplete;
 }
 
-}  // namespace itogan
+}  // namespace results

@@ -1,4 +1,6 @@
-// The simulator's ways to end: the fatal error routine and the free-space query.
+// The simulator's fatal error routine.
+#include "sim/data/fatal.h"
+
 #include <cstdio>
 #include <string>
 
@@ -6,12 +8,13 @@
 #include "platform/cp866.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
-#include "sim/run/fatal.h"
-#include "sim/run/inputs.h"
 
 namespace vodim {
 
 static std::string lastfatal;
+static bool waits = true;
+
+void fatalwaits(bool wait) { waits = wait; }
 
 const char* lastfatalmessage() { return lastfatal.c_str(); }
 
@@ -23,18 +26,8 @@ void fatalerror(const char* message) {
     // A person who started the program from a terminal sees the message there too.
     std::fprintf(stderr, "%s\n", cp866::toutf8(message).c_str());
     std::fflush(stderr);
-    // A trip driven again from its log has nobody to read the message.
-    if (inputs.mode != InputMode::drive) getch();
+    if (waits) getch();
     dos::exit(255);
-}
-
-int32_t freediskkb() {
-    const int32_t kb = takefreekb();
-    if (kb < 0) {
-        tripstop(files::TripClose::fatal);
-        fatalerror("Ошибка при определении свободной памяти "_cp);
-    }
-    return kb;
 }
 
 }  // namespace vodim

@@ -1,14 +1,14 @@
 // The ten results of a kept trip as the journal stores them: the one door
-// through which the journal asks for a trip's analysis.
+// through which keeping asks the results room (results/) for a trip's analysis.
 #pragma once
 
 #include <string>
 
-#include "files/journaldb.h"
+#include "keeping/index.h"
 
-namespace journal {
+namespace keeping {
 
-using Results = files::JournalResults;
+using Results = JournalResults;
 
 enum class Verdict {
     judged,       // the record was read to its end marker: the results hold
@@ -21,4 +21,4 @@ enum class Verdict {
 // working folder; the results hold when the verdict is judged.
 Verdict tripresults(const std::string& name, Results& out);
 
-}  // namespace journal
+}  // namespace keeping

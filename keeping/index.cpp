@@ -1,13 +1,13 @@
 // The journal's index in SQLite: the schema of each version and the steps from
 // one to the next, adding and reading trips.
-#include "files/journaldb.h"
+#include "keeping/index.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <set>
 
-namespace files {
+namespace keeping {
 
 namespace {
 
@@ -334,4 +334,4 @@ JournalState JournalDb::trips(std::vector<JournalTrip>& out) {
     return JournalState::ok;
 }
 
-}  // namespace files
+}  // namespace keeping

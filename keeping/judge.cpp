@@ -1,23 +1,23 @@
-// The journal's door to the analysis: the analysis program's own computation of
-// the ten results, so that the journal stores what itogan shows for the file.
-#include "journal/results.h"
+// Keeping's door to the results: the same computation of the ten results that
+// the analysis shows, so that the journal stores what itogan shows for the file.
+#include "keeping/judge.h"
 
 #include <memory>
 #include <new>
 
-#include "analysis/results.h"
+#include "results/results.h"
 
-namespace journal {
+namespace keeping {
 
 Verdict tripresults(const std::string& name, Results& out) {
     out = Results{};
     std::unique_ptr<files::Profile> line(new (std::nothrow) files::Profile);
-    if (!line || itogan::readline(*line)) return Verdict::noprofile;
-    auto r = std::make_unique<itogan::TripResults>();
-    switch (itogan::analyserecord(name.c_str(), *line, *r)) {
-        case itogan::RecordState::complete: break;
-        case itogan::RecordState::incomplete: return Verdict::incomplete;
-        case itogan::RecordState::missing: return Verdict::unreadable;
+    if (!line || results::readline(*line)) return Verdict::noprofile;
+    auto r = std::make_unique<results::TripResults>();
+    switch (results::analyserecord(name.c_str(), *line, *r)) {
+        case results::RecordState::complete: break;
+        case results::RecordState::incomplete: return Verdict::incomplete;
+        case results::RecordState::missing: return Verdict::unreadable;
     }
     out.distance = r->distance_km * 1000 + r->distance_m;
     out.energy = r->energy;
@@ -41,4 +41,4 @@ Verdict tripresults(const std::string& name, Results& out) {
     return Verdict::judged;
 }
 
-}  // namespace journal
+}  // namespace keeping
