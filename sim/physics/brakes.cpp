@@ -5,6 +5,7 @@
 #include "sim/data/consist.h"
 #include "sim/data/task.h"
 #include "sim/physics/controls.h"
+#include "sim/physics/faults.h"
 #include "sim/physics/fixed.h"
 #include "sim/physics/train.h"
 
@@ -93,8 +94,8 @@ void distributor(int k) {
     }
 }
 
-// Cylinders of the group's vehicles and the group's brake force.
-void cylinders(int k) {
+// The cylinders of the group's vehicles, filled or vented by its distributor.
+void fillcylinders(int k) {
     float* P = brakes.P;
     float& A = brakes.A[k];
     const float p = brakes.p[NOW][k];
@@ -126,6 +127,12 @@ void cylinders(int k) {
             if (P[i] > consist.max_cylinder[i]) P[i] = consist.max_cylinder[i];
         }
     }
+}
+
+// The group's brake force from its cars' cylinders.
+void groupforce(int k) {
+    float* P = brakes.P;
+    const int first = 5 * k - 4, last = 5 * k;
     int32_t B = 0;
     for (int i = first; i <= last; ++i) {
         if (i <= kLocoVehicles) continue;
@@ -149,6 +156,35 @@ void cylinders(int k) {
         B = trunc32(K * (consist.axles[i] * phi * 2) * 2500000 + B);
     }
     brakes.B[k] = B;
+}
+
+// Cylinders of the group's vehicles and the group's brake force.
+void cylinders(int k) {
+    fillcylinders(k);
+    groupforce(k);
+}
+
+// A group while some fault of the pipe or of a brake acts (sim/physics/faults.h):
+// its pipe's leak or rupture, then its distributor cut out, or its cylinders
+// held, or as usual.
+void faultygroup(int k) {
+    const FaultEffects& e = fault_effects;
+    pipefault(brakes.p[NOW], k);
+    const int first = 5 * k - 4, last = 5 * k;
+    if (e.cutout[k]) {
+        brakes.state[k] = RELEASE;
+        brakes.L[k] = 0;
+        for (int i = first; i <= last; ++i) brakes.P[i] = 0;
+        brakes.B[k] = 0;
+        return;
+    }
+    distributor(k);
+    fillcylinders(k);
+    if (e.held[k])
+        for (int i = first; i <= last; ++i)
+            if (consist.brake_in_use[i] != 0)
+                brakes.P[i] = e.stuck[k] < consist.max_cylinder[i] ? e.stuck[k] : consist.max_cylinder[i];
+    groupforce(k);
 }
 
 // The locomotive's brake cylinders and its shoe force per axle.
@@ -200,6 +236,10 @@ void airbrakestep() {
     const float* L = brakes.L;
     for (int k = 1; k <= N - 1; ++k) {
         p[k] = 0.365 * p1[k - 1] + 0.365 * p1[k + 1] + 0.145 * p1[k] + 0.125 * p2[k] - L[k] * p1[k];
+        if (fault_effects.brakes) {
+            faultygroup(k);
+            continue;
+        }
         distributor(k);
         cylinders(k);
     }
@@ -207,8 +247,12 @@ void airbrakestep() {
         // The pipe is closed behind the last group: its neighbour counts twice.
         // Its distributor vents the pipe like every other one.
         p[N] = 0.365 * p1[N - 1] + 0.365 * p1[N - 1] + 0.145 * p1[N] + 0.125 * p2[N] - L[N] * p1[N];
-        distributor(N);
-        cylinders(N);
+        if (fault_effects.brakes) {
+            faultygroup(N);
+        } else {
+            distributor(N);
+            cylinders(N);
+        }
     }
     locobrake();
 }
