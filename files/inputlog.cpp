@@ -74,12 +74,17 @@ std::string timetext(uint8_t h, uint8_t m, uint8_t s, uint8_t hund) {
 
 LogCheck fault(LogFault f, int line, std::string why) { return {f, line, std::move(why)}; }
 
-// One header line after the first; what it sets is marked in seen.
+// One header line after the first; what it sets is marked in seen (a line
+// that holds no good value sets nothing).
 LogCheck headerline(const std::vector<std::string_view>& w, int n, InputLogHeader& h, unsigned& seen) {
     auto once = [&](unsigned bit) {
         const bool first = !(seen & bit);
         seen |= bit;
         return first;
+    };
+    auto bad = [&](unsigned bit, const char* why) {
+        seen &= ~bit;
+        return fault(LogFault::damaged, n, why);
     };
     if (w[0] == "simulator" && w.size() == 2 && once(1)) {
         h.simulator = std::string(w[1]);
@@ -91,19 +96,19 @@ LogCheck headerline(const std::vector<std::string_view>& w, int n, InputLogHeade
             number<uint8_t>(d.substr(5, 2), h.month, 1, 12) && number<uint8_t>(d.substr(8, 2), h.day, 1, 31) &&
             timeofday(w[2], h.hours, h.minutes, h.seconds, h.hundredths))
             return {};
-        return fault(LogFault::damaged, n, "a bad start date or time");
+        return bad(2, "a bad start date or time");
     }
     if (w[0] == "task" && w.size() == 2 && once(4)) {
         if (number<int16_t>(w[1], h.task, -32768, 32767)) return {};
-        return fault(LogFault::damaged, n, "a bad task number");
+        return bad(4, "a bad task number");
     }
     if (w[0] == "name" && w.size() == 2 && once(8)) {
-        if (w[1].size() != 2 * kNameLogged) return fault(LogFault::damaged, n, "a name of other than 29 bytes");
+        if (w[1].size() != 2 * kNameLogged) return bad(8, "a name of other than 29 bytes");
         for (int i = 0; i < kNameLogged; ++i) {
             uint8_t b = 0;
             auto s = w[1].substr(2 * i, 2);
             if (!std::strchr(kHex, s[0]) || !std::strchr(kHex, s[1]) || std::from_chars(s.data(), s.data() + 2, b, 16).ptr != s.data() + 2)
-                return fault(LogFault::damaged, n, "a name that is not hexadecimal");
+                return bad(8, "a name that is not hexadecimal");
             h.name[i] = static_cast<char>(b);
         }
         h.name[kNameLogged] = 0;
@@ -214,8 +219,11 @@ bool keyofword(std::string_view word, int& code) {
     return word.substr(0, 5) == "code=" && number<int>(word.substr(5), code, 1, 511);
 }
 
-LogCheck parseinputlog(std::string_view bytes, InputLog& log) {
-    log = InputLog{};
+namespace {
+
+// The log's lines; seen marks the header lines read (1 simulator, 2 started, 4
+// task, 8 name, 16 a file).
+LogCheck parselines(std::string_view bytes, InputLog& log, unsigned& seen) {
     const std::string magic = std::string(kInputLogMagic) + " ";
     const std::string_view head = bytes.substr(0, bytes.find('\n'));
     if (head.substr(0, magic.size()) != magic) {
@@ -232,7 +240,6 @@ LogCheck parseinputlog(std::string_view bytes, InputLog& log) {
     if (version > kInputLogVersion)
         return fault(LogFault::newer, 1, "a log of version " + std::to_string(version) + ", newer than this program");
 
-    unsigned seen = 0;
     bool events = false;
     uint32_t crc = 0;
     std::size_t at = 0;
@@ -265,6 +272,22 @@ LogCheck parseinputlog(std::string_view bytes, InputLog& log) {
     }
     if (seen != 31) return fault(LogFault::cut, n + 1, "the log stops inside its header");
     return {};
+}
+
+}  // namespace
+
+LogCheck parseinputlog(std::string_view bytes, InputLog& log) {
+    log = InputLog{};
+    unsigned seen = 0;
+    const LogCheck c = parselines(bytes, log, seen);
+    log.named = (seen & 14) == 14;
+    return c;
+}
+
+bool logoftrip(const InputLogHeader& l, const TripHeader& h) {
+    return l.year == h.year && l.month == h.month && l.day == h.day && l.hours == h.hours &&
+           l.minutes == h.minutes && l.seconds == h.seconds && l.hundredths == h.hundredths && l.task == h.task &&
+           std::memcmp(l.name, h.name, kNameLogged) == 0;
 }
 
 LogCheck readinputlog(const char* name, InputLog& log) {

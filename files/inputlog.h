@@ -93,6 +93,7 @@ struct InputLog {
     // The last step the log holds whole: the end's step, else that of the last
     // sample line (0 when there is none).
     int32_t laststep = 0;
+    bool named = false;               // its header's start, task and name were read
 };
 
 // What is wrong with a log. cut: it stops inside a line (or inside its
@@ -113,6 +114,10 @@ const char* logfaultword(LogFault f);
 LogCheck parseinputlog(std::string_view bytes, InputLog& log);
 // The log of a file (dos names, matched ignoring case).
 LogCheck readinputlog(const char* name, InputLog& log);
+
+// Whether a log's header names the trip of a record's header: the same date and
+// time of the set-up, task and name.
+bool logoftrip(const InputLogHeader& log, const TripHeader& record);
 
 // The log's word of a readkey code, and back (false: no key of the log).
 std::string keyword(int code);

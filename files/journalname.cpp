@@ -3,6 +3,7 @@
 #include "files/journalname.h"
 
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 
 namespace files {
@@ -110,5 +111,13 @@ KeptEnd keptendofname(const std::string& name) {
 }
 
 std::string keptpath(const std::string& name) { return std::string(kJournalFolder) + "/" + name; }
+
+std::string keptlogname(const std::string& record) {
+    const std::size_t n = std::strlen(kKeptEnding);
+    bool dat = record.size() >= n;
+    for (std::size_t i = 0; dat && i < n; ++i)
+        dat = std::tolower(static_cast<unsigned char>(record[record.size() - n + i])) == kKeptEnding[i];
+    return (dat ? record.substr(0, record.size() - n) : record) + kKeptLogEnding;
+}
 
 }  // namespace files

@@ -37,5 +37,10 @@ std::string keptname(const TripHeader& h, KeptEnd end, int copy = 1);
 KeptEnd keptendofname(const std::string& name);
 // The path of a kept file inside the folder: "journal/NAME".
 std::string keptpath(const std::string& name);
+// The name of the input log beside a record: its name with ".log" for ".dat" in
+// any case ("20270104-080000-task001-Ivanov-done.log", "Train.log"), or with
+// ".log" added.
+constexpr const char* kKeptLogEnding = ".log";
+std::string keptlogname(const std::string& record);
 
 }  // namespace files

@@ -1,8 +1,12 @@
 // The graphs viewer grafen: opens the trip record, draws the first page with the
-// marker on its first sample, and acts on the keys until Esc.
+// marker on its first sample, and acts on the keys until Esc; F6 opens the
+// replay at the marker.
 #include <string>
 
+#include "files/inputlog.h"
+#include "files/journalname.h"
 #include "graphs/grafen.h"
+#include "platform/dos.h"
 #include "kit/kit.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
@@ -47,8 +51,37 @@ void drawscreen(int32_t n) {
     if (viewer.last < viewer.first) saynotrip();
 }
 
+std::string replaycommand() {
+    const Viewer& v = viewer;
+    if (!v.whole_header) return "";
+    const std::string log = files::keptlogname(v.name);
+    files::InputLog l;
+    const files::LogCheck c = files::readinputlog(log.c_str(), l);
+    // A spoilt log of this trip is the replay's to explain; one of another
+    // trip, or one that names none, is no log of this record.
+    if (c.fault == files::LogFault::missing || !l.named || !files::logoftrip(l.header, v.header)) return "";
+    return "vodim --replay " + log + " --at " + std::to_string(files::kStepsPerSample * (int64_t{v.cursor} + 1));
+}
+
+void replayatmarker() {
+    const std::string command = replaycommand();
+    if (command.empty()) {
+        keyline(kNoLogLine);
+        viewer.saying = true;
+        return;
+    }
+    dos::system(command.c_str());
+    // The cab had the screen: the page is drawn again, the marker where it was.
+    setgraphmode(getgraphmode());
+    drawscreen(viewer.first);
+}
+
 bool onkey(int key) {
     Viewer& v = viewer;
+    if (v.saying) {
+        keyline();
+        v.saying = false;
+    }
     switch (key) {
         case keys::kEsc:
             closerecord();
@@ -86,6 +119,7 @@ bool onkey(int key) {
             break;
         case keys::kUp: v.channel = v.channel == kChannels ? 1 : v.channel + 1; break;
         case keys::kDown: v.channel = v.channel == 1 ? kChannels : v.channel - 1; break;
+        case keys::kF6: replayatmarker(); break;
         default: break;
     }
     return true;

@@ -1,14 +1,18 @@
 // The trip graphs viewer grafen: the samples of the trip record as the viewer
 // keeps them, its state (the open record, the page on the screen, the marker),
 // the pixel conversions, and its operations: reading a sample, drawing the
-// axes, a page and the marker with its readout.
+// axes, a page and the marker with its readout; and the replay of the trip in
+// the cab at the marker's sample, from the input log beside the record.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 #include "files/arith.h"
+#include "files/triprecord.h"
+#include "platform/cp866.h"
 
 namespace grafen {
 
@@ -39,6 +43,14 @@ constexpr double kEndCoordinate = 0.1;
 constexpr int kPlotLeft = 31, kPlotRight = 638;  // 607 pixels for one page
 constexpr int kPageMetres = 5000;                // of path on one page
 constexpr int kKmAxisY = 328;                    // the kilometre axis line
+constexpr int kFrameLeft = 30, kFrameRight = 639, kFrameBottom = 338;  // the frame round the plot
+// Under the frame: the readout from the left, the key line at the right (a
+// pixel inside the frame's right edge), or in its place the message that F6
+// finds no input log.
+constexpr int kReadoutTop = 340, kReadoutBottom = 349;
+constexpr int kKeyLineTop = 339;
+inline const char* const kKeyLine = "[HOME] - начало; [PgDn] - дальше; [F6] - повтор; [ESC] - выход"_cp;
+inline const char* const kNoLogLine = "Нет журнала ввода этой поездки: повтор невозможен"_cp;
 
 // The channels the marker can point at, from the bottom of the screen up.
 enum Channel { kController = 1, kPressure = 2, kSpeed = 3, kCurrent = 4, kVoltage = 5 };
@@ -50,7 +62,9 @@ constexpr int kMarkerBytes = 6 + 13 * 4 * ((25 + 7) / 8);
 
 struct Viewer {
     std::FILE* file = nullptr;  // the trip record, open until Esc
+    std::string name;           // its name as opened (code page 866)
     bool whole_header = false;  // the header was there: samples may follow
+    files::TripHeader header;   // when it was
     int32_t start_km = 0, end_km = 0;
     int direction = 1;          // +1 when the end kilometre is greater than the start
     int32_t next = 0;           // index of the sample the file position stands at
@@ -61,6 +75,7 @@ struct Viewer {
     bool marked = false;        // the marker is drawn and `under` holds what it covers
     int marker_x = 0, marker_y = 0;
     unsigned char under[kMarkerBytes] = {};
+    bool saying = false;        // a message stands in the key line's place until the next key
 };
 extern Viewer viewer;
 
@@ -97,6 +112,10 @@ int bandy(int channel, float v);
 // ---- Drawing ----------------------------------------------------------------------
 // The frame, the key line and the channel axes.
 void drawaxes();
+// The key line, or a message in its place (code page 866) in yellow; the x it
+// starts at.
+void keyline(const char* message = nullptr);
+int keylinex(const char* text);
 // The page starting at sample n: the kilometre grid and the traces up to 5000 m
 // from n's coordinate. Returns its last sample (n − 1 when n is no sample).
 int32_t graphpage(int32_t n);
@@ -117,6 +136,15 @@ void drawscreen(int32_t n);
 // ---- The program ---------------------------------------------------------------
 // Acts on one key (readkey code) with the marker erased. False on Esc.
 bool onkey(int key);
+
+// The replay of the trip at the marker's sample (it is written after step
+// 30 × (n + 1)): "vodim --replay LOG --at STEP" on the input log beside the
+// record when that is this trip's log, the screen drawn again after it;
+// without one, the key line says so.
+void replayatmarker();
+// The replay's command line for the marker's sample, "" when the record has no
+// input log of its trip beside it.
+std::string replaycommand();
 
 int grafen_main(int argc, char** argv);
 

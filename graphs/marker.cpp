@@ -12,9 +12,8 @@ namespace grafen {
 
 namespace {
 
-constexpr int kReadoutX = 1, kReadoutTop = 340, kReadoutRight = 250, kReadoutBottom = 349;
+constexpr int kReadoutX = 1, kReadoutRight = 250;
 constexpr int kTimeX = 260;
-constexpr int kFrameLeft = 30, kFrameBottom = 338;
 
 void clearto(int left, int top, int right, int bottom) {
     setfillstyle(SOLID_FILL, BLACK);

@@ -34,6 +34,10 @@ const Band kBands[kChannels + 1] = {
     {"к.с."_cp, 45, 15, 50, 22, 28, 0.5, 1, 2, "%2.0f", 23},
 };
 
+// What the key line clears: from clear of the time readout (which ends before
+// it) to the frame's right edge.
+constexpr int kKeyLineLeft = 340;
+
 // The cab signal strip above the voltage band.
 constexpr int kStripTop = 4, kStripSplit = 7, kStripBottom = 10;
 constexpr int kAspectRedYellow = 99;
@@ -156,13 +160,30 @@ int yof(int channel, const Sample& s) {
     }
 }
 
+void keyline(const char* message) {
+    // Its brackets stand on the frame's lower line: that row is cleared with
+    // the line's and its stretch of the frame drawn again.
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    setfillstyle(SOLID_FILL, BLACK);
+    bar(kKeyLineLeft, kFrameBottom, kFrameRight, kReadoutBottom);
+    setcolor(LIGHTBLUE);
+    line(kKeyLineLeft, kFrameBottom, kFrameRight, kFrameBottom);
+    const char* text = message ? message : kKeyLine;
+    setcolor(message ? YELLOW : LIGHTGREEN);
+    outtextxy(keylinex(text), kKeyLineTop, text);
+}
+
+int keylinex(const char* text) {
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    return kFrameRight - 2 - textwidth(text);
+}
+
 void drawaxes() {
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
     setcolor(LIGHTBLUE);
-    rectangle(30, 0, 639, 338);
-    line(30, kKmAxisY, 639, kKmAxisY);
-    setcolor(LIGHTGREEN);
-    outtextxy(360, 339, "[HOME] - начало; [PgDn] - дальше; [ESC] - выход"_cp);
+    rectangle(kFrameLeft, 0, kFrameRight, kFrameBottom);
+    line(kFrameLeft, kKmAxisY, kFrameRight, kKmAxisY);
+    keyline();
     for (int c = kVoltage; c >= kController; --c) {
         const Band& b = kBands[c];
         setcolor(CYAN);

@@ -21,9 +21,10 @@ int endofdata() {
 
 bool openrecord(const char* name) {
     closerecord();
+    viewer.name = name;
     viewer.file = dos::fopen(name, "rb");
     if (!viewer.file) return false;
-    files::TripHeader h;
+    files::TripHeader& h = viewer.header;
     // A file shorter than its header holds no sample; it stays open all the same.
     viewer.whole_header = files::readheader(viewer.file, h);
     if (!viewer.whole_header) return false;

@@ -1,4 +1,4 @@
-// The journal program's entry: its three ways of running.
+// The journal program's entry: its four ways of running.
 #include "journal/journal.h"
 
 #include <cstdio>
@@ -6,6 +6,9 @@
 #include <string>
 
 #include "journal/csv.h"
+#include "files/journalname.h"
+#include "platform/cp866.h"
+#include "platform/dos.h"
 #include "keeping/keep.h"
 #include "journal/screen.h"
 #include "platform/programs.h"
@@ -17,7 +20,7 @@ namespace {
 constexpr int kBadUse = 2;   // a wrong command line or an index that cannot be used
 
 int usage() {
-    std::fputs("usage: journal [--csv [FILE] | --rebuild]\n", stderr);
+    std::fputs("usage: journal [--csv [FILE] | --rebuild | --verify]\n", stderr);
     return kBadUse;
 }
 
@@ -43,6 +46,19 @@ int csv(const char* path) {
     return ok ? 0 : kBadUse;
 }
 
+// Every kept record proved against its input log, one line each, and the
+// proofs put into the index; 1 when one differs or its log is bad.
+int verify() {
+    bool bad = false;
+    const keeping::JournalState s = keeping::verifyall([&](const std::string& name, const keeping::ProofReport& r) {
+        bad = bad || r.proof == keeping::Proof::differs || r.proof == keeping::Proof::badlog;
+        std::printf("%s: %s\n", cp866::toutf8(name).c_str(), keeping::prooftext(r).c_str());
+    });
+    if (s != keeping::JournalState::ok)
+        std::fprintf(stderr, "journal: %s: the proofs are not kept in it\n", keeping::journalstatetext(s));
+    return bad ? 1 : 0;
+}
+
 int rebuildindex() {
     const keeping::RebuildReport r = keeping::rebuild();
     if (r.state != keeping::JournalState::ok) {
@@ -62,6 +78,7 @@ int journal_main(int argc, char** argv) {
     if (argc <= 1) return runscreen();
     if (std::strcmp(argv[1], "--csv") == 0 && argc <= 3) return csv(argc == 3 ? argv[2] : nullptr);
     if (std::strcmp(argv[1], "--rebuild") == 0 && argc == 2) return rebuildindex();
+    if (std::strcmp(argv[1], "--verify") == 0 && argc == 2) return verify();
     return usage();
 }
 

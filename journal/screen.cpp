@@ -1,6 +1,6 @@
 // The journal screen: drawing the list and the history into the console's
-// cells, the keys of each page, and the trip's report and graphs started from
-// them.
+// cells, the keys of each page, and the trip's report, graphs and replay
+// started from them.
 #include "journal/screen.h"
 
 #include <algorithm>
@@ -87,14 +87,18 @@ void frame(const std::string& title) {
     put((kCols - static_cast<int>(title.size())) / 2, top, title, kFrame);
 }
 
-// The key line under the frame: the keys in white, what they do in green.
+// The key line under the frame: the keys in white, what they do in green, two
+// blanks between them where the line has room for it, else one.
 void hints(const Hint* h, int n) {
+    int width = 0;
+    for (int i = 0; i < n; ++i) width += static_cast<int>(std::strlen(h[i].key) + 1 + std::strlen(h[i].what));
+    const int gap = 1 + width + 2 * (n - 1) < kCols ? 2 : 1;
     int col = 1;
     for (int i = 0; i < n; ++i) {
         put(col, kHintRow, h[i].key, kWhite);
         col += static_cast<int>(std::strlen(h[i].key)) + 1;
         put(col, kHintRow, h[i].what, kGreen);
-        col += static_cast<int>(std::strlen(h[i].what)) + 2;
+        col += static_cast<int>(std::strlen(h[i].what)) + gap;
     }
 }
 
@@ -127,6 +131,20 @@ void ending(int col, int row, const keeping::JournalTrip& t, int width, bool mar
     put(col, row, fit(endingtext(e), width), attr);
 }
 
+// The mark of a trip's proof: a record that differs, or whose log is spoilt, in
+// light red; one that cannot be judged (another version, files changed) in
+// yellow.
+void proofmark(int col, int row, const keeping::JournalTrip& t, int width, bool marked) {
+    using keeping::Proof;
+    const Proof p = t.proof;
+    const unsigned char attr = marked                                       ? kMarked
+                               : p == Proof::differs || p == Proof::badlog ? kRed
+                               : p == Proof::version || p == Proof::files  ? kYellow
+                               : p == Proof::verified                      ? kWhite
+                                                                           : kGrey;
+    put(col, row, fit(prooftext(t, &ProofTexts::mark), width), attr);
+}
+
 std::string distance(const keeping::JournalTrip& t, int width) {
     return t.results ? format("%*.1f", width, t.distance / 1000.0) : format("%*s", width, "-");
 }
@@ -144,8 +162,8 @@ int violations(const keeping::JournalTrip& t) {
     return t.limits + t.signals + t.backing + t.overspeed + t.tensile + t.compressive;
 }
 
-// The two lines under the list: the selected trip's task and train, and its
-// results in words (or the message of the last key).
+// The three lines under the list: the selected trip's task and train, its
+// results in words (or the message of the last key), and its proof.
 void details() {
     const Entry* e = selectedentry();
     if (!e) return;
@@ -165,6 +183,8 @@ void details() {
     }
     put(2, kDetailsRow + 1, fit(second, 76), screen.message ? kYellow : kGrey);
     screen.message = nullptr;
+    put(2, kDetailsRow + 2, fit(prooftext(t, &ProofTexts::line), 76),
+        t.proof == keeping::Proof::differs || t.proof == keeping::Proof::badlog ? kRed : kGrey);
 }
 
 void filterfield(int col, const char* label, const std::string& text, int width, bool typing) {
@@ -173,8 +193,16 @@ void filterfield(int col, const char* label, const std::string& text, int width,
     put(col, 1, fit(text, width), typing ? kTyping : kField);
 }
 
+// Starts a program of the system on the command line and brings the screen
+// back after it.
+void start(const std::string& commandline) {
+    dos::system(commandline.c_str());
+    display::settext();
+    _setcursortype(_NOCURSOR);
+}
+
 // Opens the selected trip's kept file in a program of the system: the report
-// ("itogan FILE") or the graphs ("grafen FILE"); the screen comes back after.
+// ("itogan FILE") or the graphs ("grafen FILE").
 void open(const char* program) {
     const Entry* e = selectedentry();
     if (!e) return;
@@ -183,9 +211,20 @@ void open(const char* program) {
         screen.message = kFileGone;
         return;
     }
-    dos::system((std::string(program) + " " + path).c_str());
-    display::settext();
-    _setcursortype(_NOCURSOR);
+    start(std::string(program) + " " + path);
+}
+
+// The selected trip watched again in the cab from its kept input log
+// ("vodim --replay journal/NAME.log").
+void replaytrip() {
+    const Entry* e = selectedentry();
+    if (!e) return;
+    const std::string log = files::keptpath(e->trip.input_log);
+    if (e->trip.input_log.empty() || dos::access(log.c_str(), 0) != 0) {
+        screen.message = kNoLog;
+        return;
+    }
+    start("vodim --replay " + log);
 }
 
 }  // namespace
@@ -207,11 +246,13 @@ void drawlist() {
         const keeping::JournalTrip& t = e.trip;
         const bool marked = i == v.list.selected;
         const int row = kFirstListRow + r;
-        const std::string left = " " + dayof(t.started) + " " + timeof(t.started) + " " + fit(e.name->shown, 16) + " " +
-                                 format("%3d", t.task) + " " + distance(t, 6) + " ";
+        const std::string left = " " + dayof(t.started) + " " + timeof(t.started) + " " + fit(e.name->shown, 11) + " " +
+                                 format("%3d", t.task) + " " + distance(t, 5) + " ";
+        const int col = 1 + static_cast<int>(left.size());
         put(1, row, left, marked ? kMarked : kGrey);
-        ending(1 + static_cast<int>(left.size()), row, t, 10, marked);
-        counts(1 + static_cast<int>(left.size()) + 10, row, t, marked);
+        ending(col, row, t, 10, marked);
+        proofmark(col + 10, row, t, 6, marked);
+        counts(col + 16, row, t, marked);
     }
     details();
     hints(kListHints, kListHintCount);
@@ -292,6 +333,7 @@ bool screenkey(int key) {
             case keys::kEsc: screen.page = Page::list; return true;
             case keys::kEnter: open("itogan"); return true;
             case keys::kF5: open("grafen"); return true;
+            case keys::kF6: replaytrip(); return true;
             default: movecursor(v.past, key, static_cast<int>(v.history.size()), kListRows); return true;
         }
     }
@@ -301,6 +343,7 @@ bool screenkey(int key) {
         case keys::kEsc: return false;
         case keys::kEnter: open("itogan"); return true;
         case keys::kF5: open("grafen"); return true;
+        case keys::kF6: replaytrip(); return true;
         case keys::kF4:
             if (!v.shown.empty()) {
                 showhistory(v, v.shown[v.list.selected]);

@@ -1,7 +1,7 @@
 // The journal screen on the 80x25 text console, in the analysis's look (double
-// frames, white on blue): the list of kept trips with its two filters, one
-// trainee's history with the results side by side, and the selected trip's
-// report and graphs started from either.
+// frames, white on blue): the list of kept trips with its two filters and each
+// trip's proof by its input log, one trainee's history with the results side by
+// side, and the selected trip's report, graphs and replay started from either.
 #pragma once
 
 #include "keeping/index.h"
@@ -9,7 +9,7 @@
 
 namespace journal {
 
-constexpr int kListRows = 16;   // rows of trips shown at once
+constexpr int kListRows = 15;   // rows of trips shown at once
 
 enum class Page { list, history };
 enum class Field { name, task };   // the filter that typing goes to

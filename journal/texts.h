@@ -1,7 +1,11 @@
 // The journal screen's texts, code page 866: one table of them.
 #pragma once
 
+#include <cstdio>
+#include <string>
+
 #include "files/journalname.h"
+#include "keeping/index.h"
 #include "platform/cp866.h"
 
 namespace journal {
@@ -15,10 +19,11 @@ inline const char* const kListTitle = " Ж У Р Н А Л   П О Е З Д О К
 inline const char* const kNameLabel = "Машинист: "_cp;
 inline const char* const kTaskLabel = "Задание: "_cp;
 inline const char* const kShownCount = "Показано %d из %d"_cp;
-// Over the columns of a row: date, time, trainee, task, km, end, then the counts
-// of speed-limit, signal, backing, over-speed, tensile and compressive violations.
+// Over the columns of a row: date, time, trainee, task, km, end, the proof by
+// the input log, then the counts of speed-limit, signal, backing, over-speed,
+// tensile and compressive violations.
 inline const char* const kListHeading =
-    " Дата     Время Машинист         Зад   Путь Окончание  Огр Свт Нзд Скр Рст Сжт"_cp;
+    " Дата     Время Машинист    Зад  Путь Окончание Провер Огр Свт Нзд Скр Рст Сжт"_cp;
 inline const char* const kEmptyJournal = "Поездок в журнале еще нет."_cp;
 inline const char* const kNothingPasses = "Нет поездок, подходящих под фильтр."_cp;
 
@@ -40,6 +45,7 @@ inline const char* const kBrakeNotDone = "  Тормоза: не провере�
 inline const char* const kNoResultsCut = "Результатов нет: запись поездки неполная."_cp;
 inline const char* const kNoResults = "Результатов нет: запись поездки не удалось проанализировать."_cp;
 inline const char* const kFileGone = "Файл этой поездки не найден в папке journal."_cp;
+inline const char* const kNoLog = "Журнала ввода этой поездки нет: повторить ее нельзя."_cp;
 
 inline const char* const kErrorTitle = "О Ш И Б К А  !!!"_cp;
 inline const char* const kDamaged = "Журнал поездок journal.db поврежден."_cp;
@@ -53,11 +59,13 @@ struct Hint {
     const char* key;
     const char* what;
 };
-inline const Hint kListHints[] = {{"ENTER", "справка"_cp}, {"F5", "графики"_cp}, {"F4", "история"_cp},
-                                  {"TAB", "фильтр"_cp},    {"DEL", "сброс"_cp},  {"ESC", "выход"_cp}};
-inline constexpr int kListHintCount = 6;
-inline const Hint kHistoryHints[] = {{"ENTER", "справка"_cp}, {"F5", "графики"_cp}, {"ESC", "к списку"_cp}};
-inline constexpr int kHistoryHintCount = 3;
+inline const Hint kListHints[] = {{"ENTER", "справка"_cp}, {"F5", "графики"_cp}, {"F6", "повтор"_cp},
+                                  {"F4", "история"_cp},    {"TAB", "фильтр"_cp},  {"DEL", "сброс"_cp},
+                                  {"ESC", "выход"_cp}};
+inline constexpr int kListHintCount = 7;
+inline const Hint kHistoryHints[] = {{"ENTER", "справка"_cp}, {"F5", "графики"_cp}, {"F6", "повтор"_cp},
+                                     {"ESC", "к списку"_cp}};
+inline constexpr int kHistoryHintCount = 4;
 inline const Hint kErrorHints[] = {{"ENTER", "восстановить"_cp}, {"ESC", "выход"_cp}};
 inline constexpr int kErrorHintCount = 2;
 
@@ -75,6 +83,47 @@ inline const char* endingtext(files::KeptEnd e) {
         case files::KeptEnd::unknown: break;
     }
     return "?";
+}
+
+// What the proof of a trip by its input log found: its mark in the list (at most
+// 6 letters), its words in the CSV and its line under the list. Those of a
+// record that differs take the first sample unlike (%d), or say the header.
+struct ProofTexts {
+    const char* mark;
+    const char* words;
+    const char* line;
+};
+inline ProofTexts prooftexts(keeping::Proof p, int sample) {
+    using keeping::Proof;
+    switch (p) {
+        case Proof::verified:
+            return {"верна"_cp, "верна"_cp, "Запись верна: журнал ввода поездки дает ее байт в байт."_cp};
+        case Proof::differs:
+            if (sample < 0)
+                return {"несовп"_cp, "не совпадает с журналом ввода в заголовке"_cp,
+                        "Запись не совпадает с журналом ввода в заголовке: запись или журнал изменены."_cp};
+            return {"несовп"_cp, "не совпадает с журналом ввода с отсчета %d"_cp,
+                    "Запись не совпадает с журналом ввода с отсчета %d: запись или журнал изменены."_cp};
+        case Proof::nolog: return {"нет"_cp, "нет журнала ввода"_cp, "Журнала ввода нет: запись проверить нельзя."_cp};
+        case Proof::badlog:
+            return {"испорч"_cp, "журнал ввода испорчен"_cp,
+                    "Журнал ввода испорчен или оборван: запись проверить нельзя."_cp};
+        case Proof::version:
+            return {"др.вер"_cp, "записана другой версией тренажера"_cp,
+                    "Записана другой версией тренажера: проверить нельзя (это не подделка)."_cp};
+        case Proof::files:
+            return {"файлы"_cp, "файлы поездки изменены после нее"_cp,
+                    "Файлы задания, состава, профиля или питания изменены: проверить нельзя."_cp};
+        case Proof::unchecked: break;
+    }
+    return {"?", "", "Запись не проверена (ее проверит journal --verify)."_cp};
+}
+
+// One of a trip's proof texts (a member of ProofTexts) with its sample filled in.
+inline std::string prooftext(const keeping::JournalTrip& t, const char* ProofTexts::*which) {
+    char text[128];
+    std::snprintf(text, sizeof text, prooftexts(t.proof, t.proof_sample).*which, t.proof_sample);
+    return text;
 }
 
 }  // namespace journal

@@ -34,12 +34,26 @@ const char* const kAdd2[] = {
 };
 const char* const kIndex2 = "CREATE UNIQUE INDEX trips_sha256 ON trips(sha256)";
 
-// The columns of version 1, then those version 2 added, in the order of the
-// table; reading and writing go by this list.
+// Version 3: the input log kept beside the record and the proof of the
+// record by it.
+const char* const kAdd3[] = {
+    "ALTER TABLE trips ADD COLUMN input_log TEXT",
+    "ALTER TABLE trips ADD COLUMN proof TEXT",
+    "ALTER TABLE trips ADD COLUMN proof_sample INTEGER",
+};
+
+// The columns of version 1, then those each later version added, in the order
+// of the table; reading and writing go by these lists.
 const char* const kColumns1 =
     "id, file, started, ended, name, task, task_name, sections, consist, ending, distance, energy, "
     "regenerated, slip, heat_mean, heat_max, limits, signals, backing, overspeed, tensile, compressive";
 const char* const kColumns2 = ", sha256, brake_done, brake_v1, brake_p1, brake_x1, brake_v2, brake_p2, brake_x2";
+const char* const kColumns3 = ", input_log, proof, proof_sample";
+// What an upgrade sets of each version's columns, from parameter ?1 on.
+const char* const kSet2 =
+    "sha256 = ?1, brake_done = ?2, brake_v1 = ?3, brake_p1 = ?4, brake_x1 = ?5, brake_v2 = ?6, brake_p2 = ?7,"
+    " brake_x2 = ?8";
+const char* const kSet3 = "input_log = ?1, proof = ?2, proof_sample = ?3";
 
 // A prepared statement that finalizes itself.
 struct Statement {
@@ -111,7 +125,21 @@ void readrow2(Statement& q, JournalTrip& t) {
     t.brake_x2 = q.getint(29);
 }
 
-// The new columns of an upgraded row.
+// The columns version 3 added, from column 30 on.
+void readrow3(Statement& q, JournalTrip& t) {
+    t.input_log = q.gettext(30);
+    t.proof = proofofword(q.gettext(31));
+    t.proof_sample = q.isnull(32) ? -1 : q.getint(32);
+}
+
+// The columns of version 3 of a row, from parameter at on.
+void bind3(Statement& u, int at, const JournalTrip& t) {
+    u.text(at, t.input_log, t.input_log.empty());
+    u.text(at + 1, proofword(t.proof), t.proof == Proof::unchecked);
+    u.integer(at + 2, t.proof_sample, t.proof != Proof::differs);
+}
+
+// The columns of version 2 of a row, from parameter at on.
 void bind2(Statement& u, int at, const JournalTrip& t, bool sha) {
     const bool none = !t.results;
     u.text(at, t.sha256, !sha || t.sha256.empty());
@@ -125,6 +153,25 @@ void bind2(Statement& u, int at, const JournalTrip& t, bool sha) {
 }
 
 }  // namespace
+
+const char* proofword(Proof p) {
+    switch (p) {
+        case Proof::unchecked: return "";
+        case Proof::verified: return "verified";
+        case Proof::differs: return "differs";
+        case Proof::nolog: return "nolog";
+        case Proof::badlog: return "badlog";
+        case Proof::version: return "version";
+        case Proof::files: return "files";
+    }
+    return "";
+}
+
+Proof proofofword(const std::string& word) {
+    for (Proof p : {Proof::verified, Proof::differs, Proof::nolog, Proof::badlog, Proof::version, Proof::files})
+        if (word == proofword(p)) return p;
+    return Proof::unchecked;
+}
 
 const char* journalstatetext(JournalState s) {
     switch (s) {
@@ -189,7 +236,8 @@ JournalState JournalDb::open(const std::string& path, const Refill& refill, bool
 
 // From the version found to the present one, in one transaction: a new index is
 // made as the first version was and brought up the same steps, so that every
-// journal has one layout.
+// journal has one layout. The older rows are read as their version had them,
+// refilled once, and the columns each later step added are set.
 JournalState JournalDb::upgrade(int from, const Refill& refill) {
     int rc = run(db_, "BEGIN IMMEDIATE");
     if (rc != SQLITE_OK) return fail(rc);
@@ -197,25 +245,28 @@ JournalState JournalDb::upgrade(int from, const Refill& refill) {
         run(db_, "ROLLBACK");
         return fail(code);
     };
+    std::vector<JournalTrip> rows;
+    if (from >= 1) {
+        Statement q(db_, std::string("SELECT ") + kColumns1 + (from >= 2 ? kColumns2 : "") + " FROM trips ORDER BY id");
+        while ((rc = q.step()) == SQLITE_ROW) {
+            rows.emplace_back();
+            readrow1(q, rows.back());
+            if (from >= 2) readrow2(q, rows.back());
+        }
+        if (rc != SQLITE_DONE) return rollback(rc);
+    }
     if (from < 1 && (rc = run(db_, kSchema1)) != SQLITE_OK) return rollback(rc);
-    if (from < 2) {
+    if (from < 2)
         for (const char* sql : kAdd2)
             if ((rc = run(db_, sql)) != SQLITE_OK) return rollback(rc);
-        std::vector<JournalTrip> rows;
-        {
-            Statement q(db_, std::string("SELECT ") + kColumns1 + " FROM trips ORDER BY id");
-            while ((rc = q.step()) == SQLITE_ROW) {
-                rows.emplace_back();
-                readrow1(q, rows.back());
-            }
-            if (rc != SQLITE_DONE) return rollback(rc);
-        }
+    for (const char* sql : kAdd3)
+        if ((rc = run(db_, sql)) != SQLITE_OK) return rollback(rc);
+    if (refill)
+        for (auto& row : rows) refill(row, from);
+    if (from < 2) {
         std::set<std::string> seen;
-        Statement u(db_,
-                    "UPDATE trips SET sha256 = ?1, brake_done = ?2, brake_v1 = ?3, brake_p1 = ?4, brake_x1 = ?5,"
-                    " brake_v2 = ?6, brake_p2 = ?7, brake_x2 = ?8 WHERE id = ?9");
+        Statement u(db_, std::string("UPDATE trips SET ") + kSet2 + " WHERE id = ?9");
         for (auto& row : rows) {
-            if (refill) refill(row);
             // Two older rows of the same bytes: the later one keeps no digest.
             const bool first = !row.sha256.empty() && seen.insert(row.sha256).second;
             sqlite3_reset(u.s);
@@ -224,6 +275,15 @@ JournalState JournalDb::upgrade(int from, const Refill& refill) {
             if ((rc = u.step()) != SQLITE_DONE) return rollback(rc);
         }
         if ((rc = run(db_, kIndex2)) != SQLITE_OK) return rollback(rc);
+    }
+    {
+        Statement u(db_, std::string("UPDATE trips SET ") + kSet3 + " WHERE id = ?4");
+        for (auto& row : rows) {
+            sqlite3_reset(u.s);
+            bind3(u, 1, row);
+            u.integer(4, row.id);
+            if ((rc = u.step()) != SQLITE_DONE) return rollback(rc);
+        }
     }
     const std::string version = "PRAGMA user_version = " + std::to_string(kJournalVersion);
     if ((rc = run(db_, version.c_str())) != SQLITE_OK) return rollback(rc);
@@ -236,8 +296,9 @@ JournalState JournalDb::insert(JournalTrip& t) {
                 "INSERT OR IGNORE INTO trips(file, started, ended, name, task, task_name, sections, consist, ending,"
                 " distance, energy, regenerated, slip, heat_mean, heat_max, limits, signals, backing, overspeed,"
                 " tensile, compressive, sha256, brake_done, brake_v1, brake_p1, brake_x1, brake_v2, brake_p2,"
-                " brake_x2) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17,"
-                " ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29)");
+                " brake_x2, input_log, proof, proof_sample) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11,"
+                " ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30,"
+                " ?31, ?32)");
     if (!s.s) return fail(s.code);
     const bool none = !t.results;
     s.text(1, t.file);
@@ -253,10 +314,21 @@ JournalState JournalDb::insert(JournalTrip& t) {
                           t.limits,   t.signals, t.backing,    t.overspeed, t.tensile, t.compressive};
     for (int i = 0; i < 12; ++i) s.integer(10 + i, counts[i], none);
     bind2(s, 22, t, true);
+    bind3(s, 30, t);
     const int rc = s.step();
     if (rc != SQLITE_DONE) return fail(rc);
     t.id = sqlite3_changes(db_) > 0 ? sqlite3_last_insert_rowid(db_) : 0;
     return JournalState::ok;
+}
+
+JournalState JournalDb::setproof(const JournalTrip& t) {
+    if (!db_) return JournalState::failed;
+    Statement u(db_, std::string("UPDATE trips SET ") + kSet3 + " WHERE file = ?4");
+    if (!u.s) return fail(u.code);
+    bind3(u, 1, t);
+    u.text(4, t.file);
+    const int rc = u.step();
+    return rc == SQLITE_DONE ? JournalState::ok : fail(rc);
 }
 
 JournalState JournalDb::add(JournalTrip& trip) {
@@ -309,12 +381,13 @@ JournalState JournalDb::trips(std::vector<JournalTrip>& out) {
         if ((rc = n.step()) != SQLITE_ROW) return fail(rc);
         out.reserve(static_cast<std::size_t>(n.getint(0)));
     }
-    Statement q(db_, std::string("SELECT ") + kColumns1 + kColumns2 + " FROM trips");
+    Statement q(db_, std::string("SELECT ") + kColumns1 + kColumns2 + kColumns3 + " FROM trips");
     if (!q.s) return fail(q.code);
     while ((rc = q.step()) == SQLITE_ROW) {
         out.emplace_back();
         readrow1(q, out.back());
         readrow2(q, out.back());
+        readrow3(q, out.back());
     }
     if (rc != SQLITE_DONE) return fail(rc);
     // Kept in the order driven as a rule: newest first is then the reverse. The

@@ -1,7 +1,8 @@
 // The trip journal's index journal.db, an SQLite database in the working folder:
 // one row per trip kept in the journal's folder, with when and by whom it was
 // driven, its task and train, how it ended, the ten results of its analysis, the
-// kept file's name and its SHA-256. The schema carries its version (SQLite's
+// kept file's name and its SHA-256, the input log kept beside it and what the
+// proof of the record by its log found. The schema carries its version (SQLite's
 // user_version); an older journal is brought up to the present version when it
 // is opened for writing.
 #pragma once
@@ -18,8 +19,22 @@ namespace keeping {
 constexpr const char* kJournalDbName = "journal.db";
 
 // Version 1, the first journal, had no SHA-256 and no brake-test figures;
-// version 2 adds them.
-constexpr int kJournalVersion = 2;
+// version 2 adds them; version 3 the input log and the proof.
+constexpr int kJournalVersion = 3;
+
+// What driving the trip again from its input log says of a kept record.
+enum class Proof {
+    unchecked,  // not proved (yet): the runner could not be started
+    verified,   // the log gives the kept record, byte for byte
+    differs,    // it gives another record: the kept record or its log was changed
+    nolog,      // no input log of the trip is kept beside the record
+    badlog,     // the log is cut, damaged, foreign or newer
+    version,    // recorded by another version of the simulator: not to be judged
+    files,      // a file the trip was driven on has changed since
+};
+// The proof's word in the index ("verified", "differs", …; "" unchecked), and back.
+const char* proofword(Proof p);
+Proof proofofword(const std::string& word);
 
 // The ten results of a kept trip, as the analysis computes them.
 struct JournalResults {
@@ -52,6 +67,9 @@ struct JournalTrip : JournalResults {
     int consist = 0;
     std::string ending;        // the word of files::KeptEnd
     bool results = false;      // the results hold
+    std::string input_log;     // the input log kept beside it ("" none)
+    Proof proof = Proof::unchecked;
+    int proof_sample = -1;     // differs: the first sample unlike the kept one (−1 the header)
 };
 
 // What became of opening or writing the index.
@@ -73,8 +91,8 @@ public:
     JournalDb& operator=(const JournalDb&) = delete;
 
     // What fills the columns an upgrade adds, for each older row: it is given the
-    // row as the older journal had it and sets the new fields.
-    using Refill = std::function<void(JournalTrip& row)>;
+    // row as the older journal (of version from) had it and sets the new fields.
+    using Refill = std::function<void(JournalTrip& row, int from)>;
 
     // Opens the index at the host path: a missing one is made, an older one is
     // upgraded (refill gives the new columns) in one transaction. A damaged index
@@ -97,6 +115,8 @@ public:
     std::vector<std::string> files();
     // Every trip, newest first (by start, then by the order kept).
     JournalState trips(std::vector<JournalTrip>& out);
+    // The input log and the proof of the kept file's row (none: nothing changes).
+    JournalState setproof(const JournalTrip& trip);
 
 private:
     JournalState fail(int code);

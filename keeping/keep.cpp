@@ -11,8 +11,10 @@
 #include "files/bytes.h"
 #include "files/digest.h"
 #include "files/handoff.h"
+#include "files/inputlog.h"
 #include "files/triprecord.h"
 #include "keeping/judge.h"
+#include "keeping/proof.h"
 #include "keeping/taskfacts.h"
 #include "platform/cp866.h"
 #include "platform/dos.h"
@@ -146,18 +148,55 @@ std::string writekept(const std::string& bytes, const files::TripHeader& h, file
     return "";
 }
 
-// The refill of an upgrade: the digest of the kept file and the brake test's
-// figures that the older journal did not keep.
-void refill(JournalTrip& row) {
+// The trip's input log beside its kept record, through a temporary file renamed
+// into place, never over another file: train.log when its header names this
+// trip, or names none (a log broken in its header: every trip begins its log
+// afresh, so it is this trip's, kept to be proved bad). A log of another trip
+// is not this one's.
+void keeplog(const std::string& record, const files::TripHeader& h) {
+    files::InputLog log;
+    if (files::readinputlog(files::kInputLogName, log).fault == files::LogFault::missing) return;
+    if (log.named && !files::logoftrip(log.header, h)) return;
+    const auto bytes = readbytes(files::kInputLogName);
+    const std::string target = files::keptpath(files::keptlogname(record));
+    if (!bytes || dos::access(target.c_str(), 0) == 0) return;
+    const std::string temp = target + ".tmp";
+    dos::remove(temp.c_str());
+    std::FILE* f = dos::fopen(temp.c_str(), "wbx");
+    if (!f) return;
+    bool ok = std::fwrite(bytes->data(), 1, bytes->size(), f) == bytes->size();
+    ok = dos::commit(f) == 0 && ok;
+    ok = dos::fclose(f) == 0 && ok;
+    if (!ok || dos::renamenew(temp.c_str(), target.c_str()) != 0) dos::remove(temp.c_str());
+}
+
+// The input log kept beside a kept file, and what driving its trip again says.
+ProofReport fillproof(JournalTrip& t) {
+    const std::string log = files::keptlogname(t.file);
+    t.input_log = dos::access(files::keptpath(log).c_str(), 0) == 0 ? log : "";
+    const ProofReport r = prove(t.file);
+    t.proof = r.proof;
+    t.proof_sample = r.sample;
+    return r;
+}
+
+// The refill of an upgrade: what the older journal did not keep. Version 2:
+// the digest of the kept file and the brake test's figures; version 3: its
+// input log and proof.
+void refill(JournalTrip& row, int from) {
     const auto bytes = readbytes(files::keptpath(row.file));
     if (!bytes) {
-        row.results = false;  // the file is gone: nothing to add
+        if (from < 2) row.results = false;  // the file is gone: nothing to add
+        row.proof = Proof::unchecked;
         return;
     }
-    row.sha256 = files::sha256(*bytes);
-    Results r;
-    if (row.results && tripresults(files::keptpath(row.file), r) == Verdict::judged) fillbrake(row, r);
-    else row.results = false;
+    if (from < 2) {
+        row.sha256 = files::sha256(*bytes);
+        Results r;
+        if (row.results && tripresults(files::keptpath(row.file), r) == Verdict::judged) fillbrake(row, r);
+        else row.results = false;
+    }
+    fillproof(row);
 }
 
 // The rows of the kept files not in the list of names given.
@@ -201,6 +240,7 @@ JournalTrip describe(const std::string& file, const std::string& bytes, files::K
     t.ending = files::keptendword(end);
     Results r;
     if (tripresults(files::keptpath(file), r) == Verdict::judged) fillresults(t, r);
+    fillproof(t);
     return t;
 }
 
@@ -228,6 +268,7 @@ KeepReport keeplasttrip() {
         }
     }
     report.file = name;
+    keeplog(name, h);
     if (indexed) {
         JournalTrip row = describe(name, *bytes, files::keptendofname(name));
         report.index = db.add(row);
@@ -243,6 +284,18 @@ JournalState catchup() {
     if (s != JournalState::ok) return s;
     for (auto& row : describemissing(db.files()))
         if ((s = db.add(row)) != JournalState::ok) return s;
+    return s;
+}
+
+JournalState verifyall(const std::function<void(const std::string& file, const ProofReport& r)>& report) {
+    JournalDb db;
+    const JournalState s = openjournal(db);
+    for (auto& name : keptfiles()) {
+        JournalTrip row;
+        row.file = name;
+        report(name, fillproof(row));
+        if (s == JournalState::ok) db.setproof(row);
+    }
     return s;
 }
 

@@ -61,6 +61,32 @@ int32_t linecoordinate(const files::TripHeader& h, int32_t path) {
     return saturate32(static_cast<int64_t>(h.start_km) * 1000 + direction * path);
 }
 
+int braketeststep(const files::TripHeader& h, int32_t x, double P, double V, TripResults& r) {
+    // The pressure before the picket, its first change within 100 m of it, and
+    // the speed 10 km/h below the speed at that change.
+    const int64_t k = h.brake_test;  // the picket's path coordinate
+    int reached = -1;
+    if (!r.stage[0] && x > k - 100) {
+        r.stage[0] = true;
+        r.P1 = P;
+        reached = 0;
+    }
+    if (!r.stage[1] && k - 100 < x && x < k + 100 && P != r.P1) {
+        r.stage[1] = true;
+        r.X1 = linecoordinate(h, x);
+        r.V1 = V;
+        reached = 1;
+    }
+    if (!r.stage[2] && r.V1 - V >= 10) {
+        r.stage[2] = true;
+        r.X2 = linecoordinate(h, x);
+        r.V2 = V;
+        r.P2 = P;
+        reached = 2;
+    }
+    return reached;
+}
+
 int32_t limitcheck(const files::Profile& line, int16_t train_length, int32_t v, int32_t x) {
     const int n = tablecount(line.limit_count, files::kMaxLimits);
     for (int i = 0; i < n; ++i)
@@ -85,7 +111,6 @@ int analysetrip(std::FILE* f, const files::TripHeader& h, const files::Profile& 
                 const Progress& progress) {
     r = TripResults{};
     takeheader(h, r);
-    const int64_t k = h.brake_test;  // the picket's path coordinate
     int32_t first = 0, last = 0, previous = 0;
     bool backingup = false, overspeeding = false;
     int64_t heat = 0;  // sum of the over-temperatures
@@ -124,23 +149,7 @@ int analysetrip(std::FILE* f, const files::TripHeader& h, const files::Profile& 
         }
         previous = x;
 
-        // The brake test: the pressure before the picket, its first change within
-        // 100 m of it, and the speed 10 km/h below the speed at that change.
-        if (!r.stage[0] && x > k - 100) {
-            r.stage[0] = true;
-            r.P1 = P;
-        }
-        if (!r.stage[1] && k - 100 < x && x < k + 100 && P != r.P1) {
-            r.stage[1] = true;
-            r.X1 = linecoordinate(h, x);
-            r.V1 = V;
-        }
-        if (!r.stage[2] && r.V1 - V >= 10) {
-            r.stage[2] = true;
-            r.X2 = linecoordinate(h, x);
-            r.V2 = V;
-            r.P2 = P;
-        }
+        braketeststep(h, x, P, V, r);
 
         if (V > h.max_speed) {
             if (!overspeeding) bump(r.overspeed);

@@ -81,6 +81,12 @@ int32_t limitcheck(const files::Profile& line, int16_t train_length, int32_t v, 
 // Its path coordinate, or 0 for none (also when no signal lies at or ahead).
 int32_t signalcheck(const files::Profile& line, int16_t code, int32_t v, int32_t x);
 
+// One sample's part of the brake test at the picket: the pressure before it,
+// its first change within 100 m of it, the speed 10 km/h below the speed at
+// that change. x whole metres of path, P atm, V km/h. The stage (0..2) this
+// sample reached, or −1.
+int braketeststep(const files::TripHeader& header, int32_t x, double P, double V, TripResults& results);
+
 // Called with the count of samples read after each one (the analysis screen's
 // running count); may be empty.
 using Progress = std::function<void(int32_t samples)>;

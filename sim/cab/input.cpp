@@ -9,7 +9,6 @@
 #include "platform/keys.h"
 #include "sim/cab/messagebox.h"
 #include "sim/cab/mouse.h"
-#include "sim/run/inputs.h"
 
 namespace vodim {
 
@@ -94,7 +93,7 @@ void valvestep(int16_t& valve, int v) {
 
 Command readcontrols(ControlState& c) {
     int x = 0, y = 0;
-    int v = takepress(x, y);
+    int v = mousepress(x, y);
     auto hit = [&](int x1, int y1, int x2, int y2) { return v != 0 && inrect(x, y, x1, y1, x2, y2); };
     if (hit(521, 304, 543, 320)) mainswitchkey(c);
     if (hit(521, 326, 543, 342)) c.sanding = static_cast<int16_t>(!c.sanding);

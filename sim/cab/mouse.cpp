@@ -120,7 +120,15 @@ void mouseshow() {
     draw(x, y);
 }
 
-int mousepress(int& x, int& y) {
+namespace {
+int (*presssource)(int&, int&) = nullptr;
+}  // namespace
+
+void setpresssource(int (*source)(int& x, int& y)) { presssource = source; }
+
+int mousepress(int& x, int& y) { return presssource ? presssource(x, y) : driverpress(x, y); }
+
+int driverpress(int& x, int& y) {
     if (!mouse.present) return 0;
     mousetrack(1);
     if (mousedrv::presses(mousedrv::RIGHT, &x, &y) > 0) return 1;

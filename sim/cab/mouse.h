@@ -29,6 +29,10 @@ void mouseshow();
 // The step of a press since the last call: +1 right, −1 left, 0 none; with its
 // position.
 int mousepress(int& x, int& y);
+// Where mousepress takes its presses: the driver (nullptr), or the trip's loop
+// (its input log); the driver's own presses either way through driverpress.
+void setpresssource(int (*source)(int& x, int& y));
+int driverpress(int& x, int& y);
 int inrect(int x, int y, int x1, int y1, int x2, int y2);
 
 void resetmouse();

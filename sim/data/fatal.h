@@ -7,10 +7,14 @@ namespace vodim {
 // Leaves graphics, shows the title line and the message on the console, waits
 // for a key and ends the program with exit code 255.
 [[noreturn]] void fatalerror(const char* message);
-// Whether fatalerror waits for the key (a trip driven again from its log has
-// nobody to read the message); it does unless told otherwise.
-void fatalwaits(bool wait);
 // The message of the last fatalerror of this process (tests), or "".
 const char* lastfatalmessage();
+
+// How a fatal error ends a trip taken from its log: as always (the message, a
+// key, exit code 255); without the key (a trip driven again: nobody reads it);
+// or, in a replay, as the trip's own end: fatalerror throws FatalAsEnd.
+enum class FatalWay { wait, nowait, asend };
+struct FatalAsEnd {};
+void setfatalway(FatalWay way);
 
 }  // namespace vodim

@@ -19,11 +19,11 @@
 #include "sim/physics/leader.h"
 #include "sim/physics/loco.h"
 #include "sim/physics/train.h"
-#include "sim/run/inputs.h"
 
 namespace vodim {
 
 RecordState triprecord;
+RecordDoor recorddoor;
 
 namespace {
 
@@ -58,16 +58,21 @@ bool openrecord(int16_t task_number) {
     files::TripHeader h;
     // The name field (a missing or short "name.mis" leaves zero bytes for what it
     // lacks, so the field is still a terminated text) and the set-up's date and
-    // time: the trip's, or its log's when it is driven again.
+    // time, unless the trip's loop gives its own (a trip taken from its log).
     dos::date d;
     dos::time t;
-    tripstart(h.name, d, t);
+    if (recorddoor.start) {
+        recorddoor.start(h.name, d, t);
+    } else {
+        files::readnamerecord(h.name);
+        dos::getdate(&d);
+        dos::gettime(&t);
+    }
 
     if (triprecord.file != nullptr) dos::fclose(triprecord.file);
-    // A replay shows the trip and writes nothing.
-    triprecord.discard = inputs.mode == InputMode::replay;
-    // A trip driven again from its log meets a record refused where the trip did.
-    const bool writable = headercheck();
+    // A replay writes nothing; a trip driven again from its log meets a record
+    // refused where the trip did.
+    const bool writable = !recorddoor.writable || recorddoor.writable(nullptr);
     triprecord.file = triprecord.discard || !writable ? nullptr : dos::fopen(files::kTripRecordName, "w+b");
 
     const int32_t start_m = mul32(profile.start_km, 1000);
@@ -89,9 +94,10 @@ bool openrecord(int16_t task_number) {
     h.max_compression = task.max_compression < 0 ? low16(neg32(task.max_compression)) : task.max_compression;
     triprecord.whole = 0;
     triprecord.failed = false;
+    triprecord.header = h;
     if (triprecord.discard) return true;
     const bool written = keep(triprecord.file && files::writeheader(triprecord.file, h), files::kHeaderBytes);
-    headertaken(written);
+    if (recorddoor.written) recorddoor.written(nullptr, written);
     return written;
 }
 
@@ -148,18 +154,18 @@ RecordReport writerecord(double trip_time, int16_t largest_index, int32_t larges
     s.force = largest_force;
     RecordReport report;
     report.burnouts = triprecord.burnouts;
-    // A trip driven again from its log meets a write refused where the trip did.
-    const bool writable = samplecheck(s);
+    const bool writable = !recorddoor.writable || recorddoor.writable(&s);
     report.written = triprecord.discard ||
                      keep(writable && files::writesample(triprecord.file, s), files::kSampleBytes);
-    sampletaken(s, report.written);
+    if (recorddoor.written) recorddoor.written(&s, report.written);
     return report;
 }
 
 bool closerecord(const std::vector<files::FaultOutcome>& faults) {
     files::TripTrailer e;
     dos::time t;
-    tripend(t);
+    if (recorddoor.end) recorddoor.end(t);
+    else dos::gettime(&t);
     e.minutes = t.ti_min;
     e.hours = t.ti_hour;
     e.hundredths = t.ti_hund;

@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "files/tripfaults.h"
+#include "files/triprecord.h"
+#include "platform/dos.h"
+
+#include "files/triprecord.h"
 
 namespace vodim {
 
@@ -22,8 +26,21 @@ struct RecordState {
     long whole = 0;                        // bytes of the file written whole: header and samples
     bool failed = false;                   // a write failed: the file ends at `whole`, no trailer
     bool discard = false;                  // a replay: nothing is written
+    files::TripHeader header;              // as written (or, in a replay, as it would be)
 };
 extern RecordState triprecord;
+
+// What the record takes from outside the core, through the trip's loop: the
+// name field and the set-up's date and time, the trailer's time, and whether
+// the disk may take a part (nullptr: the header) and whether it took it. Unset,
+// the record reads name.mis and the DOS clock and writes what it can.
+struct RecordDoor {
+    void (*start)(char (&name)[files::kNameBytes], dos::date& d, dos::time& t) = nullptr;
+    void (*end)(dos::time& t) = nullptr;
+    bool (*writable)(const files::TripSample* s) = nullptr;
+    void (*written)(const files::TripSample* s, bool whole) = nullptr;
+};
+extern RecordDoor recorddoor;
 
 // What the recording of one interval found, for the core's step to report.
 struct RecordReport {

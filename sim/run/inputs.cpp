@@ -16,9 +16,10 @@
 #include "platform/keys.h"
 #include "sim/cab/mouse.h"
 #include "sim/data/task.h"
-#include "sim/data/fatal.h"
 #include "platform/station.h"
 #include "sim/core/core.h"
+#include "sim/data/fatal.h"
+#include "sim/record/record.h"
 #include "sim/run/run.h"
 
 namespace vodim {
@@ -51,11 +52,16 @@ std::string digestof(const char* name) {
     return d.empty() ? std::string(64, '0') : d;
 }
 
-bool logwaiting() { return at(files::InputKind::key) != nullptr; }
+bool logwaiting() {
+    inputs.polled = at(files::InputKind::key) != nullptr;
+    return inputs.polled;
+}
 
 int logtake() {
     const files::InputEvent* e = at(files::InputKind::key);
     if (!e) logends();
+    if (!inputs.polled && inputs.onwindowkey) inputs.onwindowkey(*e);
+    inputs.polled = false;
     ++inputs.next;
     return e->key;
 }
@@ -85,9 +91,15 @@ void resetinputs() {
     inputs.samples = 0;
     inputs.differs = -1;
     inputs.startms = dos::clockms();
+    inputs.tripping = false;
+    inputs.polled = false;
+    inputs.onwindowkey = nullptr;
+    inputs.onsample = nullptr;
     inputs.plan = files::Plan{};
     kit::setkeysource(nullptr);
-    fatalwaits(true);
+    setpresssource(nullptr);
+    recorddoor = RecordDoor{};
+    setfatalway(FatalWay::wait);
 }
 
 bool fromlog() { return inputs.mode != InputMode::live; }
@@ -106,9 +118,9 @@ int64_t logms() {
 
 void openlog(InputMode mode, const char* name) {
     inputs.mode = mode;
+    // A trip driven again has nobody to read a message of its log's faults.
+    if (mode == InputMode::drive) setfatalway(FatalWay::nowait);
     inputs.logname = name;
-    // A trip driven again from its log has nobody to read a fatal message.
-    fatalwaits(mode != InputMode::drive);
     const files::LogCheck c = files::readinputlog(name, inputs.source);
     const std::string shown = cp866::fromutf8(name);
     switch (c.fault) {
@@ -132,7 +144,26 @@ void openlog(InputMode mode, const char* name) {
     kit::setkeysource(&kLogKeys);
 }
 
-void takekeysfrominputs() { kit::setkeysource(fromlog() ? &kLogKeys : &kLiveKeys); }
+namespace {
+bool doorwritable(const files::TripSample* s) { return s ? samplecheck(*s) : headercheck(); }
+void doorwritten(const files::TripSample* s, bool whole) {
+    if (s) sampletaken(*s, whole);
+    else headertaken(whole);
+}
+}  // namespace
+
+void takekeysfrominputs() {
+    kit::setkeysource(fromlog() ? &kLogKeys : &kLiveKeys);
+    setpresssource(takepress);
+    recorddoor.start = tripstart;
+    recorddoor.end = tripend;
+    recorddoor.writable = doorwritable;
+    recorddoor.written = doorwritten;
+    triprecord.discard = inputs.mode == InputMode::replay;
+    setfatalway(inputs.mode == InputMode::drive    ? FatalWay::nowait
+                : inputs.mode == InputMode::replay ? FatalWay::asend
+                                                   : FatalWay::wait);
+}
 
 bool tasknumber(int16_t& number) {
     if (!fromlog()) return files::readtasknumber(number);
@@ -275,7 +306,7 @@ int takepress(int& x, int& y) {
         y = e->y;
         return e->press;
     }
-    const int v = mousepress(x, y);
+    const int v = driverpress(x, y);
     if (v != 0) inputs.log.click(inputs.step, logms(), v, x, y);
     return v;
 }
@@ -334,6 +365,7 @@ void headertaken(bool written) {
 }
 
 void sampletaken(const files::TripSample& s, bool written) {
+    if (inputs.onsample) inputs.onsample(s);
     if (fromlog()) ++inputs.next;
     else if (written) inputs.log.sample(inputs.step, logms(), inputs.samples, samplecrc(s));
     else inputs.log.unwritten(inputs.step, logms(), inputs.samples);

@@ -40,6 +40,11 @@ struct InputsState {
     int32_t differs = -1;           // drive, replay: the first sample unlike the log's, −1 none
     uint64_t startms = 0;           // the backend's clock when the log began
     files::InputLogWriter log;      // live
+    bool tripping = false;          // the trip has begun: a fatal error is then the trip's own
+    bool polled = false;            // a control poll found the log's key waiting
+    // A replay's ears: a window's key (not a poll's) about to be taken, a sample taken.
+    void (*onwindowkey)(const files::InputEvent& e) = nullptr;
+    void (*onsample)(const files::TripSample& s) = nullptr;
     files::Plan plan;               // live: the task's fault plan, taken at the first step
 };
 extern InputsState inputs;
@@ -50,6 +55,10 @@ struct LogEnd {
     bool fits = true;
     int32_t step = 0;
 };
+
+// In a replay, the trip's own end (its exit routine, a fatal error it met):
+// nothing is written, the picture stands.
+struct TripOver {};
 
 // Back to the start values; a log being written is closed.
 void resetinputs();

@@ -43,7 +43,12 @@ int32_t freediskkb();
 // the program (or a test its parts) many times.
 void resetall();
 
-// The program's entry (no arguments are used).
+// The trip from its start-up to its end, as the entry runs it (the replay runs
+// it again and again); its exit code.
+int playtrip();
+
+// The program's entry: a trip; "--drive LOG" the trip of an input log driven
+// again; "--replay LOG" shown again.
 int vodim_main(int argc, char** argv);
 
 }  // namespace vodim

@@ -1,6 +1,7 @@
 // The simulator's entry: start-up in its fixed order, the main loop that steps
 // the core and lets the cab draw and read the driver, the answers to the core's
 // reports, the end-of-trip boxes and exittrip.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "sim/physics/brakes.h"
 #include "sim/physics/fixed.h"
 #include "sim/record/record.h"
+#include "sim/replay/replay.h"
 #include "sim/run/inputs.h"
 #include "sim/run/run.h"
 
@@ -65,6 +67,7 @@ int16_t readtasknumber() {
 
 [[noreturn]] void endtrip(files::TripEnd end, const char* first, const char* second) {
     run.end = end;
+    replaymessage();
     messagebox(first, second);
     exittrip();
 }
@@ -85,6 +88,7 @@ void poll(StepInput& in) {
     mousetrack(1);
     if (brakes.cars_braked || lococylinderpressure() > 0.03) drawpressurepanel();
     mousetrack(1);
+    replaypolled();
 }
 
 // One 0.1 s step of the trip: false when the simulated clock ran out.
@@ -97,10 +101,12 @@ bool step() {
     in.controls = controls;
     if (report.end == End::none) {
         mousetrack(1);
-        // A trip driven again from its log runs as fast as it can.
+        // A trip driven again from its log runs as fast as it can; a replay
+        // keeps its own time.
         if (inputs.mode == InputMode::live) pacing();
         updateconsole();
         if (run.mouse_present) mousetrack(1);
+        replaystep();
         if (report.poll) poll(in);
     }
     if (steplistener) steplistener(in);
@@ -125,8 +131,10 @@ void pacing() {
 
 void answer(const StepReport& report) {
     // A burnt-out motor is no end of the trip: the box waits, the trip goes on.
-    for (int i = 0; i < report.burnouts; ++i)
+    for (int i = 0; i < report.burnouts; ++i) {
+        replaymessage();
         messagebox(" ДВИГАТЕЛЬ ЛОКОМОТИВА СГОРЕЛ       "_cp, "   ЛОКОМОТИВ  НЕРАБОТОСПОСОБЕН"_cp);
+    }
     if (report.end == End::esc) exittrip();
     for (const EndBox& box : kEndBoxes)
         if (report.end == box.end) endtrip(box.kept, box.first, box.second);
@@ -145,6 +153,8 @@ void resetall() {
 
 void exittrip() {
     dos::nosound();
+    // A replay's trip ends here: nothing is written, its last picture stands.
+    if (inputs.mode == InputMode::replay) throw TripOver{};
     // The profile's and the track display's tables are fixed arrays: nothing to release.
     coreend();
     files::writetripend(run.end);
@@ -155,6 +165,7 @@ void exittrip() {
 }
 
 int32_t freediskkb() {
+    // The answer as the trip took it (and logged it), or its log's.
     const int32_t kb = takefreekb();
     if (kb < 0) {
         tripstop(files::TripClose::fatal);
@@ -171,9 +182,12 @@ int runtrip() {
     // Start-up, each step complete before the next; a failure ends it through
     // fatalerror with the step's own message.
     const int16_t number = readtasknumber();
-    dos::remove(files::kTripRecordName);   // the last trip's record goes, and how it ended
-    dos::remove(files::kTripEndName);
-    // And its input log, unless that is the log this trip is driven from.
+    // The last trip's record goes, and how it ended, and its input log, unless
+    // that is the log this trip comes from; a replay leaves everything as it is.
+    if (inputs.mode != InputMode::replay) {
+        dos::remove(files::kTripRecordName);
+        dos::remove(files::kTripEndName);
+    }
     if (inputs.mode == InputMode::live) dos::remove(files::kInputLogName);
     if (freediskkb() < 50)
         fatalerror("Для работы ЛАДОР КЕСТ необходимо не менее 100 Кб свободной памяти на диске."_cp);
@@ -193,7 +207,8 @@ int runtrip() {
     startsupply();
     setactivepage(0);
     setvisualpage(0);
-    run.mouse_present = static_cast<int16_t>(mousestart() > 0);
+    // A trip taken from its log has its presses there: no pointer is drawn.
+    run.mouse_present = static_cast<int16_t>(!fromlog() && mousestart() > 0);
     updateconsole();
     taskinfo();               // the trip starts when the driver closes it
     run.previous_second = static_cast<double>(dos::seconds());
@@ -202,11 +217,13 @@ int runtrip() {
     }
     // The clock ran out after 25 hours: no trailer, graphics left as they are.
     tripstop(files::TripClose::clock);
-    files::writetripend(files::TripEnd::clock);
+    if (inputs.mode != InputMode::replay) files::writetripend(files::TripEnd::clock);
     return 0;
 }
 
 }  // namespace
+
+int playtrip() { return runtrip(); }
 
 int vodim_main(int argc, char** argv) {
     resetall();
@@ -216,10 +233,19 @@ int vodim_main(int argc, char** argv) {
         ~Leave() { resetinputs(); }
     } leave;
     // "vodim --drive LOG": the trip of an input log driven again, its record
-    // written anew; any other word is ignored, as it always was.
+    // written anew; "vodim --replay LOG [--at STEP] [--pause-at STEP]": shown
+    // again. Any other word is ignored, as it always was.
     const char* drive = nullptr;
-    for (int i = 1; i + 1 < argc; ++i)
+    const char* replayed = nullptr;
+    int32_t at = 0, pauseat = -1;
+    auto step = [](const char* text) { return static_cast<int32_t>(std::clamp(std::atol(text), 0L, 2147483647L)); };
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--drive") == 0) drive = argv[i + 1];
+        if (std::strcmp(argv[i], "--replay") == 0) replayed = argv[i + 1];
+        if (std::strcmp(argv[i], "--at") == 0) at = step(argv[i + 1]);
+        if (std::strcmp(argv[i], "--pause-at") == 0) pauseat = step(argv[i + 1]);
+    }
+    if (replayed) return replaymain(replayed, at, pauseat);
     if (drive) openlog(InputMode::drive, drive);
     try {
         return runtrip();

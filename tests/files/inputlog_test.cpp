@@ -158,6 +158,48 @@ TEST(InputLog, SpoiltLogsAreToldApart) {
     }
 }
 
+// Whose trip a log is: its header names the trip of a record when the set-up's
+// date and time, the task and the name are the record's; a log spoilt in those
+// lines names none (and one spoilt later still names its trip).
+TEST(InputLog, ALogNamesItsTripByItsHeader) {
+    TempDir dir;
+    const std::string good = writtenlog(true);
+    files::TripHeader trip;
+    const files::InputLogHeader h = header();
+    std::memcpy(trip.name, h.name, sizeof trip.name);
+    trip.task = h.task;
+    trip.year = h.year, trip.month = h.month, trip.day = h.day;
+    trip.hours = h.hours, trip.minutes = h.minutes, trip.seconds = h.seconds, trip.hundredths = h.hundredths;
+    auto replace = [&](const std::string& from, const std::string& to) {
+        std::string s = good;
+        return s.replace(s.find(from), from.size(), to);
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool named, ours;
+    } cases[] = {
+        {"the trip's", good, true, true},
+        {"cut after its name", good.substr(0, good.find("file")), true, true},
+        {"spoilt after its header", replace("key 5", "key Fnord"), true, true},
+        {"another second", replace("08:05:09.50", "08:05:10.50"), true, false},
+        {"another hundredth", replace("08:05:09.50", "08:05:09.51"), true, false},
+        {"another task", replace("task 12", "task 13"), true, false},
+        {"another name", replace("name 88", "name 89"), true, false},
+        {"cut before its name", good.substr(0, good.find("name")), false, false},
+        {"a bad start", replace("2027-01-04", "2027-13-04"), false, false},
+        {"a bad name", replace("name 88", "name zz"), false, false},
+        {"not a log", "0 Enter\n", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        files::InputLog log;
+        files::parseinputlog(c.bytes, log);
+        EXPECT_EQ(log.named, c.named);
+        EXPECT_EQ(log.named && files::logoftrip(log.header, trip), c.ours);
+    }
+}
+
 // Lines for people may stand anywhere after the first, and are checked as
 // bytes like every other: one slipped in before a check spoils the log.
 TEST(InputLog, ACommentSlippedInIsCaught) {

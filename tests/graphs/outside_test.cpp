@@ -27,7 +27,7 @@ std::string everykey() {
     for (int i = 0; i < 20; ++i) key("Right");
     for (int i = 0; i < 6; ++i) key("Ctrl+Right");
     for (const char* k : {"PgDn", "PgDn", "Home", "End", "PgUp", "Enter", "Space", "F1", "Ins", "Del", "a", "Tab",
-                          "Backspace", "Down", "Down", "Down", "Left", "Ctrl+Left", "Esc"})
+                          "Backspace", "F6", "Down", "Down", "Down", "Left", "Ctrl+Left", "Esc"})
         key(k);
     return s;
 }

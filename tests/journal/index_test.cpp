@@ -101,7 +101,7 @@ INSERT INTO trips VALUES (2, '20270104-083000-task001-Petrov-done.dat', '2027-01
 
 TEST_F(Index, AJournalOfANewerVersionIsLeftAsItIs) {
     const std::string name = keep(Trip{});
-    sql("journal.db", "PRAGMA user_version = 3;");
+    sql("journal.db", "PRAGMA user_version = " + std::to_string(keeping::kJournalVersion + 1) + ";");
     const std::string before = readfile("journal.db");
     keep(Trip{.minute = 10});
     keeping::JournalDb db;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "journal/journal.h"
+#include "journal/screen.h"
 #include "keeping/keep.h"
 #include "tests/journal/trips.h"
 
@@ -81,9 +82,9 @@ std::string cells(int row, int col, int n) {
 }
 
 // The trainees of the rows of the list (or the tasks), top to bottom.
-std::vector<std::string> listed(int col = 17, int n = 16) {
+std::vector<std::string> listed(int col = 17, int n = 11) {
     std::vector<std::string> out;
-    for (int r = 4; r < 4 + 16; ++r) {
+    for (int r = 4; r < 4 + journal::kListRows; ++r) {
         const std::string date = cells(r, 2, 8);
         if (date.empty()) break;
         out.push_back(cells(r, col, n));
@@ -121,9 +122,9 @@ TEST_F(Screen, ListsNewestFirstAndFiltersByTraineeAndTask) {
     EXPECT_NE(consoletext().find("Показано 3 из 6"), std::string::npos);
     // The newest trip was cut short: it says so, and has no results to show.
     run({});
-    EXPECT_EQ(cells(4, 45, 10), "неполная");
+    EXPECT_EQ(cells(4, 39, 9), "неполная");
     EXPECT_EQ(cells(4, 55, 4), "-");
-    EXPECT_EQ(cells(5, 45, 10), "выполнено");
+    EXPECT_EQ(cells(5, 39, 9), "выполнено");
 }
 
 TEST_F(Screen, OneTraineesHistoryOldestFirst) {

@@ -87,6 +87,8 @@ TEST(JournalSession, ThreeTripsOfTwoTraineesAreKeptWithTheirNamesAndRows) {
     EXPECT_EQ(kept[1].rfind("20270104-084001-task002-Petrov-", 0), 0u) << kept[1];
     EXPECT_EQ(kept[2], "20270104-085001-task001-Ivanov-esc.dat");
     EXPECT_EQ(readfile("journal/" + kept[2]), readfile("train.dat")) << "the last trip's record, byte for byte";
+    EXPECT_EQ(readfile("journal/" + files::keptlogname(kept[2])), readfile("train.log")) << "and its input log";
+    for (const auto& k : kept) EXPECT_TRUE(std::filesystem::exists("journal/" + files::keptlogname(k))) << k;
 
     const auto all = rows();
     ASSERT_EQ(all.size(), 3u);

@@ -70,12 +70,13 @@ inline std::string record(const Trip& t) {
     return testsupport::tripbytes(h, samples, trailer);
 }
 
-// The kept files of the journal's folder, sorted.
+// The kept files of the journal's folder, sorted: all but the input logs kept
+// beside the records.
 inline std::vector<std::string> keptfiles() {
     std::vector<std::string> out;
     if (!std::filesystem::is_directory(files::kJournalFolder)) return out;
     for (const auto& e : std::filesystem::directory_iterator(files::kJournalFolder))
-        out.push_back(e.path().filename().string());
+        if (e.path().extension() != files::kKeptLogEnding) out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
 }
