@@ -2,7 +2,10 @@
 // output on the 80x25 screen.
 #include "analysis/screens.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "analysis/report.h"
 #include "analysis/texts.h"
@@ -153,15 +156,20 @@ void printtrouble(const spool::Answer& answer) {
     const char* line = answer.outcome == spool::Outcome::lost ? kLost : answer.nospooler ? kNoSpooler : kRefused;
     textcolor(kWhite);
     centred(12, line);
-    if (!answer.reason.empty()) {
-        // The spooler's own words, as far as the window holds them.
-        std::string words = cp866::fromutf8(answer.reason);
-        if (words.size() > 76) words.resize(76);
-        textcolor(kLightGrey);
-        centred(13, words.c_str());
+    // The spooler's own words, broken into lines inside the window; what the
+    // three rows for them do not hold ends in "...". The key line follows a blank
+    // row, on the window's last row at the lowest.
+    constexpr int kWidth = 76, kRows = 3;
+    std::vector<std::string> words = kit::wrap(cp866::fromutf8(answer.reason), kWidth);
+    if (words.size() > static_cast<std::size_t>(kRows)) {
+        words.resize(kRows);
+        std::string& last = words.back();
+        last = last.substr(0, kWidth - 4) + " ...";
     }
+    textcolor(kLightGrey);
+    for (std::size_t i = 0; i < words.size(); ++i) centred(13 + static_cast<int>(i), words[i].c_str());
     textcolor(kGreen);
-    centred(15, kAnyKey);
+    centred(std::max(15, 14 + static_cast<int>(words.size())), kAnyKey);
     readkey();
 }
 

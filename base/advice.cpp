@@ -42,9 +42,39 @@ std::vector<Advice> profileadvice(const files::Profile& p) {
     return a;
 }
 
+std::string NoBrakeCars::cars(bool capital) const {
+    const char* word = first == last ? (capital ? "Вагон "_cp : "вагон "_cp) : (capital ? "Вагоны "_cp : "вагоны "_cp);
+    return std::string(word) + std::to_string(first) + (first == last ? "" : "-" + std::to_string(last));
+}
+
+std::string NoBrakeCars::reason() const {
+    const std::string brakes = first == last ? "вагон не тормозит"_cp : "вагоны не тормозят"_cp;
+    if (why == files::NoBrake::cutout) return std::string("тормоз выключен: "_cp) + brakes;
+    return std::string("режим воздухораспределителя "_cp) + std::to_string(mode) + " (тормозят 1, 2 и 3): "_cp + brakes;
+}
+
+std::vector<NoBrakeCars> nobrakecars(const files::Consist& c) {
+    std::vector<NoBrakeCars> runs;
+    const int n = std::clamp<int>(c.count, 0, files::kMaxCars);
+    for (int i = 1; i <= n; ++i) {
+        const files::NoBrake why = files::nobrake(c.car[i]);
+        if (why == files::NoBrake::brakes) continue;
+        const int mode = why == files::NoBrake::mode ? c.car[i].mode : 0;
+        if (!runs.empty() && runs.back().last == i - 1 && runs.back().why == why && runs.back().mode == mode)
+            runs.back().last = i;
+        else
+            runs.push_back({i, i, why, mode});
+    }
+    return runs;
+}
+
 std::vector<Advice> consistadvice(const files::Consist& c, const std::vector<int>& sections) {
     std::vector<Advice> a;
     if (files::checkconsist(c)) return a;
+    for (const NoBrakeCars& r : nobrakecars(c)) {
+        if (r.why != files::NoBrake::mode) continue;
+        a.push_back({r.cars(true) + ": " + r.reason() + ".", r.first, -1});
+    }
     for (int s : sections) {
         const files::ConsistTotals t = files::consisttotals(c, static_cast<float>(s));
         for (int k = 1; k <= t.group_count; ++k) {

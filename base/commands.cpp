@@ -300,6 +300,9 @@ int checkfolder() {
         const files::Fault fault = files::readconsist(f, c);
         dos::fclose(f);
         if (fault) say(name, fault.row >= 1 ? std::string("вагон "_cp) + std::to_string(fault.row) : std::string(), fault.message);
+        // What the simulator takes but never brakes.
+        if (!fault)
+            for (const NoBrakeCars& r : nobrakecars(c)) say(name, r.cars(), r.reason().c_str());
     }
     if (lineread) {
         if (std::FILE* f = dos::fopen(files::kSupplyName, "r")) {

@@ -149,6 +149,11 @@ public:
             g[r].count = static_cast<int>(v);
             return "";
         }
+        // Any other mode makes a car that never brakes: a file may hold one (it is
+        // shown and warned about), but none is typed.
+        if (col == 10 && (!parseint(t, files::kMinMode, files::kMaxMode, v).empty()))
+            return "Режим воздухораспределителя: 1 - порожний, 2 - средний, 3 - гружёный. "_cp
+                   "С другим вагон не тормозит."_cp;
         const int64_t hi = col == 2 ? files::kCarTypes - 1 : 255;
         if (std::string e = parseint(t, 0, hi, v); !e.empty()) return e;
         uint8_t& field = col == 2 ? car.type : col == 7 ? car.load : col == 8 ? car.brake : col == 9 ? car.shoe : car.mode;

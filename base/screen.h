@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/kit.h"
+
 namespace base {
 
 constexpr int kCols = 80, kRows = 25;
@@ -56,6 +58,6 @@ void help(const std::string& title, const std::vector<std::pair<std::string, std
 // Code page 866 text helpers.
 std::string cp(const std::string& utf8);   // run-time conversion of UTF-8
 // Lines of at most width characters, broken at blanks.
-std::vector<std::string> wrap(const std::string& text, int width);
+using kit::wrap;
 
 }  // namespace base

@@ -15,10 +15,10 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 seconds=${2:-60}
 XVFB_SCREEN=1920x1080x24
+render=${LADOR_RENDER:-}
 source "$here/tests/xvfb/xserver.sh"
-cp "$here"/data/* "$work/" 2>/dev/null
-cp "$build"/assets/*.pcc "$work/"
-cd "$work"
+[ -n "$render" ] && export LADOR_RENDER=$render   # the renderer asked for (the tests take the default)
+intowork "$build" "$here"
 printf '1\r\n' >nzad.mis
 printf 'bench\r\n' >name.mis
 

@@ -32,6 +32,12 @@ Fault checkconsist(const Consist& c) {
     return {};
 }
 
+NoBrake nobrake(const CarRecord& car) {
+    if (car.brake == 0) return NoBrake::cutout;
+    if (car.mode < kMinMode || car.mode > kMaxMode) return NoBrake::mode;
+    return NoBrake::brakes;
+}
+
 int carmass(const Consist& c, int car) {
     if (car < 1 || car > c.count || car > kMaxCars) return 0;
     return c.car[car].load + kCarTypeTable[c.car[car].type % kCarTypes].tare;

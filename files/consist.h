@@ -32,6 +32,7 @@ constexpr int kCarTypes = 9;              // types 0..8
 constexpr int kMaxGroups = 19;            // mass groups of five units
 constexpr int kSectionLength = 16;        // m per locomotive section
 constexpr int kSectionMass = 95;          // t per locomotive section
+constexpr int kMinMode = 1, kMaxMode = 3; // the air distributor modes that brake
 
 struct CarType {
     int16_t axles;
@@ -66,6 +67,12 @@ enum ConsistFault {
 Fault missingconsist();
 // The reader's checks on a record in memory (the editor runs them before saving).
 Fault checkconsist(const Consist& c);
+
+// Why a car never brakes, though the reader takes it: its brake is cut out
+// (byte 4 = 0), or its air distributor mode is none of 1..3, which leaves its
+// largest cylinder pressure at 0.
+enum class NoBrake { brakes, cutout, mode };
+NoBrake nobrake(const CarRecord& car);
 
 // ---- Derived values ------------------------------------------------------------------
 // What the simulator builds from a consist and the task's sections (2..4): the

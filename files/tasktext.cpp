@@ -1,6 +1,8 @@
 // A task file's lines: bytes, UTF-8 text and the layout rules.
 #include "files/tasktext.h"
 
+#include <algorithm>
+
 #include "platform/cp866.h"
 
 namespace files {
@@ -15,9 +17,11 @@ std::string taskbytes(const TaskLines& t) {
     return b;
 }
 
-bool tasklines(const std::string& bytes, TaskLines& t) {
+namespace {
+
+// The lines, each without its line end, into the task's parts.
+bool fromlines(const std::vector<std::string>& lines, TaskLines& t) {
     t = TaskLines{};
-    const auto lines = text::splitlines(bytes);
     std::size_t i = 0;
     if (i < lines.size()) t.title = lines[i++];
     while (i < lines.size() && (lines[i].empty() || lines[i][0] != '$')) t.text.push_back(lines[i++]);
@@ -26,6 +30,26 @@ bool tasklines(const std::string& bytes, TaskLines& t) {
     while (i < lines.size()) t.data.push_back(lines[i++]);
     return true;
 }
+
+// A line of the text in code page 866. A zero byte is a character of a task's
+// line like any other (export writes it as it stands), so it is taken as code 0.
+bool linecp866(const std::string& utf8, std::string& cp) {
+    cp.clear();
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t zero = std::min(utf8.find('\0', at), utf8.size());
+        std::string piece;
+        if (!text::tocp866(utf8.substr(at, zero - at), piece)) return false;
+        cp += piece;
+        if (zero == utf8.size()) return true;
+        cp.push_back('\0');
+        at = zero + 1;
+    }
+}
+
+}  // namespace
+
+bool tasklines(const std::string& bytes, TaskLines& t) { return fromlines(text::splitlines(bytes), t); }
 
 std::string tasktext(const TaskLines& t) {
     std::string s = cp866::toutf8(t.title) + "\n";
@@ -39,12 +63,16 @@ TextFault taskfromtext(const std::string& utf8, TaskLines& t, std::vector<std::s
     t = TaskLines{};
     const auto lines = text::splitlines(utf8);
     std::vector<std::string> cp(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (!text::tocp866(lines[i], cp[i])) return {static_cast<int>(i + 1), "знак вне кодовой страницы 866"};
-    std::string joined;
-    for (const auto& l : cp) joined += l + "\n";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!linecp866(lines[i], cp[i])) return {static_cast<int>(i + 1), "знак вне кодовой страницы 866"};
+        // Code 10 ends a line of the file: written, it would break this one in two.
+        if (cp[i].find('\n') != std::string::npos)
+            return {static_cast<int>(i + 1), "знак ◙ (код 10): в файле задания он разорвёт строку"};
+    }
     if (lines.empty()) return {0, "задание пусто"};
-    if (!tasklines(joined, t)) return {0, "нет строки, начинающейся знаком $, перед данными"};
+    // The lines as they are: a carriage return that ends one (a text saved with
+    // CR CR LF) is a character of it, as it is of the file's line.
+    if (!fromlines(cp, t)) return {0, "нет строки, начинающейся знаком $, перед данными"};
     return checktasklayout(t, warnings);
 }
 

@@ -1,7 +1,7 @@
 // The editor's text forms as `base import` reads them: a profile, a consist and
 // a task from any UTF-8 text. Whatever a text gives, the text written of it
-// reads back to the same record (the forms are lossless), and nothing reads
-// outside a table.
+// reads back to the same record (the forms are lossless), a task's file reads
+// back as its lines, and nothing reads outside a table.
 #include <memory>
 #include <string>
 
@@ -32,6 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         files::TaskLines again;
         fuzzing::require(!files::taskfromtext(files::tasktext(t), again), "a task's own text reads");
         fuzzing::require(files::taskbytes(again) == files::taskbytes(t), "a task's text is lossless");
+        // The file written reads back as the same lines (a code 10 would split one).
+        files::TaskLines file;
+        fuzzing::require(files::tasklines(files::taskbytes(t), file) && files::taskbytes(file) == files::taskbytes(t) &&
+                             file.text == t.text && file.data == t.data,
+                         "a task's file reads back as its lines");
     }
     return 0;
 }

@@ -1,8 +1,11 @@
 // The shared screen kit: graphics start-up per program, key reading, the block
-// copies of video memory, the list window widget and its one-line editor.
+// copies of video memory, the list window widget and its one-line editor, and
+// texts broken into lines that fit a window.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace kit {
 
@@ -89,3 +92,11 @@ int editline(int x, int y, char* text, const char* allowed, int maxlen, int16_t&
              int cursorcolour, int background);
 void drawfield(int x, int y, int textcolour, int cursorcolour, int background, const char* text, int cursor,
                int maxlen);
+
+namespace kit {
+
+// Lines of at most width characters (code page 866 bytes), broken at blanks; a
+// word longer than a line is cut.
+std::vector<std::string> wrap(const std::string& text, int width);
+
+}  // namespace kit

@@ -109,6 +109,9 @@ void scantasks() {
 }
 
 int16_t choosetask() {
+    // Read afresh: a task written while the menu waited (`base task` at another
+    // terminal) is in the list at once.
+    scantasks();
     if (catalogue.count == 0) dos::exit(1);
     const char* rows[kCatalogueRoom];
     for (int i = 0; i < catalogue.count; ++i) rows[i] = catalogue.entries[i].short_name;

@@ -45,8 +45,8 @@ void reset();
 
 // Rebuilds the catalogue from the task files that exist.
 void scantasks();
-// The task list: the chosen task's number, or −1 on Esc. Ends the program with
-// exit code 1 when the catalogue is empty.
+// The task list, read afresh from the task files: the chosen task's number, or
+// −1 on Esc. Ends the program with exit code 1 when the catalogue is empty.
 int16_t choosetask();
 // Reads and shows the task's text: 0 when accepted with Enter, −1 on Esc.
 int16_t showtask(int16_t number);

@@ -42,10 +42,15 @@ std::string converted(std::string_view document, std::string_view lineend) {
     return out;
 }
 
+// A form feed before every document but the first keeps them apart: the copy
+// printed whole starts each on a page of its own, and the last one is what
+// follows the last form feed.
 bool appendcopy(const char* name, const std::string& text) {
     std::FILE* f = std::fopen(dos::hostname(name), "ab");
     if (!f) return false;
-    const bool whole = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const bool first = std::fseek(f, 0, SEEK_END) == 0 && std::ftell(f) == 0;
+    const bool apart = first || std::fputc('\f', f) != EOF;
+    const bool whole = apart && std::fwrite(text.data(), 1, text.size(), f) == text.size();
     return std::fclose(f) == 0 && whole;
 }
 

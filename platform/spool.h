@@ -1,7 +1,8 @@
 // Printing a whole document on the host: one job to the print spooler through
 // its lp command (started without a shell; the text as UTF-8 with CR LF line
-// ends), and a kept copy appended to printer.txt in the working folder (UTF-8),
-// so that nothing printed is lost where there is no printer.
+// ends), and a kept copy appended to printer.txt in the working folder (UTF-8,
+// a form feed between two documents), so that nothing printed is lost where
+// there is no printer.
 #pragma once
 
 #include <string>
@@ -31,7 +32,8 @@ std::string jobtext(std::string_view document);
 // As the kept copy holds it: UTF-8, each line ended by LF.
 std::string copytext(std::string_view document);
 
-// Appends the document to the kept copy, then gives it to the spooler's command
+// Appends the document to the kept copy (after a form feed when the copy holds
+// one already), then gives it to the spooler's command
 // (looked up on PATH; the destination is the spooler's: LPDEST, PRINTER or its
 // default) as one job with the title (UTF-8).
 Answer submit(std::string_view document, const std::string& title, const char* keptcopy = kKeptCopy,

@@ -87,24 +87,25 @@ int braketeststep(const files::TripHeader& h, int32_t x, double P, double V, Tri
     return reached;
 }
 
-int32_t limitcheck(const files::Profile& line, int16_t train_length, int32_t v, int32_t x) {
+std::optional<int32_t> limitcheck(const files::Profile& line, int16_t train_length, int32_t v, int32_t x) {
     const int n = tablecount(line.limit_count, files::kMaxLimits);
     for (int i = 0; i < n; ++i)
         if (line.limit_start[i] < x && x < static_cast<int64_t>(line.limit_end[i]) + train_length &&
             v > line.limit_speed[i])
             return line.limit_start[i];
-    return 0;
+    return std::nullopt;
 }
 
-int32_t signalcheck(const files::Profile& line, int16_t code, int32_t v, int32_t x) {
+std::optional<int32_t> signalcheck(const files::Profile& line, int16_t code, int32_t v, int32_t x) {
     const int n = tablecount(line.signal_count, files::kMaxSignals);
     int i = 0;
     while (i < n && line.signal_at[i] < x) ++i;
-    if (i == n) return 0;  // no signal at or ahead of the train
+    if (i == n) return std::nullopt;  // no signal at or ahead of the train
     const int32_t S = line.signal_at[i];
-    if (static_cast<int64_t>(S) - x >= 20) return 0;
+    if (static_cast<int64_t>(S) - x >= 20) return std::nullopt;
     const bool broken = (code == 4 && v > 0) || (code == 99 && v > 20) || (code == 14 && v > 50);
-    return broken ? S : 0;
+    if (!broken) return std::nullopt;
+    return S;
 }
 
 int analysetrip(std::FILE* f, const files::TripHeader& h, const files::Profile& line, TripResults& r,
@@ -133,9 +134,8 @@ int analysetrip(std::FILE* f, const files::TripHeader& h, const files::Profile& 
 
         if (s.slipping > 0 && r.slip_samples < INT32_MAX) ++r.slip_samples;
 
-        if (const int32_t S = signalcheck(line, s.aspect, v, x)) note(linecoordinate(h, S), r.signals, r.signal_count);
-        if (const int32_t L = limitcheck(line, h.limit_length, v, x))
-            note(linecoordinate(h, L), r.limits, r.limit_count);
+        if (const auto S = signalcheck(line, s.aspect, v, x)) note(linecoordinate(h, *S), r.signals, r.signal_count);
+        if (const auto L = limitcheck(line, h.limit_length, v, x)) note(linecoordinate(h, *L), r.limits, r.limit_count);
 
         r.overheat_max = std::max(r.overheat_max, s.overheat);
         heat += s.overheat;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include "files/fault.h"
 #include "files/profile.h"
@@ -73,13 +74,14 @@ int32_t linecoordinate(const files::TripHeader& header, int32_t path);
 
 // The first speed limit in file order that v (whole km/h) at x (whole metres of
 // path) breaks: start < x < end + the train's length and v above the permitted
-// speed. Its start's path coordinate, or 0 for none.
-int32_t limitcheck(const files::Profile& line, int16_t train_length, int32_t v, int32_t x);
+// speed. Its start's path coordinate, or none. (Whether one was found is told
+// apart from where it starts: a limit from the line's start at 0 counts too.)
+std::optional<int32_t> limitcheck(const files::Profile& line, int16_t train_length, int32_t v, int32_t x);
 // The signal that the train at x breaks with the locomotive signal code and v:
 // the first signal at or ahead of x, less than 20 m ahead, passed at red (4) at
 // any speed, at red and yellow (99) above 20 km/h, at yellow (14) above 50 km/h.
-// Its path coordinate, or 0 for none (also when no signal lies at or ahead).
-int32_t signalcheck(const files::Profile& line, int16_t code, int32_t v, int32_t x);
+// Its path coordinate (0 too), or none (also when no signal lies at or ahead).
+std::optional<int32_t> signalcheck(const files::Profile& line, int16_t code, int32_t v, int32_t x);
 
 // One sample's part of the brake test at the picket: the pressure before it,
 // its first change within 100 m of it, the speed 10 km/h below the speed at

@@ -13,9 +13,7 @@ source=$(cd "$2" && pwd)
 XVFB_SCREEN=1280x1024x24
 source "$(dirname "$0")/xvfb/xserver.sh"
 
-cp "$source"/data/* "$work/" 2>/dev/null
-cp "$build"/assets/*.pcc "$work/"
-cd "$work"
+intowork "$build" "$source"
 printf '1\r\n' >nzad.mis
 printf 'Mouse\r\n' >name.mis
 
@@ -101,9 +99,6 @@ for _ in $(seq 100); do [ "$(size)" = "$before" ] && break; sleep 0.05; done
 waitcolour "${marks[$handle]}.5" 308 red || fail "the picture is not whole after full screen"
 
 xdotool key --window "$wid" Escape
-for _ in $(seq 100); do kill -0 "$ppid_" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$ppid_" 2>/dev/null && fail "the trip did not end on Esc"
-wait "$ppid_"; code=$?
-ppid_=""
+ended || fail "the trip did not end on Esc"
 [ "$code" -eq 1 ] || fail "vodim ended with $code"
 echo "window mouse test passed"

@@ -8,9 +8,7 @@ build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 source "$(dirname "$0")/xvfb/xserver.sh"
 
-cp "$source"/data/* "$work/" 2>/dev/null  # the files; the tables folder is not needed
-cp "$build"/assets/*.pcc "$work/" 2>/dev/null
-cd "$work"
+intowork "$build" "$source"
 
 # The one visible window of ours (the class is the program's name), and keys sent to it.
 visible() { { xdotool search --onlyvisible --class lador; xdotool search --onlyvisible --class vodim; } 2>/dev/null | head -n 1; }
@@ -23,9 +21,13 @@ waitwindow() {
   done
   return 1
 }
+# Keys for window $1, sent once it has the keyboard focus through the server's
+# own keyboard: a key that closes the window is still released (a release sent
+# to a window gone would leave the key held down for the next window).
 keys() {
   local w=$1; shift
-  for k in "$@"; do xdotool key --window "$w" "$k"; sleep 0.3; done
+  for _ in $(seq 100); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ] && break; sleep 0.05; done
+  for k in "$@"; do xdotool key "$k"; sleep 0.3; done
 }
 
 "$build/bin/lador" 2>"$work/lador.err" &
@@ -46,10 +48,7 @@ for _ in $(seq 100); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$menu" ] &&
 [ "$(xdotool getwindowfocus 2>/dev/null)" = "$menu" ] || fail "the menu's window did not take the focus back"
 sleep 0.5
 for k in Down Down Down Down Down Down Down Return; do xdotool key "$k"; sleep 0.3; done
-for _ in $(seq 100); do kill -0 "$ppid_" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$ppid_" 2>/dev/null && fail "the menu did not end on ВЫХОД"
-wait "$ppid_"; code=$?
-ppid_=""
+ended || fail "the menu did not end on ВЫХОД"
 [ "$code" -eq 0 ] || fail "the menu ended with $code"
 [ "$(cat nzad.mis)" = "1" ] || fail "nzad.mis holds '$(cat nzad.mis)'"
 size=$(stat -c %s train.dat 2>/dev/null || echo 0)

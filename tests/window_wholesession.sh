@@ -11,16 +11,14 @@ build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 source "$(dirname "$0")/xvfb/xserver.sh"
 
-cp "$source"/data/* "$work/" 2>/dev/null
-cp "$build"/assets/*.pcc "$work/" 2>/dev/null
-cd "$work"
+intowork "$build" "$source"
 pictures="$work/pictures"
 mkdir -p "$pictures" "$work/bin"
 keep="$build/window-wholesession"
 rm -rf "$keep"
 failed() {
-  mkdir -p "$keep" && cp "$pictures"/*.png "$keep/" 2>/dev/null
-  fail "$* (pictures of the steps in $keep)"
+  mkdir -p "$keep" && cp "$pictures"/*.png "$work"/*.err "$keep/" 2>/dev/null
+  fail "$* (pictures of the steps and what the programs said in $keep)"
 }
 
 # The stand-in printer spooler: it keeps its arguments and what it was given.
@@ -33,24 +31,7 @@ LP
 chmod +x "$work/bin/lp"
 export LPWORK="$work" PATH="$work/bin:$PATH"
 
-# The one visible window of the system's programs (their class is their name).
-visible() {
-  for c in lador vodim itogan grafen base journal; do xdotool search --onlyvisible --class "$c" 2>/dev/null; done | head -n 1
-}
-# Waits (up to 30 s) for a visible window other than $1 with the keyboard focus.
 step=0
-takeover() {
-  local w=""
-  for _ in $(seq 300); do
-    w=$(visible)
-    if [ -n "$w" ] && [ "$w" != "${1:-}" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ]; then
-      echo "$w"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
 picture() {
   step=$((step + 1))
   dump "$1" && pixels png "$pictures/$(printf %02d "$step")-$2.png" 2>/dev/null
@@ -64,7 +45,7 @@ menu=$(takeover) || failed "the menu's window did not appear"
 picture "$menu" menu
 keys Return Return Return                         # row 0, task 1, its text
 sleep 0.5
-xdotool type --delay 50 "Петров"                    # the name, in Cyrillic
+russian "Петров"                                  # the name, in Cyrillic
 picture "$menu" name
 keys Return
 sim=$(takeover "$menu") || failed "the simulator's window did not take the menu's place"
@@ -107,10 +88,7 @@ keys Escape
 back=$(takeover "$journal") || failed "the menu did not come back after the journal"
 
 keys Down Return                                  # " ВЫХОД"
-for _ in $(seq 100); do kill -0 "$ppid_" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$ppid_" 2>/dev/null && failed "the menu did not end on ВЫХОД"
-wait "$ppid_"; code=$?
-ppid_=""
+ended || failed "the menu did not end on ВЫХОД"
 [ "$code" -eq 0 ] || failed "the menu ended with $code"
 
 # What the session left: the name typed, a whole trip record, one print job in

@@ -11,6 +11,7 @@
 # is 1 when a target found a fault.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/env.sh
 # A fuzz build left by another compiler is made afresh.
 if [ -f build/fuzz/CMakeCache.txt ] && ! grep -q 'CMAKE_CXX_COMPILER:[A-Z]*=.*clang++-16' build/fuzz/CMakeCache.txt; then
   rm -rf build/fuzz

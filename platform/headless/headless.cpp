@@ -94,7 +94,18 @@ public:
         pointer.y = y;
     }
     void showhostpointer(bool) override {}
-    void tone(unsigned) override {}
+    // The speaker: a line "SECONDS HZ" in the --tone file at each change of its
+    // frequency (0 silent), on the runner's clock. It starts silent.
+    unsigned hz = 0;
+    std::FILE* toneout = nullptr;
+    void tone(unsigned f) override {
+        if (f == hz) return;
+        hz = f;
+        if (!toneout) return;
+        std::fprintf(toneout, "%llu.%03llu %u\n", static_cast<unsigned long long>(clock / 1000),
+                     static_cast<unsigned long long>(clock % 1000), f);
+        std::fflush(toneout);
+    }
     int64_t freekb() override { return freekbnow; }
 
     int runprogram(const std::string& program, const std::string& args) override {
@@ -321,6 +332,12 @@ std::string configure(const Options& options) {
     Headless& h = self();
     if (h.printerout) std::fclose(h.printerout);
     h.printerout = nullptr;
+    if (h.toneout) std::fclose(h.toneout);
+    h.toneout = nullptr;
+    h.hz = 0;
+    // The tone's record starts empty: a run that never sounds leaves it so.
+    if (!options.tonefile.empty() && !(h.toneout = std::fopen(options.tonefile.c_str(), "wb")))
+        return "cannot write the tone record " + options.tonefile;
     h.opt = options;
     h.clock = 0;
     h.keys.clear();

@@ -21,6 +21,7 @@ struct Options {
     int64_t freekb = 1000000;  // --free-kb; −1: the query fails
     bool mouse = false;      // --mouse
     std::string printerfile; // --printer
+    std::string tonefile;    // --tone: each change of the speaker's frequency
 };
 
 // A run stopped by the runner (no key left: 3; --until reached: 124). It is no

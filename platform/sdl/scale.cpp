@@ -1,10 +1,12 @@
-// Sharp scaling: whole-factor blocks, then linear filtering to the picture's size.
+// Sharp scaling: whole-factor blocks, then down to the picture's size by area.
 #include "platform/sdl/scale.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace sdlscale {
+
+int blockfactor(int source, int out) { return std::max(1, (out + source - 1) / source); }
 
 Box fit(int w, int h) {
     Box b;
@@ -32,19 +34,34 @@ void tologic(int w, int h, int wx, int wy, int& x, int& y) {
     y = std::clamp(cell(wy - b.y, b.h, kSourceHeight), 0, kSourceHeight - 1);
 }
 
-// Along one axis: the source is first repeated k times (k the largest whole factor
-// that fits, at least 1), then sampled linearly at the centres of the output
-// pixels; the taps say which source pixels that blends.
+// Along one axis. A picture at least as large as the screen: the source is first
+// repeated k times, k = blockfactor (3 for 350 rows shown in 960), and that is
+// then brought down to the picture by area, each
+// output pixel the mean of the blocks it covers. Blocks of equal pixels average
+// exactly as the source pixels under the same stretch do, so the taps are worked
+// out on the source: output pixel i covers [i, i + 1) · source / out, no more than
+// one source pixel long, so it touches one or two source pixels. A source edge
+// then blends into at most one output pixel, where filtering the blocks linearly
+// smeared it over one or two. A picture smaller than the screen has each output
+// pixel blend the two source pixels nearest its centre.
 std::vector<Sharp::Tap> Sharp::taps(int source, int out) {
-    const int k = std::max(1, out / source);
-    const int wide = source * k;
     std::vector<Tap> t(static_cast<size_t>(out));
     for (int i = 0; i < out; ++i) {
-        double u = (i + 0.5) * wide / out - 0.5;
-        u = std::clamp(u, 0.0, static_cast<double>(wide - 1));
-        int j = static_cast<int>(std::floor(u));
-        int w = static_cast<int>(std::lround((u - j) * 256));
-        int a = j / k, b = std::min(j + 1, wide - 1) / k;
+        int a, b, w;
+        if (out >= source) {
+            // In units of 1/out source pixels: [lo, hi) is what output pixel i covers.
+            const long lo = static_cast<long>(i) * source, hi = lo + source;
+            a = static_cast<int>(lo / out);
+            b = static_cast<int>((hi - 1) / out);
+            // b's share of the output pixel, in 256ths.
+            w = a == b ? 0 : static_cast<int>((2 * (hi - static_cast<long>(b) * out) * 256 + source) / (2 * source));
+        } else {
+            double u = (i + 0.5) * source / out - 0.5;
+            u = std::clamp(u, 0.0, static_cast<double>(source - 1));
+            a = static_cast<int>(std::floor(u));
+            b = std::min(a + 1, source - 1);
+            w = static_cast<int>(std::lround((u - a) * 256));
+        }
         if (w >= 256) a = b, w = 0;
         if (a == b) w = 0;
         t[static_cast<size_t>(i)] = {static_cast<int16_t>(a), static_cast<int16_t>(b), static_cast<uint16_t>(w)};

@@ -1,7 +1,8 @@
-// Sharp scaling of the 640x350 screen to any picture size: first by the largest
-// whole factor that fits, each source pixel a block of equal pixels, then to the
-// picture's size with linear filtering. Every stroke of the screen so keeps the
-// same weight wherever it lies, and the picture is as sharp as the size allows.
+// Sharp scaling of the 640x350 screen to any picture size: first by the whole
+// factor at or above the picture's size, each source pixel a block of equal
+// pixels, then down to the picture's size by area (below the screen's own size,
+// linear filtering). Every stroke of the screen so keeps the same weight wherever
+// it lies, and the picture is as sharp as the size allows.
 // Pure arithmetic on 0xRRGGBB pixels; the window draws with it.
 #pragma once
 
@@ -11,6 +12,10 @@
 namespace sdlscale {
 
 constexpr int kSourceWidth = 640, kSourceHeight = 350;
+
+// The whole factor at or above out ÷ source (at least 1): the blocks each source
+// pixel becomes before they are brought down to out pixels.
+int blockfactor(int source, int out);
 
 // A rectangle of the window, in pixels.
 struct Box {

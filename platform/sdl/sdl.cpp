@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +29,7 @@
 #include "platform/programs.h"
 #include "platform/render.h"
 #include "platform/sdl/frame.h"
+#include "platform/sdl/keyring.h"
 #include "platform/sdl/view.h"
 #include "platform/spool.h"
 
@@ -45,7 +45,8 @@ public:
     std::atomic<unsigned> hz{0};
     double phase = 0;
     int audiorate = 44100;
-    std::deque<uint16_t> ring;  // the BIOS keyboard buffer
+    sdlkeys::Ring ring;      // the keys typed and not yet read
+    bool repeating = false;  // the last key down is a held key's repeat: so is its text
     backend::MouseReading pointer{320, 175, false, false};
     backend::MouseQueue presses;
     bool hostpointer = true;
@@ -77,6 +78,7 @@ public:
     bool openscreen() override {
         if (window) return true;
         if (failed) return false;
+        sdlview::survivexerrors();
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return failed = true, false;
         if (!view.open("ЛАДОР КЕСТ")) return failed = true, false;
         window = view.window();
@@ -146,9 +148,7 @@ public:
                 waitevent(-1);
             }
         }
-        uint16_t k = ring.front();
-        ring.pop_front();
-        return k;
+        return ring.take();
     }
 
     bool mousepresent() override { return true; }
@@ -219,9 +219,12 @@ public:
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
         if (window) {
-            view.comeback();
+            // What came for the hidden window while the other program ran is
+            // dropped before the window is back: a key pressed once it has the
+            // focus again is the user's next, however soon it comes.
             SDL_PumpEvents();
-            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // keys meant for the other program
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            view.comeback();
             frame.invalidate();
         }
         if (pid < 0) return -1;
@@ -267,24 +270,24 @@ public:
         while (SDL_PollEvent(&e)) handle(e);
     }
 
-    void push(uint16_t code) {
-        if (ring.size() < 16) ring.push_back(code);  // the BIOS buffer holds 15 keys
-    }
-
     void handle(const SDL_Event& e) {
         switch (e.type) {
         case SDL_QUIT:
             // Closing the window is Esc, as a driver would leave; asked twice, the
             // program ends.
             if (++closes >= 2) dos::exit(0);
-            push(keys::bios::kEsc);
+            ring.press(keys::bios::kEsc, false);
             break;
         case SDL_TEXTINPUT: {
             std::string cp = cp866::fromutf8(e.text.text);
-            for (char c : cp) push(static_cast<uint16_t>(static_cast<unsigned char>(c)));
+            for (char c : cp) ring.press(static_cast<uint16_t>(static_cast<unsigned char>(c)), repeating);
             break;
         }
-        case SDL_KEYDOWN: keydown(e.key.keysym); break;
+        case SDL_KEYDOWN:
+            repeating = e.key.repeat != 0;
+            keydown(e.key.keysym);
+            break;
+        case SDL_KEYUP: repeating = false; break;
         case SDL_MOUSEMOTION: view.tologic(e.motion.x, e.motion.y, pointer.x, pointer.y); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -345,7 +348,7 @@ public:
             if (ctrl && k.sym >= SDLK_a && k.sym <= SDLK_z) code = static_cast<uint16_t>(k.sym - SDLK_a + 1);
             break;
         }
-        if (code) push(code);
+        if (code) ring.press(code, repeating);
     }
 };
 

@@ -44,7 +44,17 @@ bool managedfullscreen(SDL_Window* window) {
     return found;
 }
 
+int xerror(Display* d, XErrorEvent* e) {
+    if (e->error_code == BadWindow) return 0;
+    char text[256] = {};
+    XGetErrorText(d, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error on request %d: %s\n", e->request_code, text);
+    return 0;
+}
+
 }  // namespace
+
+void survivexerrors() { XSetErrorHandler(xerror); }
 
 void View::close() {
     if (canvas_) SDL_FreeSurface(canvas_);
@@ -173,10 +183,12 @@ void View::drawrenderer(const sdlframe::Frame& frame, const std::vector<sdlframe
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     sdlscale::Box box = sdlscale::fit(w, h);
     SDL_Rect dst{box.x, box.y, box.w, box.h};
-    // The whole-factor blocks on a texture of their own, then linear filtering to
-    // the picture's size; without render targets, linear filtering alone.
-    const int bw = sdlscale::kSourceWidth * std::max(1, box.w / sdlscale::kSourceWidth);
-    const int bh = sdlscale::kSourceHeight * std::max(1, box.h / sdlscale::kSourceHeight);
+    // The blocks of the whole factor at or above the picture's size on a texture
+    // of their own, then linear filtering down to the picture's size (at less than
+    // two blocks a pixel, nearly what our own scaling does by area); without
+    // render targets, linear filtering alone.
+    const int bw = sdlscale::kSourceWidth * sdlscale::blockfactor(sdlscale::kSourceWidth, box.w);
+    const int bh = sdlscale::kSourceHeight * sdlscale::blockfactor(sdlscale::kSourceHeight, box.h);
     if (SDL_RenderTargetSupported(renderer_) && (bw != blocksw_ || bh != blocksh_)) {
         if (blocks_) SDL_DestroyTexture(blocks_);
         blocks_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, bw, bh);

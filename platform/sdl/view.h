@@ -20,6 +20,14 @@
 
 namespace sdlview {
 
+// Before SDL's video starts: an X error no longer ends the program. (Xlib's own
+// handler exits. SDL wakes its event wait with a message sent to the window
+// through a second connection, and that message can reach the X server after
+// the window closed at the program's end: the program then ended with 1, not
+// with its own exit code.) A window gone is passed over; other errors are told
+// on standard error.
+void survivexerrors();
+
 class View {
 public:
     ~View() { close(); }

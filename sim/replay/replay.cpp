@@ -186,11 +186,11 @@ void scansample(const files::TripSample& s) {
     const double V = s.speed * 3.6;
     const int32_t v = files::trunc32(V);
     const files::TripHeader& h = triprecord.header;
-    if (const int32_t S = results::signalcheck(replay.line, s.aspect, v, x); S && S != replay.last_signal) {
+    if (const auto S = results::signalcheck(replay.line, s.aspect, v, x); S && S != replay.last_signal) {
         replay.last_signal = S;
         mark(ReplayEvent::signal);
     }
-    if (const int32_t L = results::limitcheck(replay.line, h.limit_length, v, x); L && L != replay.last_limit) {
+    if (const auto L = results::limitcheck(replay.line, h.limit_length, v, x); L && L != replay.last_limit) {
         replay.last_limit = L;
         mark(ReplayEvent::limit);
     }
@@ -207,7 +207,7 @@ void pass(const char* log) {
     inwindow = false;
     replay.over = replay.unfit = false;
     replay.slipping_before = replay.switch_before = 0;
-    replay.last_limit = replay.last_signal = 0;
+    replay.last_limit = replay.last_signal = std::nullopt;
     replay.judged = results::TripResults{};
     try {
         playtrip();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "results/results.h"
@@ -55,7 +56,7 @@ struct ReplayState {
     int16_t slipping_before = 0, switch_before = 0;
     files::Profile line;
     bool haveline = false;
-    int32_t last_limit = 0, last_signal = 0;
+    std::optional<int32_t> last_limit, last_signal;   // the last broken, as the analysis notes them
     results::TripResults judged;
 };
 extern ReplayState replay;

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "analysis/texts.h"
+#include "files/tabletext.h"
 #include "platform/conio.h"
 #include "platform/cp866.h"
 #include "platform/render.h"
@@ -74,21 +76,8 @@ std::string runspooling(const std::string& keys) {
     trips::put(t, *trips::line());
     Spooling spooling;
     headless::Options opt;
-    opt.keystext = keys;
     opt.shotsdir = "shots";
-    std::filesystem::create_directories("shots");
-    EXPECT_EQ(headless::configure(opt), "");
-    backend::install(&spooling);
-    char name[] = "itogan";
-    char* argv[] = {name, nullptr};
-    int code = -1;
-    try {
-        code = platform::callprogram(itogan::itogan_main, 1, argv);
-    } catch (const headless::Stop& s) {
-        code = s.code;
-    }
-    backend::install(nullptr);
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(testsupport::runbehind(spooling, itogan::itogan_main, "itogan", keys, opt), 0);
     return render::consoletext();
 }
 
@@ -135,7 +124,18 @@ TEST(Printing, EachReportIsOneJobInUtf8StartedWithoutAShell) {
         std::erase(s, '\r');
         return s;
     };
-    EXPECT_EQ(kept, withoutcr(readfile("calls/job.1")) + withoutcr(readfile("calls/job.2")));
+    EXPECT_EQ(kept, withoutcr(readfile("calls/job.1")) + "\f" + withoutcr(readfile("calls/job.2")))
+        << "a form feed between the reports";
+    // README's way to print only the last one: what follows the last form feed.
+    std::string last, awk = "awk";
+    for (const char* a : {"/usr/bin/awk", "/bin/awk"})
+        if (::access(a, X_OK) == 0) awk = a;
+    if (std::FILE* p = popen((awk + " 'BEGIN { RS = \"\\f\" } END { printf \"%s\", $0 }' printer.txt").c_str(), "r")) {
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) last.append(buf, n);
+        pclose(p);
+    }
+    EXPECT_EQ(last, withoutcr(readfile("calls/job.2")));
     EXPECT_NE(shown.find("F3 - печать полной справки"), std::string::npos) << "back at the short report";
 }
 
@@ -175,6 +175,59 @@ TEST(Printing, TroubleIsToldOnThePrinterScreen) {
     }
 }
 
+// lp's own words, however long, stay inside the window: broken at blanks into
+// lines of the printer screen, and what three lines do not hold cut with
+// "..."; the key line under them.
+TEST(Printing, TheSpoolersWordsAreWrappedInsideTheWindow) {
+    const std::string said =
+        "lp: Error - no default destination available. Use lpoptions -d or lpadmin -d to set the names "
+        "default destination that does exist on this system.";
+    std::string longer;
+    for (int i = 0; i < 30; ++i) longer += "word" + std::to_string(i) + " and more words ";
+    const struct {
+        std::string say;
+        std::vector<std::string> rows;  // the rows of the window that hold the words, trimmed
+    } cases[] = {
+        {said,
+         {"lp: Error - no default destination available. Use lpoptions -d or lpadmin -d",
+          "to set the names default destination that does exist on this system."}},
+        {longer, {}},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir dir;
+        standinlp(c.say, 1);
+        OnlyPath path(std::filesystem::absolute("bin").string());
+        runspooling("1 F3\n2 Enter\n2.5 shot trouble\n3 Enter\n4 Esc\n");
+        const auto lines = files::text::splitlines(readfile("shots/trouble.txt"));
+        ASSERT_EQ(lines.size(), 25u);
+        std::vector<std::string> words;
+        for (int row = 12; row < 25; ++row) {
+            std::string l = lines[row];
+            // Every row stays within the frame: 80 characters, the sides in place.
+            std::size_t chars = 0;
+            for (unsigned char ch : l) chars += (ch & 0xC0) != 0x80;
+            EXPECT_EQ(chars, 80u) << l;
+            if (l.find("lp:") == std::string::npos && l.find("word") == std::string::npos &&
+                l.find("system") == std::string::npos)
+                continue;
+            l = l.substr(l.find_first_not_of(" ", 3));
+            l = l.substr(0, l.find_last_not_of(" ║") + 1);
+            words.push_back(l);
+        }
+        if (!c.rows.empty()) {
+            EXPECT_EQ(words, c.rows);
+        } else {
+            ASSERT_EQ(words.size(), 3u) << "three rows of words at most";
+            EXPECT_EQ(words.back().substr(words.back().size() - 4), " ...");
+            EXPECT_EQ(words[0].rfind("word0 and more words word1", 0), 0u) << words[0];
+        }
+        // The key line stands alone two rows under the last row of words.
+        const std::size_t key = 16 + words.size() + 1;
+        EXPECT_NE(lines[key - 1].find("Для продолжения нажмите любую клавишу ..."), std::string::npos) << lines[key - 1];
+        EXPECT_EQ(lines[key - 2].find_first_not_of(" ║"), std::string::npos) << lines[key - 2];
+    }
+}
+
 // The job and the kept copy of one document, and the answer when both fail.
 TEST(Spool, JobAndCopyTexts) {
     const std::string document = std::string("\n\r\n\r") + "Отчёт"_cp + "\n\n\r\tN 1\f\n";
@@ -190,7 +243,8 @@ TEST(Spool, JobAndCopyTexts) {
     const spool::Answer kept = spool::submit(document, "t");
     EXPECT_EQ(kept.outcome, spool::Outcome::kept);
     spool::submit(document, "t");
-    EXPECT_EQ(readfile("printer.txt"), spool::copytext(document) + spool::copytext(document)) << "appended";
+    EXPECT_EQ(readfile("printer.txt"), spool::copytext(document) + "\f" + spool::copytext(document))
+        << "appended after a form feed";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <random>
 
 #include "results/results.h"
@@ -149,6 +150,85 @@ const Case kCases[] = {
          EXPECT_EQ(r.limits[0], 118000);
          EXPECT_EQ(r.picket, 118250);
      }},
+    // Limits and signals at the line's start (path 0), at its end and one inside
+    // another, counted by hand: the line runs from km 100 (100 000 m) for 20 km,
+    // the train is 150 m long.
+    {"58 km/h through a 40 km/h limit from the line's start: one entry, at km 100",
+     [](Trip& t, files::Profile& p) {
+         trips::addlimit(p, 0, 2500, 40);
+         t.add(at(100, 58)).add(at(900, 58)).add(at(2640, 58)).add(at(2700, 58));
+     },
+     [](const TripResults& r) {
+         // 100, 900 and 2640 lie inside 0 < x < 2500 + 150; 2700 does not.
+         ASSERT_EQ(r.limit_count, 1);
+         EXPECT_EQ(r.limits[0], 100000);
+     }},
+    {"within a limit from 0 at its speed, or 1 m past its end and the train: none",
+     [](Trip& t, files::Profile& p) {
+         trips::addlimit(p, 0, 2500, 40);
+         t.add(at(100, 40)).add(at(2650, 90));
+     },
+     [](const TripResults& r) { EXPECT_EQ(r.limit_count, 0); }},
+    {"a red signal at 0 ahead of a train backed off the line's start: one entry, at km 100",
+     [](Trip& t, files::Profile& p) {
+         trips::addsignal(p, 0);
+         trips::addsignal(p, 3000);
+         t.add(at(-30, 2, kRed)).add(at(-15, 2, kRed)).add(at(-5, 2, kRed)).add(at(40, 2, kRed));
+     },
+     [](const TripResults& r) {
+         // -30 is 30 m before it (too far); -15 and -5 break it; 40 has passed it
+         // and is 2960 m before the next one.
+         ASSERT_EQ(r.signal_count, 1);
+         EXPECT_EQ(r.signals[0], 100000);
+     }},
+    {"a signal at 0 and a limit from 0, both broken, on a line measured downwards from km 120",
+     [](Trip& t, files::Profile& p) {
+         p.start_km = 120, p.end_km = 100;
+         t.header.start_km = 120, t.header.end_km = 100;
+         trips::addsignal(p, 0);
+         trips::addlimit(p, 0, 1000, 25);
+         t.add(at(-10, 30, kYellow)).add(at(500, 30, kYellow));
+     },
+     [](const TripResults& r) {
+         // -10: the limit needs 0 < x, the yellow signal at 0 10 m ahead needs
+         // more than 50 km/h; 500: the limit, not the signal (passed).
+         EXPECT_EQ(r.signal_count, 0);
+         ASSERT_EQ(r.limit_count, 1);
+         EXPECT_EQ(r.limits[0], 120000);
+     }},
+    {"a limit to the line's end holds until the train's tail has left it; a signal at the end",
+     [](Trip& t, files::Profile& p) {
+         trips::addlimit(p, 19000, 20100, 40);
+         trips::addsignal(p, 20100);
+         t.add(at(19500, 45, kGreen)).add(at(20085, 45, kRed)).add(at(20200, 45, kRed)).add(at(20249, 45, kRed));
+         t.add(at(20250, 45, kRed));
+     },
+     [](const TripResults& r) {
+         // The limit: 19500, 20085, 20200 and 20249 lie inside 19000 < x < 20250,
+         // one entry. The signal at 20100: 20085 is 15 m before it at red;
+         // beyond it there is no signal.
+         ASSERT_EQ(r.limit_count, 1);
+         EXPECT_EQ(r.limits[0], 119000);
+         ASSERT_EQ(r.signal_count, 1);
+         EXPECT_EQ(r.signals[0], 120100);
+     }},
+    {"a limit inside another, listed first: the first broken in file order counts",
+     [](Trip& t, files::Profile& p) {
+         trips::addlimit(p, 2000, 3000, 40);   // inside
+         trips::addlimit(p, 0, 5000, 60);      // around it, from the line's start
+         t.add(at(500, 58)).add(at(1500, 70)).add(at(2500, 58)).add(at(2600, 70)).add(at(3100, 50));
+         t.add(at(3200, 70)).add(at(4000, 70)).add(at(5100, 70)).add(at(5200, 61));
+     },
+     [](const TripResults& r) {
+         // 500 at 58: neither (58 ≤ 60). 1500 at 70: the outer one (0). 2500 at 58
+         // and 2600 at 70: the inner one (2000), first in file order. 3100 at 50:
+         // still the inner one (3000 + 150), a repeat. 3200 at 70: the outer one.
+         // 4000 and 5100 at 70: the outer one, repeats (5000 + 150). 5200: none.
+         ASSERT_EQ(r.limit_count, 3);
+         EXPECT_EQ(r.limits[0], 100000);
+         EXPECT_EQ(r.limits[1], 102000);
+         EXPECT_EQ(r.limits[2], 100000);
+     }},
     {"the brake test: pressure before the picket, its change near it, 10 km/h lost",
      [](Trip& t, files::Profile&) {
          t.header.brake_test = 2000;
@@ -223,19 +303,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, Results, ::testing::ValuesIn(kCases),
 
 // The signal test at its edges: the first signal at or ahead, less than 20 m,
 // each aspect above its speed.
+constexpr std::optional<int32_t> kNone = std::nullopt;
+
 TEST(SignalCheck, Boundaries) {
     auto p = trips::line();
+    trips::addsignal(*p, 0);
     trips::addsignal(*p, 1000);
     trips::addsignal(*p, 3000);
     const struct {
         int16_t code;
-        int32_t v, x, expected;
+        int32_t v, x;
+        std::optional<int32_t> expected;
     } cases[] = {
-        {kRed, 1, 1000, 1000},      {kRed, 1, 981, 1000},        {kRed, 1, 980, 0},    // 20 m ahead is far enough
-        {kRed, 0, 990, 0},          {kRed, 1, 1001, 0},          {kRed, 1, 2990, 3000},  // passed: the next one counts
-        {kRedYellow, 20, 990, 0},   {kRedYellow, 21, 990, 1000}, {kYellow, 50, 990, 0},
-        {kYellow, 51, 990, 1000},   {kGreen, 200, 990, 0},       {7, 200, 990, 0},
-        {kRed, 10, 3001, 0},        // no signal ahead: none broken
+        {kRed, 1, 1000, 1000},      {kRed, 1, 981, 1000},        {kRed, 1, 980, kNone},  // 20 m ahead is far enough
+        {kRed, 0, 990, kNone},      {kRed, 1, 1001, kNone},      {kRed, 1, 2990, 3000},  // passed: the next one counts
+        {kRedYellow, 20, 990, kNone}, {kRedYellow, 21, 990, 1000}, {kYellow, 50, 990, kNone},
+        {kYellow, 51, 990, 1000},   {kGreen, 200, 990, kNone},   {7, 200, 990, kNone},
+        {kRed, 10, 3001, kNone},    // no signal ahead: none broken
+        {kRed, 1, 0, 0},            {kRed, 1, -19, 0},           {kRed, 1, -20, kNone},  // the signal at the line's start
+        {kRed, 1, 1, kNone},        {kYellow, 51, -5, 0},        {kRed, 0, -5, kNone},
     };
     for (const auto& c : cases)
         EXPECT_EQ(results::signalcheck(*p, c.code, c.v, c.x), c.expected)
@@ -246,14 +332,17 @@ TEST(SignalCheck, Boundaries) {
 // length, strictly above its speed; the first in file order.
 TEST(LimitCheck, Boundaries) {
     auto p = trips::line();
-    trips::addlimit(*p, 0, 500, 20);       // starts at 0: never reported
+    trips::addlimit(*p, 0, 500, 20);       // from the line's start
     trips::addlimit(*p, 1000, 2000, 40);
     trips::addlimit(*p, 1500, 1800, 25);
+    trips::addlimit(*p, 19500, 20100, 30);  // to the line's end
     const struct {
-        int32_t v, x, expected;
+        int32_t v, x;
+        std::optional<int32_t> expected;
     } cases[] = {
-        {50, 300, 0},   {50, 1000, 0},  {50, 1001, 1000}, {40, 1200, 0},  {50, 2149, 1000},
-        {50, 2150, 0},  {30, 1600, 1500}, {50, 1600, 1000},
+        {50, 300, 0},      {21, 1, 0},           {20, 300, kNone},   {50, 0, kNone},     {50, 649, 0},
+        {50, 650, kNone},  {50, 1000, kNone},    {50, 1001, 1000},   {40, 1200, kNone},  {50, 2149, 1000},
+        {50, 2150, kNone}, {30, 1600, 1500},     {50, 1600, 1000},   {31, 20249, 19500}, {31, 20250, kNone},
     };
     for (const auto& c : cases)
         EXPECT_EQ(results::limitcheck(*p, 150, c.v, c.x), c.expected) << c.v << " km/h at " << c.x;

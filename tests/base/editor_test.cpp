@@ -123,6 +123,57 @@ TEST_F(Editor, ALightMassGroupIsWarnedAboutAndMayBeSavedAnyway) {
     EXPECT_EQ(readconsist("trsost.006").car[40].load, 0);
 }
 
+// A distributor mode other than 1, 2 or 3 makes a car that never brakes: the
+// editor takes none typed, a file made by hand that holds one is named car by
+// car by `base check`, warned about before saving and on import, and kept as it
+// is by import and export.
+TEST_F(Editor, ACarThatCannotBrakeIsRefusedTypedAndNamedInAFile) {
+    const std::string train = readfile("trsost.001");
+    for (const char* mode : {"0", "4", "50"}) {
+        SCOPED_TRACE(mode);
+        // The first group's mode: five cells to the right of the count; the cell
+    // stays open after the refusal (Esc leaves it).
+        EXPECT_EQ(base({"2"}, keys({"Enter", "Right", "Right", "Right", "Right", "Right", std::string("text:") + mode,
+                                    "Enter", "shot refused", "Enter", "Esc", "Esc", "Esc"})),
+                  0);
+        EXPECT_TRUE(has(screen("refused"), "Значение не принято")) << screen("refused");
+        EXPECT_TRUE(has(screen("refused"), "Режим воздухораспределителя: 1 - порожний, 2 - средний")) << screen("refused");
+        EXPECT_TRUE(readfile("trsost.001") == train);
+    }
+    ASSERT_EQ(base({"2"}, keys({"Enter", "Right", "Right", "Right", "Right", "Right", "text:3", "Enter", "F2", "Enter",
+                                "Esc", "Esc"})),
+              0);
+    EXPECT_EQ(readconsist("trsost.001").car[12].mode, 3) << "1 to 3 are taken";
+
+    // By hand: cars 3 to 5 with mode 0, car 10 with 7, car 20 cut out as well.
+    files::Consist c = readconsist("trsost.004");
+    for (int i : {3, 4, 5}) c.car[i].mode = 0;
+    c.car[10].mode = 7;
+    c.car[20].brake = 0;
+    writefile("trsost.007", files::consistbytes(c));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(base({"check"}, ""), 0) << "every task still starts";
+    const std::string report = testing::internal::GetCapturedStdout();
+    for (const char* line : {"trsost.007: вагоны 3-5: режим воздухораспределителя 0 (тормозят 1, 2 и 3): вагоны не тормозят\n",
+                             "trsost.007: вагон 10: режим воздухораспределителя 7 (тормозят 1, 2 и 3): вагон не тормозит\n",
+                             "trsost.007: вагон 20: тормоз выключен: вагон не тормозит\n"})
+        EXPECT_TRUE(has(report, line)) << line << report;
+
+    // The editor shows it and warns before saving; export and import keep it.
+    EXPECT_EQ(base({"2"}, keys({"End", "Enter", "shot train", "F2", "shot warned", "F2", "Enter", "Esc", "Esc"})), 0);
+    EXPECT_TRUE(has(screen("train"), "Вагоны 3-5: режим воздухораспределителя 0")) << screen("train");
+    EXPECT_TRUE(has(screen("warned"), "Записать всё же?")) << screen("warned");
+    const auto bytes = files::consistbytes(c);
+    EXPECT_TRUE(readfile("trsost.007") == std::string(bytes.begin(), bytes.end()));
+    ASSERT_EQ(base({"export", "trsost.007", "t.txt"}, ""), 0);
+    fs::remove("trsost.007");
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(base({"import", "t.txt", "trsost.007"}, ""), 0);
+    EXPECT_TRUE(has(testing::internal::GetCapturedStderr(), "Вагоны 3-5: режим воздухораспределителя 0"));
+    EXPECT_EQ(readconsist("trsost.007").car[10].mode, 7);
+    EXPECT_EQ(readconsist("trsost.007").car[4].mode, 0);
+}
+
 // The disk fills up in the middle of writing: the file-size limit of the
 // process stops the write after 600 bytes, as a full disk would.
 class HalfWay {

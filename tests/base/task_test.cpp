@@ -72,6 +72,7 @@ TEST_F(Tasks, ImportRefusesWhatDoesNotFitTheLayoutWithItsLine) {
         {with(13, "413.00001 начало"), 13, "8 знаков"},
         {with(13, std::string(80, '4')), 13, "длиннее 79"},
         {with(31, lines[30]) + "ещё\n", 32, "лишние"},
+        {with(5, "до ◙ и после"), 5, "код 10"},   // the glyph of the line feed
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
@@ -103,6 +104,65 @@ TEST_F(Tasks, ImportRefusesWhatDoesNotFitTheLayoutWithItsLine) {
     EXPECT_EQ(base({"task", "import", "trz.040.txt"}, ""), 0);
     EXPECT_TRUE(has(testing::internal::GetCapturedStderr(), "Нет состава с номером указанным в задании."));
     EXPECT_TRUE(fs::exists("trz.040"));
+}
+
+// Every byte a line of a task file can hold (all but the line feed, which ends
+// it) comes back through the text form, in the name, a text line and a data
+// line, alone or at either end of the line: export and import give the file's
+// bytes again, and the file reads back as the same lines. Carriage returns too,
+// as a text saved on another system holds them before its line ends.
+TEST(TaskText, EveryByteOfALineComesBackThroughTheText) {
+    files::TaskLines sample;
+    ASSERT_TRUE(files::tasklines(readfile(std::string(SOURCE_DIR) + "/data/trz.001"), sample));
+    for (int b = 0; b < 256; ++b) {
+        if (b == '\n') continue;
+        const std::string c(1, static_cast<char>(b));
+        files::TaskLines t = sample;
+        t.title = "Задание "_cp + c + " N";
+        t.text[0] = c;
+        t.text[1] = c + t.text[1];
+        t.text[2] = t.text[2] + c + c;
+        t.data[11] = t.data[11] + " " + c;   // after the value, in the field's name
+        if (b == '$') t.text[0] = t.text[1] = "";  // a "$" there would be the mark
+        const std::string bytes = files::taskbytes(t);
+        files::TaskLines back;
+        const auto fault = files::taskfromtext(files::tasktext(t), back);
+        ASSERT_FALSE(fault) << "byte " << b << ": line " << fault.line << " " << fault.message;
+        ASSERT_TRUE(files::taskbytes(back) == bytes) << "byte " << b;
+        files::TaskLines file;
+        ASSERT_TRUE(files::tasklines(bytes, file));
+        ASSERT_TRUE(files::taskbytes(file) == bytes) << "byte " << b << ": the file reads back as its lines";
+        ASSERT_EQ(file.text, t.text) << "byte " << b;
+    }
+    // The fuzzer's text: an empty name, "$", data lines of which one holds three
+    // carriage returns, the last a tab; and a description line ended by CR CR LF.
+    const std::string found = "\n$\n" + std::string(10, '\n') + "\r\r\r\n" + std::string(9, '\n') + "\t";
+    std::string saved = "Имя\r\nСтрока из другой системы\r\r\n$\r\n";
+    for (int i = 0; i < 21; ++i) saved += "0\r\n";
+    for (const std::string& text : {found, saved}) {
+        files::TaskLines t, back;
+        ASSERT_FALSE(files::taskfromtext(text, t)) << text;
+        ASSERT_FALSE(files::taskfromtext(files::tasktext(t), back));
+        EXPECT_TRUE(files::taskbytes(back) == files::taskbytes(t)) << files::tasktext(t);
+    }
+    files::TaskLines t;
+    ASSERT_FALSE(files::taskfromtext(saved, t));
+    EXPECT_EQ(t.text[0], "Строка из другой системы\r"_cp) << "the carriage return before CR LF is kept";
+}
+
+// The same through the commands: a text saved on another system, its text line
+// ended by CR CR LF, imported, exported and imported again gives the same file.
+TEST_F(Tasks, CarriageReturnsInATextSurviveExportAndImport) {
+    ASSERT_EQ(base({"task", "export", "1", "t.txt"}, ""), 0);
+    std::string text = readfile("t.txt");
+    text.replace(text.find('\n', text.find('\n') + 1), 1, "\r\r\r\n");   // the end of line 2
+    writefile("t.txt", text);
+    ASSERT_EQ(base({"task", "import", "t.txt", "20"}, ""), 0);
+    const std::string first = readfile("trz.020");
+    EXPECT_TRUE(has(first, "\r\r\r\n")) << "two carriage returns kept before the line end";
+    ASSERT_EQ(base({"task", "export", "20", "again.txt"}, ""), 0);
+    ASSERT_EQ(base({"task", "import", "again.txt", "20"}, ""), 0);
+    EXPECT_TRUE(readfile("trz.020") == first);
 }
 
 TEST_F(Tasks, ATaskMadeInTheEditorStartsInTheSimulatorAndShowsInTheMenu) {
@@ -152,7 +212,10 @@ TEST_F(Tasks, TheEditorRefusesAFieldTheSimulatorWouldRefuseAndNamesIt) {
 TEST_F(Tasks, CheckNamesWhatTheSimulatorRefusesWithTheSimulatorsOwnMessage) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(base({"check"}, ""), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Заданий 6: тренажёр примет все.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "trsost.001: вагон 45: тормоз выключен: вагон не тормозит\n"
+              "trsost.002: вагоны 35-36: тормоз выключен: вагоны не тормозят\n"
+              "Заданий 6: тренажёр примет все.\n");
 
     const struct {
         int field;   // 1-based data line, 0: the whole file below

@@ -230,6 +230,40 @@ TEST_F(Menu, TaskListKeepsItsRowAndBringsItBackInsideAShorterCatalogue) {
     EXPECT_EQ(lador::menu.task_first, 0);
 }
 
+// An instructor writes a task with `base task` while the menu waits on its
+// first screen: the task list that opens next holds it, and it can be chosen.
+class Instructor final : public testsupport::Forwarding {
+public:
+    Instructor() : Forwarding(headless::instance()) {}
+    int reads = 0;
+    uint16_t takekey() override {
+        if (reads++ == 0) {
+            std::string words[] = {"base", "task", "import", "new.txt", "9"};
+            char* argv[] = {words[0].data(), words[1].data(), words[2].data(), words[3].data(), words[4].data(), nullptr};
+            imported = platform::callprogram(base::base_main, 5, argv);
+        }
+        return Forwarding::takekey();
+    }
+    int imported = -1;
+};
+
+TEST_F(Menu, ATaskWrittenWhileTheMenuWaitsIsInTheNextTaskList) {
+    writetask(1, "Первое");
+    writetask(2, "Второе");
+    std::string text = readfile(std::string(SOURCE_DIR) + "/data/tables/tasks/trz.001.txt");
+    text.replace(0, text.find('\n'), "Девятое, написанное сейчас");
+    writefile("new.txt", text);
+    // The trip row, then the third row of the task list, its text, the name.
+    Instructor instructor;
+    std::string script;
+    for (const char* k : {"Enter", "Down", "Down", "Enter", "Enter"}) script += std::string("0 ") + k + "\n";
+    EXPECT_EQ(testsupport::runbehind(instructor, lador::lador_main, "lador", script), 3);
+    EXPECT_EQ(instructor.imported, 0);
+    ASSERT_EQ(lador::catalogue.count, 3);
+    EXPECT_STREQ(lador::catalogue.entries[2].short_name, cp866::fromutf8("Девятое, написанное сейчас\n").c_str());
+    EXPECT_EQ(readfile("nzad.mis"), "9");
+}
+
 // ---------------------------------------------------------------- the task text
 
 TEST_F(Menu, TaskTextLines) {

@@ -267,6 +267,31 @@ TEST(HeadlessScript, ThePrinterFileHoldsWhatThisRunPrinted) {
     EXPECT_EQ(readfile("printed.txt"), "next\n");
 }
 
+// --tone: a line for each change of the frequency, on the runner's clock; the
+// same tone asked for again is no change; every run starts it afresh and silent.
+TEST(HeadlessScript, TheToneFileHoldsEachChangeOfFrequency) {
+    TempDir dir;
+    headless::Options opt;
+    opt.tonefile = "tone.txt";
+    withscript("", [] {
+        dos::nosound();
+        dos::delay(250);
+        dos::sound(9000);
+        dos::delay(100);
+        dos::sound(9000);
+        dos::delay(1650);
+        dos::sound(440);
+        dos::nosound();
+        dos::delay(1);
+        dos::nosound();
+    }, opt);
+    EXPECT_EQ(readfile("tone.txt"), "0.250 9000\n2.000 440\n2.000 0\n");
+    withscript("", [] { dos::nosound(); }, opt);
+    EXPECT_EQ(readfile("tone.txt"), "") << "a run that never sounds";
+    opt.tonefile = "no/such/folder/tone.txt";
+    EXPECT_NE(headless::configure(opt), "");
+}
+
 TEST(HeadlessScript, AnUntilBeyondAnyClockNeverStops) {
     for (double until : {1e30, std::numeric_limits<double>::infinity()}) {
         headless::Options opt;

@@ -2,6 +2,7 @@
 // leave, driven through the headless runner on the sample data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "platform/cp866.h"
 #include "platform/headless/headless.h"
 #include "platform/programs.h"
+#include "sim/physics/loco.h"
 #include "sim/run/run.h"
 #include "tests/support/support.h"
 #include "tests/support/trips.h"
@@ -113,6 +115,57 @@ TEST(Trip, EscEndsWithACompleteRecord) {
     // The train started and is moving forward at the end.
     EXPECT_GT(sample(t.record, n - 1).coordinate, sample(t.record, 0).coordinate + 50);
     EXPECT_GT(sample(t.record, n - 1).speed, 1.0f);
+}
+
+// The slip tone as the runner records it (--tone): the controller left at АП
+// until every axle slips, then run down. The tone's record, from the runner's
+// own binary, holds exactly the changes of "all four axle groups slip" seen step
+// by step in the locomotive's state: 9000 Hz from the first step of all four to
+// the first step of fewer, and nothing while only some slip.
+class SlipWatch final : public testsupport::Forwarding {
+public:
+    SlipWatch() : Forwarding(headless::instance()) {}
+    // Each console update asks the speaker once: one entry a simulation step.
+    struct Step {
+        uint64_t ms;
+        int16_t slipping;
+    };
+    std::vector<Step> steps;
+    void tone(unsigned hz) override {
+        steps.push_back({clockms(), vodim::loco.slipping_axles});
+        Forwarding::tone(hz);
+    }
+};
+
+TEST(Trip, TheSlipToneSoundsExactlyWhileEveryAxleSlips) {
+    TempDir dir;
+    copysamples();
+    writefile("nzad.mis", "1");
+    const std::string script = std::string(trips::kStart) + "110 F8\n110.7 F8\n111.4 F8\n112.1 F8\n112.8 F8\n170 Esc\n";
+    writefile("keys.txt", script);
+    ASSERT_EQ(testsupport::runnerprocess({"vodim", "--keys", "keys.txt", "--tone", "tone.txt"}), 1);
+    const std::string recorded = readfile("tone.txt");
+
+    SlipWatch watch;
+    EXPECT_EQ(testsupport::runbehind(watch, vodim::vodim_main, "vodim", script), 1);
+    std::string expected;
+    bool all = false;
+    int some = 0, every = 0;
+    for (const auto& s : watch.steps) {
+        some += s.slipping > 0 && s.slipping < 4;
+        every += s.slipping == 4;
+        if ((s.slipping == 4) == all) continue;
+        all = !all;
+        char line[40];
+        std::snprintf(line, sizeof line, "%llu.%03llu %d\n", static_cast<unsigned long long>(s.ms / 1000),
+                      static_cast<unsigned long long>(s.ms % 1000), all ? 9000 : 0);
+        expected += line;
+    }
+    ASSERT_GT(every, 20) << "the script makes every axle slip for a while";
+    EXPECT_GT(some, 0) << "and some of them before or after";
+    EXPECT_FALSE(all) << "the slip stops before the trip ends";
+    EXPECT_EQ(recorded, expected);
+    EXPECT_EQ(std::count(recorded.begin(), recorded.end(), '\n'), 2) << recorded;
 }
 
 TEST(Trip, SameScriptSameBytes) {

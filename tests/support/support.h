@@ -162,6 +162,28 @@ inline int withscript(const std::string& script, const std::function<void()>& f,
     return 0;
 }
 
+// Runs one of the system's programs in this process on the script, as
+// runheadless does, with a stand-in in the headless backend's place (one that
+// watches or replaces some of its calls); gives the program's exit code, or the
+// runner's stop code (3, 124).
+inline int runbehind(backend::Backend& standin, platform::ProgramMain main, const std::string& program,
+                     const std::string& script, headless::Options opt = {}) {
+    opt.keystext = script;
+    if (!opt.shotsdir.empty()) std::filesystem::create_directories(opt.shotsdir);
+    EXPECT_EQ(headless::configure(opt), "");
+    backend::install(&standin);
+    std::string name = program;
+    char* argv[] = {name.data(), nullptr};
+    int code;
+    try {
+        code = platform::callprogram(main, 1, argv);
+    } catch (const headless::Stop& s) {
+        code = s.code;
+    }
+    backend::install(&headless::instance());
+    return code;
+}
+
 // Every program of the system can be started headless from the first test on
 // (a test may put a stand-in of its own in a program's place).
 inline const bool programsregistered = (headless::registerprograms(), true);

@@ -60,9 +60,42 @@ TEST(SharpScale, EveryStrokeKeepsItsWeight) {
     }
 }
 
+// A white row on black at every row of the screen, and the same across: each of
+// its two edges greys at most one picture pixel (the blocks brought down by area),
+// the rest is pure black or white, and its light adds up to its height in the
+// picture. (Blocks filtered linearly grey one or two pixels at each edge.)
+TEST(SharpScale, EachEdgeGreysOnePixelAtMost) {
+    for (auto [w, h] : {std::pair{960, 720}, {1280, 960}, {1000, 750}, {1440, 1080}, {1707, 1280}}) {
+        for (bool across : {false, true}) {
+            const int source = across ? kSourceWidth : kSourceHeight, out = across ? w : h;
+            sdlscale::Sharp s;
+            s.resize(across ? w : 1, across ? 1 : h);
+            std::vector<uint32_t> picture(static_cast<size_t>(out));
+            std::vector<uint32_t> src(kSourceWidth * kSourceHeight, 0);
+            auto paint = [&](int at, uint32_t colour) {
+                for (int i = 0; i < (across ? kSourceHeight : kSourceWidth); ++i)
+                    src[across ? i * kSourceWidth + at : at * kSourceWidth + i] = colour;
+            };
+            for (int at = 0; at < source; ++at) {
+                if (at > 0) paint(at - 1, 0);
+                paint(at, 0xFFFFFF);
+                s.draw(src.data(), 0, across ? 0 : h - 1, picture.data(), 1);
+                int grey = 0;
+                double light = 0;
+                for (uint32_t p : picture) {
+                    grey += (p & 0xFF) != 0 && (p & 0xFF) != 0xFF;
+                    light += (p & 0xFF) / 255.0;
+                }
+                ASSERT_LE(grey, 2) << w << "x" << h << (across ? " column " : " row ") << at;
+                ASSERT_NEAR(light, static_cast<double>(out) / source, 0.02) << w << "x" << h << " at " << at;
+            }
+        }
+    }
+}
+
 TEST(SharpScale, OnlyTheRowsAChangeTouches) {
     sdlscale::Sharp s;
-    s.resize(1280, 960);  // 2x blocks, then 700 -> 960 rows
+    s.resize(1280, 960);  // 3x blocks, then 1050 -> 960 rows by area
     int first, last;
     ASSERT_TRUE(s.affected(100, 100, first, last));
     // Source row 100 covers picture rows 274.3..277.0: about three rows, and the

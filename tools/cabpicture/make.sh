@@ -5,6 +5,7 @@
 # Usage: tools/cabpicture/make.sh [BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
+source "$here/tools/env.sh"
 build=$(cd "${1:-$here/build}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

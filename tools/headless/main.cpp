@@ -16,7 +16,7 @@ static int usage(const char* why) {
     std::fprintf(stderr,
                  "headless: %s\n"
                  "usage: headless PROGRAM [ARGS...] [--keys FILE] [--shots DIR] [--until SECONDS]\n"
-                 "                [--free-kb N|fail] [--mouse] [--printer FILE]\n"
+                 "                [--free-kb N|fail] [--mouse] [--printer FILE] [--tone FILE]\n"
                  "PROGRAM is one of %s.\n",
                  why, names.c_str());
     return 2;
@@ -78,6 +78,10 @@ int main(int argc, char** argv) {
             const char* v = value("--printer");
             if (!v) return usage("--printer needs a file");
             opt.printerfile = v;
+        } else if (a == "--tone") {
+            const char* v = value("--tone");
+            if (!v) return usage("--tone needs a file");
+            opt.tonefile = v;
         } else if (a.rfind("--", 0) == 0) {
             return usage(("unknown option " + a).c_str());
         } else if (program.empty()) {
