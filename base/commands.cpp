@@ -10,6 +10,7 @@
 
 #include "base/advice.h"
 #include "base/check.h"
+#include "files/faultplan.h"
 #include "files/supply.h"
 #include "files/task.h"
 #include "files/tasktext.h"
@@ -318,6 +319,16 @@ int checkfolder() {
     // Every task as the simulator would start it.
     const TaskCheck tasks = checktasks();
     for (const Finding& f : tasks.refused) say(f.file, f.where, f.message.c_str());
+    // A plan's sections of a later version: the simulator passes them by.
+    for (int n = 0; n < files::kTaskNumbers; ++n) {
+        const std::string plan = files::planname(n);
+        files::Plan p;
+        files::PlanProblem problem;
+        if (files::readplan(plan.c_str(), p, problem) != files::PlanRead::read) continue;
+        for (const auto& o : p.others)
+            std::printf("%s: [%s]: %s\n", plan.c_str(), o.name.c_str(),
+                        cp866::toutf8("раздел не знаком этой версии тренажёра и пропущен"_cp).c_str());
+    }
     if (tasks.tasks == 0) std::printf("Заданий trz.000 - trz.059 в папке нет.\n");
     else if (tasks.refused.empty()) std::printf("Заданий %d: тренажёр примет все.\n", tasks.tasks);
     else std::printf("Заданий %d: тренажёр не примет %zu.\n", tasks.tasks, tasks.refused.size());

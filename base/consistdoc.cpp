@@ -412,31 +412,14 @@ int picktrain(int current) {
         tell("Составов нет"_cp, {"В папке нет ни одного файла trsost.NNN."_cp, "Создайте состав: base 4."_cp}, true);
         return -1;
     }
-    int row = 0, top = 0;
-    for (std::size_t i = 0; i < list.size(); ++i)
+    int row = 0;
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < list.size(); ++i) {
         if (list[i].number == current) row = static_cast<int>(i);
-    const Saved under = savescreen();
-    constexpr int kShown = 15;
-    for (;;) {
-        row = std::clamp(row, 0, static_cast<int>(list.size()) - 1);
-        if (row < top) top = row;
-        if (row >= top + kShown) top = row - kShown + 1;
-        frame(1, 3, kCols - 2, 5 + kShown, kFrame, " ВЫБЕРИТЕ СОСТАВ "_cp);
-        for (int i = top; i < std::min<int>(static_cast<int>(list.size()), top + kShown); ++i)
-            put(3, 4 + i - top, list[i].line.substr(0, 74), i == row ? kCellMark : kText, 74);
-        centre(2, kCols - 3, 4 + kShown, "Enter - выбрать,  Esc - оставить как было"_cp, kHint);
-        const int k = readkey();
-        if (k == keys::kEsc || k == keys::kEnter) {
-            restorescreen(under);
-            return k == keys::kEnter ? list[row].number : -1;
-        }
-        if (k == keys::kUp) --row;
-        else if (k == keys::kDown) ++row;
-        else if (k == keys::kPgUp) row -= kShown;
-        else if (k == keys::kPgDn) row += kShown;
-        else if (k == keys::kHome) row = 0;
-        else if (k == keys::kEnd) row = static_cast<int>(list.size()) - 1;
+        lines.push_back(list[i].line);
     }
+    const int picked = pick(" ВЫБЕРИТЕ СОСТАВ "_cp, lines, row);
+    return picked < 0 ? -1 : list[picked].number;
 }
 
 void consistlist() {

@@ -128,4 +128,31 @@ void help(const std::string& title, const std::vector<std::pair<std::string, std
 
 std::string cp(const std::string& utf8) { return cp866::fromutf8(utf8); }
 
+int pick(const std::string& title, const std::vector<std::string>& lines, int current) {
+    if (lines.empty()) return -1;
+    int row = current, top = 0;
+    const Saved under = savescreen();
+    constexpr int shown = 15;
+    for (;;) {
+        row = std::clamp(row, 0, static_cast<int>(lines.size()) - 1);
+        if (row < top) top = row;
+        if (row >= top + shown) top = row - shown + 1;
+        frame(1, 3, kCols - 2, 5 + shown, kFrame, title);
+        for (int i = top; i < std::min<int>(static_cast<int>(lines.size()), top + shown); ++i)
+            put(3, 4 + i - top, lines[i].substr(0, 74), i == row ? kCellMark : kText, 74);
+        centre(2, kCols - 3, 4 + shown, "Enter - выбрать,  Esc - оставить как было"_cp, kHint);
+        const int k = readkey();
+        if (k == keys::kEsc || k == keys::kEnter) {
+            restorescreen(under);
+            return k == keys::kEnter ? row : -1;
+        }
+        if (k == keys::kUp) --row;
+        else if (k == keys::kDown) ++row;
+        else if (k == keys::kPgUp) row -= shown;
+        else if (k == keys::kPgDn) row += shown;
+        else if (k == keys::kHome) row = 0;
+        else if (k == keys::kEnd) row = static_cast<int>(lines.size()) - 1;
+    }
+}
+
 }  // namespace base

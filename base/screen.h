@@ -50,6 +50,9 @@ void restorescreen(const Saved& s);
 // for one of the keys (readkey codes) and gives it; the screen is put back.
 int box(const std::string& title, const std::vector<std::string>& lines, const std::string& keys,
         const std::vector<int>& accepted, bool alarm = false);
+// A list to choose one line from, in a frame across the screen: Enter gives
+// the line's index, Esc −1; the screen is put back.
+int pick(const std::string& title, const std::vector<std::string>& lines, int current);
 // A box that any key closes.
 void tell(const std::string& title, const std::vector<std::string>& lines, bool alarm = false);
 // The help window: rows of "key", "what it does".

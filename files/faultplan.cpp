@@ -338,11 +338,14 @@ PlanProblem parseplan(std::string_view bytes, Plan& plan, const FaultContext* co
             } else {
                 // A section of a later version: what it holds is not this version's.
                 section = Section::skipped;
-                plan.skipped.emplace_back(name);
+                plan.others.push_back({std::string(name), {}});
             }
             continue;
         }
-        if (section == Section::skipped) continue;
+        if (section == Section::skipped) {
+            plan.others.back().lines.emplace_back(lines[n]);
+            continue;
+        }
         if (section == Section::none) return online(line, "строка вне раздела (раздел неисправностей: [faults])"_cp);
         FaultSpec f;
         if (PlanProblem p = parsefault(lines[n], f)) return online(line, p.message);
@@ -382,6 +385,10 @@ std::string planbytes(const Plan& plan) {
     s += "# План неисправностей: вид, где, величина, начало, конец (README, «Неисправности»)\n";
     s += "[faults]\n";
     for (const auto& f : plan.faults) s += faulttext(f) + "\n";
+    for (const auto& o : plan.others) {
+        s += "[" + o.name + "]\n";
+        for (const auto& l : o.lines) s += l + "\n";
+    }
     s += "end\n";
     return s;
 }

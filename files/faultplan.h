@@ -111,9 +111,15 @@ FaultContext faultcontext(int cars, int sections, int signals, int32_t start_km,
 PlanProblem checkfault(const FaultSpec& f, const FaultContext& c);
 
 // ---- The plan file ---------------------------------------------------------------------
+// A section of a later version (pass marks, …): kept as it stands, so that an
+// editor of this version writes it back untouched.
+struct PlanSection {
+    std::string name;                    // without the brackets
+    std::vector<std::string> lines;      // UTF-8, as in the file
+};
 struct Plan {
     std::vector<FaultSpec> faults;       // in the file's order
-    std::vector<std::string> skipped;    // sections this version does not know, by name
+    std::vector<PlanSection> others;     // the sections this version does not know
 };
 // The plan's file name beside the task: "trz.NNN.plan".
 std::string planname(int task);
@@ -125,7 +131,7 @@ PlanProblem parseplan(std::string_view bytes, Plan& plan, const FaultContext* co
 // problem when it cannot be read or does not read.
 enum class PlanRead { none, read, bad };
 PlanRead readplan(const char* name, Plan& plan, PlanProblem& problem, const FaultContext* context = nullptr);
-// The file's bytes, UTF-8 with LF.
+// The file's bytes, UTF-8 with LF: the faults, then the other sections as read.
 std::string planbytes(const Plan& plan);
 
 // The full message of a problem as the simulator and `base check` show it
