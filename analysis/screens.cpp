@@ -105,18 +105,19 @@ void incompletescreen() {
     readkey();
 }
 
-void keyline() {
+void keyline(const char* keys) {
     window(1, 1, 80, 25);
     textcolor(kWhite);
     textbackground(kBlue);
     clrscr();
-    centred(25, kKeyLine);
+    centred(25, keys ? keys : kKeyLine);
 }
 
 void shortreport(const results::TripResults& r) {
     using namespace texts::screen;
     const KmM picket = kmm(r.picket);
-    keyline();
+    // A trip that met faults has their page too.
+    keyline(r.hadfaults() ? texts::faults::kKeyLine : nullptr);
     window(1, 1, 80, 24);
     clrscr();
     drawframe(1, 1, 80, 24, kFrameAttribute, kFrame, kShortTitle);
@@ -175,7 +176,27 @@ void printtrouble(const spool::Answer& answer) {
 
 }  // namespace
 
-void printreport(const results::TripResults& r) {
+void faultpage(const results::TripResults& r, const files::Profile* line) {
+    keyline(texts::faults::kPageKeyLine);
+    window(1, 1, 80, 24);
+    clrscr();
+    drawframe(1, 1, 80, 24, kFrameAttribute, kFrame, texts::faults::kTitle);
+    const std::vector<std::string> lines = faultlines(r, line);
+    // The window holds 22 rows; what does not fit is on paper.
+    constexpr int kRows = 22;
+    textcolor(kWhite);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i + 1 == kRows && lines.size() > static_cast<std::size_t>(kRows)) {
+            cprintf(texts::faults::kMore, static_cast<int>(lines.size() - i));
+            break;
+        }
+        gotoxy(1, static_cast<int>(i) + 1);
+        if (i > 0) textcolor(lines[i].rfind("      ", 0) == 0 ? kLightGrey : kWhite);
+        cputs(lines[i].c_str());
+    }
+}
+
+void printreport(const results::TripResults& r, const files::Profile* line) {
     titledscreen();
     textcolor(kWhite);
     centred(8, kAttention, true);
@@ -190,7 +211,7 @@ void printreport(const results::TripResults& r) {
     clrscr();
     textcolor(kWhite);
     centred(10, kPrinting);
-    const spool::Answer answer = dos::printjob(fullreport(r), "Справка о поездке");
+    const spool::Answer answer = dos::printjob(fullreport(r, line), "Справка о поездке");
     if (answer.outcome != spool::Outcome::printed) printtrouble(answer);
     clrscr();
 }

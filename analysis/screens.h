@@ -27,9 +27,13 @@ void analysisscreen();
 void showcount(int32_t samples);
 // The record ended before its end marker; waits for a key.
 void incompletescreen();
-void keyline();
+// The key line at the foot (the short report's own when keys is null).
+void keyline(const char* keys = nullptr);
 void shortreport(const results::TripResults& r);
+// The page of the faults the trip met (PgDn from the short report), the
+// report's own lines.
+void faultpage(const results::TripResults& r, const files::Profile* line);
 // The confirmation screen; unless Esc, the full report to the printer as one job.
-void printreport(const results::TripResults& r);
+void printreport(const results::TripResults& r, const files::Profile* line = nullptr);
 
 }  // namespace itogan
