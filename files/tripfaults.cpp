@@ -83,6 +83,27 @@ bool decodepart(const unsigned char* b, std::size_t size, std::vector<FaultOutco
 
 }  // namespace
 
+const char* reactionword(Reaction r) {
+    switch (r) {
+        case Reaction::none: return "none";
+        case Reaction::valve: return "valve";
+        case Reaction::handle: return "handle";
+        case Reaction::lowered: return "lowered";
+        case Reaction::stop: return "stop";
+        case Reaction::sanding: return "sanding";
+        case Reaction::already: return "already";
+        case Reaction::passed: return "passed";
+        case Reaction::noslip: return "noslip";
+    }
+    return "none";
+}
+
+double reactionseconds(const FaultOutcome& o) {
+    if (o.reacted < 0 || o.started < 0) return -1;
+    const int32_t from = o.spec.kind == FaultKind::slippery && o.noticed >= 0 ? o.noticed : o.started;
+    return (o.reacted - from) / 10.0;
+}
+
 std::string faultsbytes(const std::vector<FaultOutcome>& faults) {
     if (faults.empty()) return {};
     const std::size_t n = faults.size() > static_cast<std::size_t>(kMaxTripFaults) ? kMaxTripFaults : faults.size();

@@ -69,6 +69,12 @@ struct FaultOutcome {
     bool operator==(const FaultOutcome&) const = default;
 };
 
+// The reaction's word for people and programs that read the journal ("valve").
+const char* reactionword(Reaction r);
+// The seconds from the fault's start (slippery rails: from the slip) to the
+// driver's answer or to the signal passed; −1 when there was none.
+double reactionseconds(const FaultOutcome& o);
+
 // The part's bytes for the faults (none when the list is empty).
 std::string faultsbytes(const std::vector<FaultOutcome>& faults);
 // Writes the part after the trailer, flushed; true when written whole (or

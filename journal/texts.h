@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "files/faultplan.h"
 #include "files/journalname.h"
 #include "keeping/index.h"
 #include "platform/cp866.h"
@@ -124,6 +125,31 @@ inline std::string prooftext(const keeping::JournalTrip& t, const char* ProofTex
     char text[128];
     std::snprintf(text, sizeof text, prooftexts(t.proof, t.proof_sample).*which, t.proof_sample);
     return text;
+}
+
+// The faults a trip met, each with the driver's answer, in one line (code page
+// 866): "Неисправности 2: утечка из ТМ - 66.2 с; скользкие рельсы - нет реакции".
+inline const char* const kFaultsLine = "Неисправности %d: "_cp;
+inline const char* const kFaultMark = "!";   // before the task of a trip that met faults
+inline std::string faultsummary(const keeping::JournalTrip& t) {
+    char head[64];
+    std::snprintf(head, sizeof head, kFaultsLine, static_cast<int>(t.faults.size()));
+    std::string out = head;
+    for (std::size_t i = 0; i < t.faults.size(); ++i) {
+        const keeping::JournalFault& f = t.faults[i];
+        files::FaultSpec spec;
+        const bool known = !files::parsefault(f.line, spec);
+        out += i ? "; " : "";
+        out += known ? files::faultname(spec.kind) : "?";
+        char answer[64];
+        if (f.came < 0) std::snprintf(answer, sizeof answer, "%s", " - не наступила"_cp);
+        else if (f.reaction == "already" || f.reaction == "noslip") std::snprintf(answer, sizeof answer, "%s", " - не требовалась"_cp);
+        else if (f.reaction == "passed") std::snprintf(answer, sizeof answer, " - проехан через %.1f с"_cp, f.after);
+        else if (f.after >= 0) std::snprintf(answer, sizeof answer, " - %.1f с"_cp, f.after);
+        else std::snprintf(answer, sizeof answer, "%s", " - нет реакции"_cp);
+        out += answer;
+    }
+    return out;
 }
 
 }  // namespace journal
