@@ -127,10 +127,12 @@ inline std::string prooftext(const keeping::JournalTrip& t, const char* ProofTex
     return text;
 }
 
-// The faults a trip met, each with the driver's answer, in one line (code page
-// 866): "Неисправности 2: утечка из ТМ - 66.2 с; скользкие рельсы - нет реакции".
-inline const char* const kFaultsLine = "Неисправности %d: "_cp;
+// The faults a trip met, each with the driver's answer, in one short line
+// (code page 866): "Неиспр. 2: утечка 66.2 с; скольз. нет".
+inline const char* const kFaultsLine = "Неиспр. %d: "_cp;
 inline const char* const kFaultMark = "!";   // before the task of a trip that met faults
+inline const char* const kFaultWords[files::kFaultKinds] = {
+    "утечка"_cp, "разрыв ТМ"_cp, "неотпуск"_cp, "выкл.тормоз"_cp, "тяга"_cp, "нет КС"_cp, "светофор"_cp, "скольз."_cp};
 inline std::string faultsummary(const keeping::JournalTrip& t) {
     char head[64];
     std::snprintf(head, sizeof head, kFaultsLine, static_cast<int>(t.faults.size()));
@@ -140,13 +142,13 @@ inline std::string faultsummary(const keeping::JournalTrip& t) {
         files::FaultSpec spec;
         const bool known = !files::parsefault(f.line, spec);
         out += i ? "; " : "";
-        out += known ? files::faultname(spec.kind) : "?";
+        out += known ? kFaultWords[static_cast<int>(spec.kind)] : "?";
         char answer[64];
-        if (f.came < 0) std::snprintf(answer, sizeof answer, "%s", " - не наступила"_cp);
-        else if (f.reaction == "already" || f.reaction == "noslip") std::snprintf(answer, sizeof answer, "%s", " - не требовалась"_cp);
-        else if (f.reaction == "passed") std::snprintf(answer, sizeof answer, " - проехан через %.1f с"_cp, f.after);
-        else if (f.after >= 0) std::snprintf(answer, sizeof answer, " - %.1f с"_cp, f.after);
-        else std::snprintf(answer, sizeof answer, "%s", " - нет реакции"_cp);
+        if (f.came < 0) std::snprintf(answer, sizeof answer, "%s", " не было"_cp);
+        else if (f.reaction == "already" || f.reaction == "noslip") std::snprintf(answer, sizeof answer, "%s", " не нужна"_cp);
+        else if (f.reaction == "passed") std::snprintf(answer, sizeof answer, "%s", " проехан"_cp);
+        else if (f.after >= 0) std::snprintf(answer, sizeof answer, " %.1f с"_cp, f.after);
+        else std::snprintf(answer, sizeof answer, "%s", " нет"_cp);
         out += answer;
     }
     return out;
