@@ -74,18 +74,11 @@ bool whole(std::string_view s, int& v) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
+// The shortest plain decimals that read back to the same double.
 std::string shortest(double v) {
-    char b[40];
-    auto [end, ec] = std::to_chars(b, b + sizeof b, v);
-    if (ec != std::errc()) return "0";
-    std::string s(b, end);
-    // to_chars may give an exponent for very small or large values; the line
-    // takes plain decimals, and every value of a fault fits them.
-    if (s.find('e') != std::string::npos) {
-        std::snprintf(b, sizeof b, "%.6f", v);
-        s = b;
-    }
-    return s;
+    char b[400];
+    auto [end, ec] = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed);
+    return ec == std::errc() ? std::string(b, end) : "0";
 }
 
 std::string print(const char* format, ...) __attribute__((format(printf, 1, 2)));
