@@ -63,7 +63,6 @@ void reset() {
     std::lock_guard<std::mutex> g(lock);
     inbox.clear();
     pending.store(0, std::memory_order_release);
-    listener = nullptr;
 }
 
 }  // namespace station

@@ -42,7 +42,7 @@ void answer(const Answer& a);
 // Who hears the answers (the sender); none: each refusal goes to the standard
 // error as one line ("command N refused: why"). Called on the simulator's thread.
 void onanswer(std::function<void(const Answer&)> listener);
-// Empties the inbox and forgets the listener (a new run).
+// Empties the inbox (a new run); the listener stays.
 void reset();
 
 }  // namespace station
