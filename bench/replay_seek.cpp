@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "bench/hourtrip.h"
 #include "bench/workfolder.h"
 #include "files/inputlog.h"
 #include "platform/headless/headless.h"
@@ -18,23 +19,8 @@
 
 namespace {
 
-const char* kScript =
-    "0 Enter\n1 1\n60 2\n70 Enter\n71 F10\n"
-    "72 F7\n73 F7\n74 F7\n75 F7\n76 F7\n77 F7\n85 F8\n86 F8\n"
-    "3700 Esc\n";
-
-void writetask(const std::filesystem::path& dir) {
-    std::ifstream in(std::string(SOURCE_DIR) + "/data/trz.001", std::ios::binary);
-    std::string t((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto swap = [&](const std::string& from, const std::string& to) {
-        auto at = t.find(from);
-        if (at != std::string::npos) t.replace(at, from.size(), to);
-    };
-    swap("429.300 ", "492.000 ");
-    swap("440.000 ", "480.000 ");
-    swap("60.0    ", "120.0   ");
-    std::ofstream(dir / "trz.001", std::ios::binary) << t;
-}
+// Esc ends the trip after 3700 s of the runner's clock, 1 h 08 min of the trip.
+const std::string kScript = benchsupport::hourscript(3700);
 
 double run(const std::vector<std::string>& words, const char* keys) {
     headless::Options opt;
@@ -51,10 +37,10 @@ double run(const std::vector<std::string>& words, const char* keys) {
 
 void BM_SeekToTheLastStepOfAnHour(benchmark::State& state) {
     benchsupport::WorkFolder folder;
-    writetask(folder.path());
+    benchsupport::writehourtask(folder.path());
     std::ofstream("nzad.mis") << "1";
     headless::registerprogram("vodim", vodim::vodim_main);
-    run({"vodim"}, kScript);
+    run({"vodim"}, kScript.c_str());
     files::InputLog log;
     files::readinputlog(files::kInputLogName, log);
     const std::string last = std::to_string(log.laststep);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "files/digest.h"
+#include "files/wholefile.h"
 #include "platform/cp866.h"
 #include "platform/dos.h"
 #include "platform/keys.h"
@@ -292,16 +293,9 @@ bool logoftrip(const InputLogHeader& l, const TripHeader& h) {
 
 LogCheck readinputlog(const char* name, InputLog& log) {
     log = InputLog{};
-    std::FILE* f = dos::fopen(name, "rb");
-    if (!f) return fault(LogFault::missing, 0, std::string("cannot read ") + name);
-    std::string bytes;
-    char buf[65536];
-    std::size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, got);
-    const bool failed = std::ferror(f) != 0;
-    dos::fclose(f);
-    if (failed) return fault(LogFault::missing, 0, std::string("cannot read ") + name);
-    return parseinputlog(bytes, log);
+    const auto bytes = readwhole(name);
+    if (!bytes) return fault(LogFault::missing, 0, std::string("cannot read ") + name);
+    return parseinputlog(*bytes, log);
 }
 
 // ---- Writing ---------------------------------------------------------------------

@@ -143,7 +143,6 @@ public:
     void unwritten(int32_t step, int64_t ms, int32_t n);   // n −1: the header
     void end(int32_t step, int64_t ms, const InputEvent& how);
     void close();
-    bool isopen() const { return file_ != nullptr; }
     // A line could not be written whole (the disk is full): the log ends before it.
     bool failed() const { return failed_; }
 

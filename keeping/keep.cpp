@@ -14,6 +14,7 @@
 #include "files/inputlog.h"
 #include "files/triprecord.h"
 #include "files/tripfaults.h"
+#include "files/wholefile.h"
 #include "keeping/judge.h"
 #include "keeping/proof.h"
 #include "keeping/taskfacts.h"
@@ -29,17 +30,20 @@ constexpr const char* kNewIndex = "journal.db.new";
 constexpr const char* kOldIndex = "journal.db.old";
 constexpr const char* kRollback = "-journal";  // SQLite's rollback journal beside an index
 
-std::optional<std::string> readbytes(const std::string& name) {
-    std::FILE* f = dos::fopen(name.c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::string bytes;
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    const bool failed = std::ferror(f) != 0;
-    dos::fclose(f);
-    if (failed) return std::nullopt;
-    return bytes;
+std::optional<std::string> readbytes(const std::string& name) { return files::readwhole(name.c_str()); }
+
+// Writes the bytes into a new temporary file of the name and to the disk; false
+// when that cannot be done (nothing is left then). A temporary file of the name
+// is one an interrupted keeping left: its bytes are still where they came from.
+bool writetemp(const std::string& temp, const std::string& bytes) {
+    std::FILE* f = dos::fopen(temp.c_str(), "wbx");
+    if (!f && dos::remove(temp.c_str()) == 0) f = dos::fopen(temp.c_str(), "wbx");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = dos::commit(f) == 0 && ok;
+    ok = dos::fclose(f) == 0 && ok;
+    if (!ok) dos::remove(temp.c_str());
+    return ok;
 }
 
 const unsigned char* data(const std::string& bytes) { return reinterpret_cast<const unsigned char*>(bytes.data()); }
@@ -131,20 +135,12 @@ std::string keptcopyof(const std::string& bytes, const files::TripHeader& h) {
 std::string writekept(const std::string& bytes, const files::TripHeader& h, files::KeptEnd end) {
     if (dos::mkdir(files::kJournalFolder) != 0) return "";
     const std::string temp = files::keptpath(files::keptname(h, end) + ".tmp");
-    // A temporary file of this name is one an interrupted keeping left: the
-    // record it was copied from is still there.
-    std::FILE* f = dos::fopen(temp.c_str(), "wbx");
-    if (!f && dos::remove(temp.c_str()) == 0) f = dos::fopen(temp.c_str(), "wbx");
-    if (!f) return "";
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = dos::commit(f) == 0 && ok;
-    ok = dos::fclose(f) == 0 && ok;
-    if (ok)
-        for (int copy = 1; copy <= kMostCopies; ++copy) {
-            const std::string name = files::keptname(h, end, copy);
-            if (dos::renamenew(temp.c_str(), files::keptpath(name).c_str()) == 0) return name;
-            if (dos::access(files::keptpath(name).c_str(), 0) != 0) break;  // failed for another reason
-        }
+    if (!writetemp(temp, bytes)) return "";
+    for (int copy = 1; copy <= kMostCopies; ++copy) {
+        const std::string name = files::keptname(h, end, copy);
+        if (dos::renamenew(temp.c_str(), files::keptpath(name).c_str()) == 0) return name;
+        if (dos::access(files::keptpath(name).c_str(), 0) != 0) break;  // failed for another reason
+    }
     dos::remove(temp.c_str());
     return "";
 }
@@ -162,13 +158,7 @@ void keeplog(const std::string& record, const files::TripHeader& h) {
     const std::string target = files::keptpath(files::keptlogname(record));
     if (!bytes || dos::access(target.c_str(), 0) == 0) return;
     const std::string temp = target + ".tmp";
-    dos::remove(temp.c_str());
-    std::FILE* f = dos::fopen(temp.c_str(), "wbx");
-    if (!f) return;
-    bool ok = std::fwrite(bytes->data(), 1, bytes->size(), f) == bytes->size();
-    ok = dos::commit(f) == 0 && ok;
-    ok = dos::fclose(f) == 0 && ok;
-    if (!ok || dos::renamenew(temp.c_str(), target.c_str()) != 0) dos::remove(temp.c_str());
+    if (writetemp(temp, *bytes) && dos::renamenew(temp.c_str(), target.c_str()) != 0) dos::remove(temp.c_str());
 }
 
 // The input log kept beside a kept file, and what driving its trip again says.

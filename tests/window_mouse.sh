@@ -12,14 +12,10 @@ build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 XVFB_SCREEN=1280x1024x24
 source "$(dirname "$0")/xvfb/xserver.sh"
+source "$(dirname "$0")/xvfb/window.sh"
 
 intowork "$build" "$source"
-printf '1\r\n' >nzad.mis
-printf 'Mouse\r\n' >name.mis
-
-"$build/bin/vodim" 2>"$work/vodim.err" &
-ppid_=$!
-wid=$(windowof "$ppid_") || fail "no window appeared"
+startvodim Mouse
 # The window comes up with its first screen on it, the task information (dark grey
 # box), never black first. (Between the window's mapping and its first picture
 # the X server may show it empty for an instant: a few looks are allowed.)
@@ -31,32 +27,9 @@ for _ in $(seq 20); do
 done
 [ "$first" = darkgrey ] || fail "the window's first picture is not the task information ($first)"
 
-size() { xwininfo -id "$wid" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'; }
-# The window pixel that shows screen point X Y.
-at() { local s; s=$(size); python3 "$xvfbdir/xwd.py" window $s "$1" "$2"; }
-# The name of the colour that the window shows at screen point X Y.
-colour() {
-  dump "$wid" || { echo none; return; }
-  pixels name "$1" "$2"
-}
-# Waits (up to 10 s) until screen point X Y shows the colour; returns 1 if never.
-waitcolour() {
-  for _ in $(seq 100); do
-    [ "$(colour "$1" "$2")" = "$3" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-moveto() { xdotool mousemove --window "$wid" $(at "$1" "$2"); }
-click() { moveto "$1" "$2"; xdotool click --window "$wid" 1; }
-
-# The task information goes with Enter (sent again until the window takes it);
-# then the reverser forward (F10), so that the main handle can move.
-for _ in $(seq 20); do
-  xdotool key --window "$wid" Return
-  waitcolour 300 60 black && break
-done
-[ "$(colour 300 60)" = black ] || fail "the task information did not close"
+# The task information goes with Enter; then the reverser forward (F10), so
+# that the main handle can move.
+closetaskinfo
 xdotool key --window "$wid" F10
 # Reverser mark at forward (x 385, rows 337..343).
 waitcolour 385.5 338 red || fail "the reverser did not go forward"

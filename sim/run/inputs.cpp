@@ -91,7 +91,6 @@ void resetinputs() {
     inputs.samples = 0;
     inputs.differs = -1;
     inputs.startms = dos::clockms();
-    inputs.tripping = false;
     inputs.polled = false;
     inputs.onwindowkey = nullptr;
     inputs.onsample = nullptr;

@@ -40,7 +40,6 @@ struct InputsState {
     int32_t differs = -1;           // drive, replay: the first sample unlike the log's, −1 none
     uint64_t startms = 0;           // the backend's clock when the log began
     files::InputLogWriter log;      // live
-    bool tripping = false;          // the trip has begun: a fatal error is then the trip's own
     bool polled = false;            // a control poll found the log's key waiting
     // A replay's ears: a window's key (not a poll's) about to be taken, a sample taken.
     void (*onwindowkey)(const files::InputEvent& e) = nullptr;

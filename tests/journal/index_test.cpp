@@ -7,7 +7,9 @@
 #include "keeping/keep.h"
 #include "tests/journal/trips.h"
 
+using journaltest::kFirstJournal;
 using journaltest::keptfiles;
+using journaltest::layout;
 using journaltest::record;
 using journaltest::rows;
 using journaltest::sql;
@@ -18,37 +20,6 @@ using testsupport::writefile;
 namespace {
 
 class Index : public testsupport::Folder {};
-
-// The first journal's layout, as its program made it.
-const char* const kFirstJournal = R"(
-CREATE TABLE trips(
- id INTEGER PRIMARY KEY,
- file TEXT NOT NULL UNIQUE,
- started TEXT NOT NULL, ended TEXT,
- name TEXT NOT NULL, task INTEGER NOT NULL, task_name TEXT NOT NULL,
- sections INTEGER, consist INTEGER, ending TEXT NOT NULL,
- distance INTEGER, energy INTEGER, regenerated INTEGER, slip INTEGER,
- heat_mean INTEGER, heat_max INTEGER, limits INTEGER, signals INTEGER,
- backing INTEGER, overspeed INTEGER, tensile INTEGER, compressive INTEGER);
-CREATE INDEX trips_started ON trips(started);
-PRAGMA user_version = 1;
-)";
-
-// A column or index list of a database: "name type" a line.
-std::string layout(const std::string& path) {
-    sqlite3* db = nullptr;
-    std::string out;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return out;
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT name || ' ' || type || ' ' || pk || ' ' || [notnull] FROM pragma_table_info('trips')"
-                       " UNION ALL SELECT name || ' ' || [unique] FROM pragma_index_list('trips') ORDER BY 1",
-                       -1, &s, nullptr);
-    while (sqlite3_step(s) == SQLITE_ROW) out += reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) + std::string("\n");
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return out;
-}
 
 std::string keep(const Trip& t, const char* end = "done") {
     writefile("train.dat", record(t));

@@ -1,7 +1,7 @@
 // The journal program run headless: the list newest first, the filters typed in
-// Cyrillic, one trainee's history, the report and the graphs of the selected
-// trip started with its kept file, a damaged index rebuilt from the screen; the
-// list as CSV and the rebuild from the command line.
+// Cyrillic, one trainee's history, each trip's proof, the report, the graphs and
+// the replay of the selected trip started with its kept files, a damaged index
+// rebuilt from the screen; the list as CSV and the rebuild from the command line.
 #include <gtest/gtest.h>
 
 #include "journal/journal.h"
@@ -51,6 +51,7 @@ protected:
         startedwith.clear();
         headless::registerprogram("itogan", fakeprogram);
         headless::registerprogram("grafen", fakeprogram);
+        headless::registerprogram("vodim", fakeprogram);
         writefile("trz.001", task("Задание 1. Маршрут со щебнем", 2, 2));
         writefile("trz.002", task("Задание 2. Сборный поезд", 3, 4));
         for (const Trip& t : kTrips) {
@@ -149,6 +150,78 @@ TEST_F(Screen, EnterOpensTheReportAndF5TheGraphsOfTheSelectedTrip) {
     EXPECT_TRUE(startedwith.empty());
     EXPECT_NE(consoletext().find("Файл этой поездки не найден в папке journal."), std::string::npos);
     EXPECT_EQ(run({"Esc"}), 0);
+}
+
+// Each trip's proof by its input log: a mark in the list, a line under it for
+// the selected trip, the sample where a record differs.
+TEST_F(Screen, EachTripsProofIsMarkedAndSaidInWords) {
+    using P = keeping::Proof;
+    const struct {
+        P proof;
+        int sample;
+        const char* mark;
+        const char* line;
+    } cases[] = {
+        {P::verified, -1, "верна", "Запись верна: журнал ввода поездки дает ее байт в байт."},
+        {P::differs, 20, "несовп", "Не совпадает с журналом ввода с отсчета 20: изменена запись или журнал."},
+        {P::differs, -1, "несовп", "Не совпадает с журналом ввода в заголовке: изменена запись или журнал."},
+        {P::nolog, -1, "нет", "Журнала ввода нет: запись проверить нельзя."},
+        {P::badlog, -1, "испорч", "Журнал ввода испорчен или оборван: запись проверить нельзя."},
+        {P::version, -1, "др.вер", "Записана другой версией тренажера: проверить нельзя (это не подделка)."},
+        {P::files, -1, "файлы", "Файлы задания, состава, профиля или питания изменены: проверить нельзя."},
+        {P::unchecked, -1, "?", "Запись не проверена (ее проверит journal --verify)."},
+    };
+    EXPECT_EQ(run({}), 3);
+    EXPECT_EQ(cells(3, 49, 6), "Провер");
+    EXPECT_EQ(cells(5, 49, 6), "нет") << "kept without a log";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mark);
+        keeping::JournalTrip row;
+        row.file = files[5];
+        row.proof = c.proof;
+        row.proof_sample = c.sample;
+        {
+            keeping::JournalDb db;
+            ASSERT_EQ(keeping::openjournal(db), keeping::JournalState::ok);
+            ASSERT_EQ(db.setproof(row), keeping::JournalState::ok);
+        }
+        EXPECT_EQ(run({"Down"}), 3);
+        EXPECT_EQ(cells(4, 49, 6), c.mark);
+        EXPECT_EQ(cells(22, 2, 76), "Журнала ввода нет: запись проверить нельзя.") << "of the trip selected";
+        EXPECT_EQ(run({}), 3);
+        EXPECT_EQ(cells(22, 2, 76), c.line);
+        // The history says it of the trip selected.
+        EXPECT_EQ(run({"F4", "End"}), 3);
+        EXPECT_EQ(cells(22, 2, 76), c.line);
+    }
+}
+
+// F6 watches the selected trip again from its kept input log; a trip without
+// one says so.
+TEST_F(Screen, F6ReplaysTheSelectedTripFromItsKeptLog) {
+    keeping::JournalTrip row;
+    row.file = files[4];
+    row.input_log = files::keptlogname(files[4]);
+    row.proof = keeping::Proof::verified;
+    writefile(files::keptpath(row.input_log), "a log\n");
+    {
+        keeping::JournalDb db;
+        ASSERT_EQ(keeping::openjournal(db), keeping::JournalState::ok);
+        ASSERT_EQ(db.setproof(row), keeping::JournalState::ok);
+    }
+    EXPECT_EQ(run({"Down", "F6", "F4", "F6"}), 3);
+    const std::string replay = "vodim --replay journal/" + files::keptlogname(files[4]);
+    EXPECT_EQ(startedwith, (std::vector<std::string>{replay, replay}));
+    EXPECT_NE(consoletext().find("F6 повтор"), std::string::npos) << "the key line names it";
+    startedwith.clear();
+    EXPECT_EQ(run({"F6"}), 3);
+    EXPECT_TRUE(startedwith.empty());
+    EXPECT_EQ(cells(21, 2, 76), "Журнала ввода этой поездки нет: повторить ее нельзя.");
+    // A log gone from the folder since is none either.
+    std::filesystem::remove(files::keptpath(row.input_log));
+    EXPECT_EQ(run({"Down", "F6"}), 3);
+    EXPECT_TRUE(startedwith.empty());
+    EXPECT_EQ(cells(21, 2, 76), "Журнала ввода этой поездки нет: повторить ее нельзя.");
 }
 
 TEST_F(Screen, ADamagedIndexIsSaidSoAndRebuiltOnEnter) {

@@ -89,6 +89,47 @@ inline std::vector<keeping::JournalTrip> rows() {
     return out;
 }
 
+// The first journal's layout, as its program made it.
+inline const char* const kFirstJournal = R"(
+CREATE TABLE trips(
+ id INTEGER PRIMARY KEY,
+ file TEXT NOT NULL UNIQUE,
+ started TEXT NOT NULL, ended TEXT,
+ name TEXT NOT NULL, task INTEGER NOT NULL, task_name TEXT NOT NULL,
+ sections INTEGER, consist INTEGER, ending TEXT NOT NULL,
+ distance INTEGER, energy INTEGER, regenerated INTEGER, slip INTEGER,
+ heat_mean INTEGER, heat_max INTEGER, limits INTEGER, signals INTEGER,
+ backing INTEGER, overspeed INTEGER, tensile INTEGER, compressive INTEGER);
+CREATE INDEX trips_started ON trips(started);
+PRAGMA user_version = 1;
+)";
+
+// What the second journal added to it, as its program made it.
+inline const char* const kSecondJournal = R"(
+ALTER TABLE trips ADD COLUMN sha256 TEXT; ALTER TABLE trips ADD COLUMN brake_done INTEGER;
+ALTER TABLE trips ADD COLUMN brake_v1 REAL; ALTER TABLE trips ADD COLUMN brake_p1 REAL;
+ALTER TABLE trips ADD COLUMN brake_x1 INTEGER; ALTER TABLE trips ADD COLUMN brake_v2 REAL;
+ALTER TABLE trips ADD COLUMN brake_p2 REAL; ALTER TABLE trips ADD COLUMN brake_x2 INTEGER;
+CREATE UNIQUE INDEX trips_sha256 ON trips(sha256);
+PRAGMA user_version = 2;
+)";
+
+// A column or index list of a database: "name type" a line.
+inline std::string layout(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return out;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT name || ' ' || type || ' ' || pk || ' ' || [notnull] FROM pragma_table_info('trips')"
+                       " UNION ALL SELECT name || ' ' || [unique] FROM pragma_index_list('trips') ORDER BY 1",
+                       -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW) out += reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) + std::string("\n");
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return out;
+}
+
 // Runs SQL on a database file directly (fixtures of other programs' files).
 inline void sql(const std::string& path, const std::string& text) {
     sqlite3* db = nullptr;

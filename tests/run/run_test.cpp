@@ -141,7 +141,7 @@ TEST(Trip, TheSlipToneSoundsExactlyWhileEveryAxleSlips) {
     TempDir dir;
     copysamples();
     writefile("nzad.mis", "1");
-    const std::string script = std::string(trips::kStart) + "110 F8\n110.7 F8\n111.4 F8\n112.1 F8\n112.8 F8\n170 Esc\n";
+    const std::string script = trips::kStart + "110 F8\n110.7 F8\n111.4 F8\n112.1 F8\n112.8 F8\n170 Esc\n";
     writefile("keys.txt", script);
     ASSERT_EQ(testsupport::runnerprocess({"vodim", "--keys", "keys.txt", "--tone", "tone.txt"}), 1);
     const std::string recorded = readfile("tone.txt");

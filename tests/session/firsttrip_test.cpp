@@ -170,11 +170,11 @@ TEST(FirstTrip, ReadmesRecipeRunsUpBrakesAndRunsAgain) {
     // No backing, as the analysis counts it: the head's whole metres never fall.
     auto line = std::make_unique<files::Profile>();
     ASSERT_FALSE(results::readline(*line));
-    results::TripResults results;
-    ASSERT_EQ(results::analyserecord("train.dat", *line, results), results::RecordState::complete);
-    EXPECT_EQ(results.backing, 0);
-    EXPECT_EQ(results.limit_count, 0);
-    EXPECT_EQ(results.signal_count, 0);
+    results::TripResults judged;
+    ASSERT_EQ(results::analyserecord("train.dat", *line, judged), results::RecordState::complete);
+    EXPECT_EQ(judged.backing, 0);
+    EXPECT_EQ(judged.limit_count, 0);
+    EXPECT_EQ(judged.signal_count, 0);
 }
 
 // Why step 8 holds the train with the locomotive's brake: stopped a minute
