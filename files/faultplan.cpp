@@ -358,6 +358,7 @@ PlanRead readplan(const char* name, Plan& plan, PlanProblem& problem, const Faul
     problem = PlanProblem{};
     std::FILE* f = dos::fopen(name, "rb");
     if (!f) return PlanRead::none;
+    // At most one byte more than a plan may hold: whatever the file is, no more is read.
     std::string bytes;
     char buf[4096];
     std::size_t n;
