@@ -36,8 +36,8 @@ std::string number(double v) {
 const char* unit(FaultKind k) {
     switch (k) {
         case FaultKind::leak: return "атм/мин"_cp;
-        case FaultKind::stuck: return "атм в ТЦ"_cp;
-        case FaultKind::slippery: return "к сцеплению"_cp;
+        case FaultKind::stuck: return "атм"_cp;
+        case FaultKind::slippery: return "x сцепление"_cp;
         default: return "";
     }
 }
@@ -80,8 +80,8 @@ std::string checked(const FaultSpec& f) {
 std::string PlanSheet::tab() const { return "Неисправности "_cp + std::to_string(plan.faults.size()); }
 
 std::vector<Column> PlanSheet::columns() const {
-    return {{"№"_cp, 2},          {"Неисправность"_cp, 19, true}, {"Где"_cp, 4},          {"Величина"_cp, 8},
-            {"Начало"_cp, 11, true}, {"Конец"_cp, 11, true},        {"Пояснение"_cp, 15, true}};
+    return {{"№"_cp, 2},          {"Неисправность"_cp, 19, true}, {"Где"_cp, 4},         {"Велич"_cp, 6},
+            {"Начало"_cp, 10, true}, {"Конец"_cp, 10, true},        {"Пояснение"_cp, 17, true}};
 }
 
 std::string PlanSheet::cell(int r, int c) const {
@@ -97,18 +97,15 @@ std::string PlanSheet::cell(int r, int c) const {
         case kEnd:
             if (f.end == FaultEnd::never) return "никогда"_cp;
             if (f.end == FaultEnd::place) return "км "_cp + number(f.end_at);
-            return "через "_cp + number(f.end_at) + " с"_cp;
+            return "+" + number(f.end_at) + " с"_cp;
         default: break;
     }
     // What the numbers mean: the car, section or signal, the figure's unit.
     std::string note;
     if (files::faulthascar(f.kind)) note = "вагон "_cp + std::to_string(f.target);
     if (f.kind == FaultKind::traction) note = "секция "_cp + std::to_string(f.target);
-    if (f.kind == FaultKind::signal) {
-        note = "светофор "_cp + std::to_string(f.target);
-        if (line && f.target >= 1 && f.target <= line->signal_count)
-            note += ": " + kmtext(line->start_km, files::direction(*line), line->signal_at[f.target - 1]);
-    }
+    if (f.kind == FaultKind::signal && line && f.target >= 1 && f.target <= line->signal_count)
+        note = "на км "_cp + kmtext(line->start_km, files::direction(*line), line->signal_at[f.target - 1]);
     if (files::faulthasfigure(f.kind)) note += std::string(note.empty() ? "" : ", ") + unit(f.kind);
     return note;
 }
