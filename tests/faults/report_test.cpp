@@ -115,11 +115,11 @@ TEST(FaultReport, TheJournalKeepsTheFaultsAndShowsThemInTheHistory) {
     auto rows = journaltest::rows();
     ASSERT_EQ(rows.size(), 1u);
     ASSERT_EQ(rows[0].faults.size(), 3u);
-    const keeping::JournalFault& never = rows[0].faults[0];
+    const keeping::JournalFault never = rows[0].faults[0];
     EXPECT_EQ(never.line, "catenary at km 440 for 30");
     EXPECT_TRUE(never.planned);
     EXPECT_EQ(never.came, -1);
-    const keeping::JournalFault& leak = rows[0].faults[1];
+    const keeping::JournalFault leak = rows[0].faults[1];
     EXPECT_EQ(leak.line, "leak car 30 rate 20 at 0 for 60");
     EXPECT_FALSE(leak.planned);
     EXPECT_DOUBLE_EQ(leak.came, 220.0);
