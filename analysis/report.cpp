@@ -1,7 +1,6 @@
 // The report's text: the shared lines and the printed report, item by item.
 #include "analysis/report.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "analysis/texts.h"
@@ -14,18 +13,6 @@ using namespace texts;
 KmM kmm(int32_t line) {
     const int km = line / 1000;
     return {km, line - km * 1000};
-}
-
-std::string format(const char* fmt, ...) {
-    va_list ap, again;
-    va_start(ap, fmt);
-    va_copy(again, ap);
-    const int n = std::vsnprintf(nullptr, 0, fmt, ap);
-    va_end(ap);
-    std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(out.data(), out.size() + 1, fmt, again);
-    va_end(again);
-    return out;
 }
 
 std::string tripline(const results::TripResults& r) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "files/format.h"
 #include "files/profile.h"
 
 #include "results/results.h"
@@ -20,7 +21,7 @@ struct KmM {
 KmM kmm(int32_t line);
 
 // printf into a string.
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+using files::format;
 
 // "… проехал … по заданию N …" and "Поездка проводилась с … по …".
 std::string tripline(const results::TripResults& r);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/format.h"
 #include "platform/cp866.h"
 #include "platform/dos.h"
 
@@ -81,16 +82,6 @@ std::string shortest(double v) {
     return ec == std::errc() ? std::string(b, end) : "0";
 }
 
-std::string print(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string print(const char* format, ...) {
-    char b[256];
-    va_list ap;
-    va_start(ap, format);
-    std::vsnprintf(b, sizeof b, format, ap);
-    va_end(ap);
-    return b;
-}
-
 PlanProblem problem(std::string message) { return {0, std::move(message)}; }
 
 // The words a kind's line expects after it, for the message of a line that lacks them.
@@ -105,7 +96,7 @@ std::string expected(const KindInfo& k) {
 
 PlanProblem inrange(const char* what, double v, double lo, double hi, const char* unit) {
     if (v >= lo && v <= hi) return {};
-    return problem(print("%s %s%s вне пределов %s-%s"_cp, what, shortest(v).c_str(), unit, shortest(lo).c_str(),
+    return problem(format("%s %s%s вне пределов %s-%s"_cp, what, shortest(v).c_str(), unit, shortest(lo).c_str(),
                          shortest(hi).c_str()));
 }
 
@@ -140,7 +131,7 @@ PlanProblem parsefault(std::string_view line, FaultSpec& f) {
     if (!k) {
         std::string kinds;
         for (const auto& i : kKinds) kinds += std::string(kinds.empty() ? "" : ", ") + i.word;
-        return problem(print("неизвестный вид неисправности \"%s\" (есть: %s)"_cp,
+        return problem(format("неизвестный вид неисправности \"%s\" (есть: %s)"_cp,
                              cp866::fromutf8(std::string(w[0].substr(0, 20))).c_str(), kinds.c_str()));
     }
     f.kind = k->kind;
@@ -152,7 +143,7 @@ PlanProblem parsefault(std::string_view line, FaultSpec& f) {
         }
         return false;
     };
-    const PlanProblem form = problem(print("ожидалось: %s"_cp, expected(*k).c_str()));
+    const PlanProblem form = problem(format("ожидалось: %s"_cp, expected(*k).c_str()));
     int n = 0;
     if (k->car || k->kind == FaultKind::traction || k->kind == FaultKind::signal) {
         if (k->car && !next("car")) return form;
@@ -197,7 +188,7 @@ PlanProblem parsefault(std::string_view line, FaultSpec& f) {
         if (!next("km") || !km(f.end_at)) return problem("после \"until\" ожидалось km и километр"_cp);
     }
     if (i < w.size())
-        return problem(print("лишнее в строке: \"%s\""_cp, cp866::fromutf8(std::string(w[i].substr(0, 20))).c_str()));
+        return problem(format("лишнее в строке: \"%s\""_cp, cp866::fromutf8(std::string(w[i].substr(0, 20))).c_str()));
     return {};
 }
 
@@ -218,19 +209,19 @@ FaultContext faultcontext(int cars, int sections, int signals, int32_t start_km,
 
 PlanProblem checkfault(const FaultSpec& f, const FaultContext& c) {
     if (faulthascar(f.kind)) {
-        if (f.target > c.cars) return problem(print("нет вагона %d (в составе %d ваг.)"_cp, f.target, c.cars));
+        if (f.target > c.cars) return problem(format("нет вагона %d (в составе %d ваг.)"_cp, f.target, c.cars));
         if (f.target > c.braked_cars)
-            return problem(print("вагон %d вне тормозных групп модели (в них вагоны 1-%d)"_cp, f.target, c.braked_cars));
+            return problem(format("вагон %d вне тормозных групп модели (в них вагоны 1-%d)"_cp, f.target, c.braked_cars));
     }
     if (f.kind == FaultKind::traction && f.target > c.sections)
-        return problem(print("нет секции %d (секций %d)"_cp, f.target, c.sections));
+        return problem(format("нет секции %d (секций %d)"_cp, f.target, c.sections));
     if (f.kind == FaultKind::signal && f.target > c.signals)
-        return problem(print("нет светофора %d (на линии их %d)"_cp, f.target, c.signals));
+        return problem(format("нет светофора %d (на линии их %d)"_cp, f.target, c.signals));
     const int32_t lo = c.start_km < c.end_km ? c.start_km : c.end_km;
     const int32_t hi = c.start_km < c.end_km ? c.end_km : c.start_km;
     auto online = [&](double km) -> PlanProblem {
         if (km >= lo && km <= hi) return {};
-        return problem(print("км %s вне линии (км %d-%d)"_cp, shortest(km).c_str(), lo, hi));
+        return problem(format("км %s вне линии (км %d-%d)"_cp, shortest(km).c_str(), lo, hi));
     };
     if (f.start == FaultStart::place)
         if (PlanProblem p = online(f.start_at)) return p;
@@ -238,7 +229,7 @@ PlanProblem checkfault(const FaultSpec& f, const FaultContext& c) {
         if (PlanProblem p = online(f.end_at)) return p;
         const int dir = c.start_km < c.end_km ? 1 : -1;
         if (f.start == FaultStart::place && (f.end_at - f.start_at) * dir <= 0)
-            return problem(print("конец (км %s) не дальше начала (км %s) по ходу поезда"_cp, shortest(f.end_at).c_str(),
+            return problem(format("конец (км %s) не дальше начала (км %s) по ходу поезда"_cp, shortest(f.end_at).c_str(),
                                  shortest(f.start_at).c_str()));
     }
     return {};
@@ -309,7 +300,7 @@ PlanProblem parseplan(std::string_view bytes, Plan& plan, const FaultContext* co
     if (head.size() != 2 || head[0] != kPlanMagic)
         return online(1, "это не план неисправностей: первая строка не \"lador-kest-plan 1\""_cp);
     if (!whole(head[1], version) || version < 1) return online(1, "неверный номер версии плана"_cp);
-    if (version > kPlanVersion) return online(1, print("план версии %d записан более новой программой"_cp, version));
+    if (version > kPlanVersion) return online(1, format("план версии %d записан более новой программой"_cp, version));
 
     enum class Section { none, faults, skipped } section = Section::none;
     bool ended = false;
@@ -345,7 +336,7 @@ PlanProblem parseplan(std::string_view bytes, Plan& plan, const FaultContext* co
         if (context)
             if (PlanProblem p = checkfault(f, *context)) return online(line, p.message);
         if (plan.faults.size() >= static_cast<std::size_t>(kMaxPlanFaults))
-            return online(line, print("в плане больше %d неисправностей"_cp, kMaxPlanFaults));
+            return online(line, format("в плане больше %d неисправностей"_cp, kMaxPlanFaults));
         plan.faults.push_back(f);
     }
     if (!ended)

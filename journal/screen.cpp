@@ -3,6 +3,8 @@
 // started from them.
 #include "journal/screen.h"
 
+#include "files/format.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -44,15 +46,7 @@ void put(int col, int row, const std::string& text, unsigned char attr, int widt
     for (; i < width && col + i < kCols; ++i) putcell(col + i, row, ' ', attr);
 }
 
-std::string format(const char* f, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* f, ...) {
-    char buf[256];
-    va_list ap;
-    va_start(ap, f);
-    std::vsnprintf(buf, sizeof buf, f, ap);
-    va_end(ap);
-    return buf;
-}
+using files::format;
 
 // A text cut or padded to exactly n characters.
 std::string fit(const std::string& s, int n) {

@@ -23,6 +23,15 @@ namespace {
 const std::string kScript = trips::kStart + "200 fault leak car 30 rate 20 for 60\n210 3\n220 fault signal 9\n300 Esc\n";
 const std::string kPlan = "lador-kest-plan 1\n[faults]\ncatenary at km 440 for 30\nend\n";
 
+// The trip of kScript on task 1 with its plan kPlan, in the current folder.
+void drivewithfaults() {
+    testsupport::copysamples();
+    testsupport::writefile("nzad.mis", "1");
+    testsupport::writefile("trz.001.plan", kPlan);
+    ASSERT_TRUE(files::writename("Faults"));
+    ASSERT_EQ(testsupport::runheadless("vodim", kScript), 1);
+}
+
 struct Report {
     std::string shortreport, faultpage;   // UTF-8, as the shots' texts hold them
     std::string printed;                  // code page 866, as printed
@@ -60,11 +69,7 @@ std::vector<std::string> inside(const std::string& shot) {
 
 TEST(FaultReport, TheScreenAndThePaperSayTheSameOfEachFault) {
     testsupport::TempDir dir;
-    testsupport::copysamples();
-    testsupport::writefile("nzad.mis", "1");
-    testsupport::writefile("trz.001.plan", kPlan);
-    ASSERT_TRUE(files::writename("Faults"));
-    ASSERT_EQ(testsupport::runheadless("vodim", kScript), 1);
+    drivewithfaults();
     const Report r = report();
 
     EXPECT_NE(r.shortreport.find("F3 - печать полной справки,  PgDn - неисправности,  ESC - выход"), std::string::npos);
@@ -106,11 +111,7 @@ TEST(FaultReport, ATripWithoutFaultsShowsAndPrintsAsBefore) {
 
 TEST(FaultReport, TheJournalKeepsTheFaultsAndShowsThemInTheHistory) {
     testsupport::TempDir dir;
-    testsupport::copysamples();
-    testsupport::writefile("nzad.mis", "1");
-    testsupport::writefile("trz.001.plan", kPlan);
-    ASSERT_TRUE(files::writename("Faults"));
-    ASSERT_EQ(testsupport::runheadless("vodim", kScript), 1);
+    drivewithfaults();
     ASSERT_EQ(keeping::keeplasttrip().kept, keeping::Kept::kept);
     auto rows = journaltest::rows();
     ASSERT_EQ(rows.size(), 1u);

@@ -1,0 +1,21 @@
+// printf into a string.
+#include "files/format.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace files {
+
+std::string format(const char* fmt, ...) {
+    va_list ap, again;
+    va_start(ap, fmt);
+    va_copy(again, ap);
+    const int n = std::vsnprintf(nullptr, 0, fmt, ap);
+    va_end(ap);
+    std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(out.data(), out.size() + 1, fmt, again);
+    va_end(again);
+    return out;
+}
+
+}  // namespace files
