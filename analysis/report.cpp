@@ -66,7 +66,7 @@ std::string what(const files::FaultOutcome& o, int n, const files::Profile* line
 std::string answer(const files::FaultOutcome& o, const results::TripResults& r, const files::Profile* line) {
     using namespace texts::faults;
     using files::Reaction;
-    const double after = (o.reacted - (o.spec.kind == files::FaultKind::slippery ? o.noticed : o.started)) / 10.0;
+    const double after = files::reactionseconds(o) < 0 ? 0 : files::reactionseconds(o);
     const KmM at = kmm(results::linecoordinate(r, files::trunc32(o.reacted_at)));
     std::string act;
     switch (o.reaction) {
@@ -81,7 +81,8 @@ std::string answer(const files::FaultOutcome& o, const results::TripResults& r, 
             act = kStop;
             if (o.spec.kind == files::FaultKind::signal && line && o.spec.target >= 1 &&
                 o.spec.target <= line->signal_count && o.spec.target <= files::kMaxSignals)
-                act = format(kStopBefore, static_cast<int>(line->signal_at[o.spec.target - 1] - files::trunc32(o.reacted_at)));
+                act = format(kStopBefore, static_cast<int>(files::trunc32(
+                                              static_cast<double>(line->signal_at[o.spec.target - 1]) - o.reacted_at)));
             break;
         case Reaction::sanding: act = kSanding; break;
     }

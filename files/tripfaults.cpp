@@ -101,7 +101,8 @@ const char* reactionword(Reaction r) {
 double reactionseconds(const FaultOutcome& o) {
     if (o.reacted < 0 || o.started < 0) return -1;
     const int32_t from = o.spec.kind == FaultKind::slippery && o.noticed >= 0 ? o.noticed : o.started;
-    return (o.reacted - from) / 10.0;
+    // The steps as a record holds them, whatever they are: no 32-bit overflow.
+    return (static_cast<int64_t>(o.reacted) - from) / 10.0;
 }
 
 std::string faultsbytes(const std::vector<FaultOutcome>& faults) {

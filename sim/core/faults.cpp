@@ -130,6 +130,9 @@ bool faultroom() { return faults.count < files::kMaxTripFaults; }
 
 void faultstep(int32_t step, const FaultOrders& taken) {
     for (int i = 0; i < taken.count && faultroom(); ++i) {
+        // Whoever hands faults in has checked them; one that does not fit this
+        // train and line (a log edited by hand) would act off the tables.
+        if (files::checkfault(taken.spec[i], faultcontext())) continue;
         TripFault& f = faults.list[faults.count++];
         f = TripFault{};
         f.spec = taken.spec[i];

@@ -284,8 +284,10 @@ void command(FaultOrders& orders, const station::Command& c) {
 
 void takefaults(FaultOrders& orders) {
     if (fromlog()) {
+        // The faults the log holds for this step; one that does not fit the trip
+        // means the log is not this trip's.
         while (const files::InputEvent* e = at(files::InputKind::fault)) {
-            if (!orders.add(e->fault, e->from)) logends();
+            if (files::checkfault(e->fault, faultcontext()) || !orders.add(e->fault, e->from)) logends();
             ++inputs.next;
         }
         return;

@@ -152,3 +152,18 @@ TEST(FaultTrips, ATripWithoutFaultsEndsWithItsTrailer) {
     EXPECT_TRUE(t.faults.empty());
     EXPECT_EQ(record.size(), files::kHeaderBytes + t.samples.size() * files::kSampleBytes + files::kTrailerBytes);
 }
+
+// A log whose fault does not fit the trip's train (edited by hand and sealed
+// again) is not this trip's: driven again, it ends through the fatal error.
+TEST(FaultTrips, ALogWithAFaultTheTrainCannotHaveIsRefused) {
+    testsupport::TempDir dir;
+    testsupport::copysamples();
+    testsupport::writefile("nzad.mis", "1");
+    ASSERT_EQ(testsupport::runheadless("vodim", trips::kStart + "200 fault leak car 30 rate 20\n230 Esc\n"), 1);
+    std::string log = testsupport::readfile("train.log");
+    const auto at = log.find(" fault live leak car 30 ");
+    ASSERT_NE(at, std::string::npos);
+    log.replace(at, std::string(" fault live leak car 30 ").size(), " fault live leak car 9999 ");
+    const testsupport::Driven d = testsupport::driveagain(testsupport::reseal(log));
+    EXPECT_EQ(d.code, 255);
+}
