@@ -95,7 +95,7 @@ void distributor(int k) {
 }
 
 // The cylinders of the group's vehicles, filled or vented by its distributor.
-void fillcylinders(int k) {
+[[gnu::always_inline]] inline void fillcylinders(int k) {
     float* P = brakes.P;
     float& A = brakes.A[k];
     const float p = brakes.p[NOW][k];
@@ -130,7 +130,7 @@ void fillcylinders(int k) {
 }
 
 // The group's brake force from its cars' cylinders.
-void groupforce(int k) {
+[[gnu::always_inline]] inline void groupforce(int k) {
     float* P = brakes.P;
     const int first = 5 * k - 4, last = 5 * k;
     int32_t B = 0;
@@ -164,10 +164,27 @@ void cylinders(int k) {
     groupforce(k);
 }
 
+// The pipe at group k (below the last) from the previous steps' pipe and its
+// own venting.
+inline void innerpipe(int k) {
+    float* p = brakes.p[NOW];
+    const float* p1 = brakes.p[PREV];
+    const float* p2 = brakes.p[PREV2];
+    p[k] = 0.365 * p1[k - 1] + 0.365 * p1[k + 1] + 0.145 * p1[k] + 0.125 * p2[k] - brakes.L[k] * p1[k];
+}
+// The pipe is closed behind the last group N: its neighbour counts twice. Its
+// distributor vents the pipe like every other one.
+inline void lastpipe(int N) {
+    float* p = brakes.p[NOW];
+    const float* p1 = brakes.p[PREV];
+    const float* p2 = brakes.p[PREV2];
+    p[N] = 0.365 * p1[N - 1] + 0.365 * p1[N - 1] + 0.145 * p1[N] + 0.125 * p2[N] - brakes.L[N] * p1[N];
+}
+
 // A group while some fault of the pipe or of a brake acts (sim/physics/faults.h):
 // its pipe's leak or rupture, then its distributor cut out, or its cylinders
 // held, or as usual.
-void faultygroup(int k) {
+[[gnu::noinline, gnu::cold]] void faultygroup(int k) {
     const FaultEffects& e = fault_effects;
     pipefault(brakes.p[NOW], k);
     const int first = 5 * k - 4, last = 5 * k;
@@ -233,23 +250,25 @@ void airbrakestep() {
     }
     brakes.cars_braked = 0;
 
-    const float* L = brakes.L;
-    for (int k = 1; k <= N - 1; ++k) {
-        p[k] = 0.365 * p1[k - 1] + 0.365 * p1[k + 1] + 0.145 * p1[k] + 0.125 * p2[k] - L[k] * p1[k];
-        if (fault_effects.brakes) {
+    // Group by group: the pipe, then its distributor and cylinders; while some
+    // fault of the pipe or of a brake acts (one test a step), the faults' way.
+    if (fault_effects.brakes) {
+        for (int k = 1; k <= N - 1; ++k) {
+            innerpipe(k);
             faultygroup(k);
-            continue;
         }
-        distributor(k);
-        cylinders(k);
-    }
-    if (N >= 1) {
-        // The pipe is closed behind the last group: its neighbour counts twice.
-        // Its distributor vents the pipe like every other one.
-        p[N] = 0.365 * p1[N - 1] + 0.365 * p1[N - 1] + 0.145 * p1[N] + 0.125 * p2[N] - L[N] * p1[N];
-        if (fault_effects.brakes) {
+        if (N >= 1) {
+            lastpipe(N);
             faultygroup(N);
-        } else {
+        }
+    } else {
+        for (int k = 1; k <= N - 1; ++k) {
+            innerpipe(k);
+            distributor(k);
+            cylinders(k);
+        }
+        if (N >= 1) {
+            lastpipe(N);
             distributor(N);
             cylinders(N);
         }
