@@ -1,6 +1,7 @@
 // Proving kept trips through the headless runner beside this program.
 #include "keeping/proof.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,14 +39,16 @@ fs::path runner() {
 }
 
 // Runs the runner in the folder: `headless vodim --keys train.log`, its
-// standard error into err.txt. The exit code, −1 when it could not run.
+// standard error into err.txt. The exit code, −1 when it could not run. The
+// child sets its output by descriptors alone: what this program's streams hold
+// unwritten is written once, by this program.
 int drive(const fs::path& bin, const fs::path& dir) {
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(127);
-        std::FILE* err = std::freopen("err.txt", "w", stderr);
-        (void)err;
-        std::freopen("/dev/null", "w", stdout);
+        const int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int none = ::open("/dev/null", O_WRONLY);
+        if (err < 0 || none < 0 || ::dup2(err, 2) < 0 || ::dup2(none, 1) < 0) _exit(127);
         execl(bin.c_str(), bin.c_str(), "vodim", "--keys", files::kInputLogName, static_cast<char*>(nullptr));
         _exit(127);
     }

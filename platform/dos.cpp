@@ -102,6 +102,7 @@ int textwriteclose(void* cookie) { return std::fclose(static_cast<std::FILE*>(co
 }  // namespace
 
 static std::vector<std::FILE*> opened;  // in the order they were opened
+static std::size_t own = 0;              // the first of them the running program opened
 
 static std::FILE* remember(std::FILE* f) {
     if (f) opened.push_back(f);
@@ -109,6 +110,12 @@ static std::FILE* remember(std::FILE* f) {
 }
 
 std::size_t openfiles() { return opened.size(); }
+
+std::size_t ownfilesfrom(std::size_t mark) {
+    const std::size_t before = own;
+    own = mark;
+    return before;
+}
 
 void closefilesfrom(std::size_t mark) {
     while (opened.size() > mark) {
@@ -164,9 +171,10 @@ static std::FILE* openfile(const char* name, const char* mode) {
 }
 
 int fclose(std::FILE* f) {
-    // A file not in the list was closed already, when the program that opened it
-    // ended: a record still holding it must not close it twice.
-    for (auto it = opened.begin(); it != opened.end(); ++it)
+    // A file not among the program's own was closed already, when the program
+    // that opened it ended: a record still holding it must not close it twice,
+    // nor the file that took its place.
+    for (auto it = opened.begin() + static_cast<std::ptrdiff_t>(std::min(own, opened.size())); it != opened.end(); ++it)
         if (*it == f) {
             opened.erase(it);
             return std::fclose(f);

@@ -27,6 +27,12 @@ int fclose(std::FILE* f);
 // ended, and so does its entry (platform/entry.h) from the mark taken at its start.
 std::size_t openfiles();
 void closefilesfrom(std::size_t mark);
+// The files from the mark on are the running program's own (its entry sets it):
+// fclose closes none of a program that started this one. A record that still
+// names a file of an earlier program names one closed when that program ended,
+// and the C library may have given its place to a file of the program that
+// started this one. The mark before is given back.
+std::size_t ownfilesfrom(std::size_t mark);
 // A line read of at most n − 1 characters, as DOS's text mode gave it.
 char* fgets(char* buf, int n, std::FILE* f);
 // Whether the file exists (mode 0), like the C library's access; 0 when it does.

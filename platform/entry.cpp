@@ -9,10 +9,15 @@
 namespace platform {
 
 int callprogram(ProgramMain main, int argc, char** argv) {
-    // Whatever way the program ends, the files it left open are closed.
+    // The files it opens are its own; whatever way it ends, those it left open
+    // are closed.
     struct Closer {
         std::size_t mark = dos::openfiles();
-        ~Closer() { dos::closefilesfrom(mark); }
+        std::size_t outer = dos::ownfilesfrom(mark);
+        ~Closer() {
+            dos::closefilesfrom(mark);
+            dos::ownfilesfrom(outer);
+        }
     } closer;
     resetgetch();
     // A file that may grow no more fails its write, as a full disk does, rather

@@ -2,7 +2,9 @@
 # One whole session on the real windows under a virtual X server, as a trainee
 # and an instructor go through it: the menu, a task, a name typed in Cyrillic, a
 # short trip, the analysis with its report printed through a stand-in lp, the
-# graphs paged, the profile editor opened and left, the journal, and " ВЫХОД". The test waits
+# graphs paged and the trip watched again from the marker, the profile editor
+# opened and left, the journal and the trip watched again from it, and " ВЫХОД";
+# the trip kept is proved by its input log. The test waits
 # for each window and its keyboard focus, never for a fixed time; a picture of
 # each step is kept in BUILD/window-wholesession/ when the test fails (and,
 # with KEEP_PICTURES set, when it passes).
@@ -71,6 +73,12 @@ keys Down Return                                  # " ГРАФИКИ ПОСЛЕ�
 graphs=$(takeover "$back") || failed "the graphs did not start"
 keys Next Right Right Up Home
 picture "$graphs" graphs
+keys F6                                           # the replay at the marker's sample
+replay=$(takeover "$graphs") || failed "the replay did not start from the graphs"
+picture "$replay" replay-from-graphs
+keys Escape
+again=$(takeover "$replay") || failed "the graphs did not come back after the replay"
+[ "$again" = "$graphs" ] || failed "a different window came back after the replay"
 keys Escape
 back=$(takeover "$graphs") || failed "the menu did not come back after the graphs"
 
@@ -84,6 +92,12 @@ picture "$back" menu-again
 keys Down Down Down Return                        # " ЖУРНАЛ ПОЕЗДОК"
 journal=$(takeover "$back") || failed "the journal did not start"
 picture "$journal" journal
+keys F6                                           # the trip watched again
+replay=$(takeover "$journal") || failed "the replay did not start from the journal"
+picture "$replay" replay-from-journal
+keys Escape
+again=$(takeover "$replay") || failed "the journal did not come back after the replay"
+[ "$again" = "$journal" ] || failed "a different window came back after the replay"
 keys Escape
 back=$(takeover "$journal") || failed "the menu did not come back after the journal"
 
@@ -102,5 +116,8 @@ grep -q "Петров" lp.jobs || failed "the printed report does not name the d
 iconv -f UTF-8 -t UTF-8 lp.jobs >/dev/null || failed "the printed report is not UTF-8"
 grep -q "Петров" printer.txt || failed "no kept copy of the report"
 ls journal/*Petrov* >/dev/null 2>&1 || failed "the trip is not in the journal: $(ls journal 2>&1)"
+ls journal/*Petrov*.log >/dev/null 2>&1 || failed "the trip's input log is not in the journal"
+"$build/bin/journal" --csv list.csv || failed "no list of the journal"
+grep -q ',верна' list.csv || failed "the trip driven on the window is not proved by its log: $(tail -n 1 list.csv)"
 [ -n "${KEEP_PICTURES:-}" ] && mkdir -p "$keep" && cp "$pictures"/*.png "$keep/"
 echo "whole session on the real windows passed"

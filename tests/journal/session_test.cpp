@@ -105,6 +105,8 @@ TEST(JournalSession, ThreeTripsOfTwoTraineesAreKeptWithTheirNamesAndRows) {
         EXPECT_GT(t.distance, 1000);
         EXPECT_EQ(t.task_name.rfind("Задание " + std::to_string(tasks[i]) + ".", 0), 0u) << t.task_name;
         EXPECT_GT(t.sections, 0);
+        EXPECT_EQ(t.input_log, files::keptlogname(t.file));
+        EXPECT_EQ(t.proof, keeping::Proof::verified) << "each trip proved by its log as it was kept";
     }
     for (const auto& t : all) sameasreport(t);
     EXPECT_EQ(all[2].started, "2027-01-04 08:00:00");
@@ -132,6 +134,7 @@ TEST(JournalSession, ATripThatNeverCameBackIsKeptAtTheNextStartOnce) {
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].ending, "incomplete");
     EXPECT_EQ(all[0].name, "Сидоров");
+    EXPECT_EQ(all[0].proof, keeping::Proof::verified) << "a trip cut short is proved up to its last sample";
 
     // The next start finds the same bytes in the journal.
     EXPECT_EQ(runheadless("lador", menuexit(0)), 0);

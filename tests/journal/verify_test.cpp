@@ -169,11 +169,17 @@ TEST_F(Verify, TheCommandLineProvesEveryTripAgainAndTheIndexKeepsIt) {
               std::string::npos)
         << csv;
 
+    // A second trip kept: each says its line once.
     writefile(record_, record);
+    const std::string second = "20270104-090000-task001-Petrov-esc.dat";
+    writefile(files::keptpath(second), record);
+    writefile(files::keptpath(files::keptlogname(second)), readfile(log_));
     testing::internal::CaptureStdout();
     EXPECT_EQ(runheadless("journal", "", {}, {"--verify"}), 0);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find(": verified"), std::string::npos);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said, file_ + ": verified\n" + second + ": verified\n");
     all = rows();
+    ASSERT_EQ(all.size(), 1u) << "the journal --verify puts in no row";
     EXPECT_EQ(all[0].proof, P::verified);
     EXPECT_EQ(all[0].proof_sample, -1);
     EXPECT_EQ(runheadless("journal", "", {}, {"--csv", "list.csv"}), 0);

@@ -229,6 +229,41 @@ TEST(HeadlessRunner, StartedProgramsShareTheScriptAndStops) {
     EXPECT_EQ(childruns, 1);
 }
 
+namespace {
+std::FILE* outerfile = nullptr;
+// A started program closes a file of the program that started it, as a record
+// still naming a file of an earlier program does once the C library has given
+// that file's place to the starter's; and leaves a file of its own open.
+int stalecloser(int, char**) {
+    EXPECT_EQ(dos::fclose(outerfile), EOF);
+    EXPECT_NE(dos::fopen("own.txt", "wb"), nullptr);
+    return 0;
+}
+int holder(int, char**) {
+    outerfile = dos::fopen("outer.txt", "rb");
+    const std::size_t open = dos::openfiles();
+    EXPECT_EQ(dos::system("itogan"), 0);
+    EXPECT_EQ(dos::openfiles(), open) << "the started program's own file is closed as it ends";
+    char line[16] = {};
+    EXPECT_NE(dos::fgets(line, sizeof line, outerfile), nullptr);
+    EXPECT_STREQ(line, "still here");
+    EXPECT_EQ(dos::fclose(outerfile), 0);
+    return 0;
+}
+}  // namespace
+
+TEST(HeadlessRunner, AStartedProgramClosesNoFileOfTheOneThatStartedIt) {
+    TempDir dir;
+    writefile("outer.txt", "still here");
+    headless::registerprogram("itogan", stalecloser);
+    headless::registerprogram("lador", holder);
+    ASSERT_EQ(headless::configure({}), "");
+    char name[] = "lador";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(headless::run("lador", 1, argv), 0);
+    headless::registerprograms();
+}
+
 TEST(HeadlessScript, TheCalendarRunsWithTheClockToTheHundredth) {
     struct Case {
         unsigned pause;  // ms, one after the other
