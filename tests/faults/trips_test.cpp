@@ -14,6 +14,7 @@
 #include "files/inputlog.h"
 #include "files/tripfaults.h"
 #include "platform/station.h"
+#include "sim/replay/replay.h"
 #include "tests/support/support.h"
 #include "tests/support/trips.h"
 
@@ -166,4 +167,22 @@ TEST(FaultTrips, ALogWithAFaultTheTrainCannotHaveIsRefused) {
     log.replace(at, std::string(" fault live leak car 30 ").size(), " fault live leak car 9999 ");
     const testsupport::Driven d = testsupport::driveagain(testsupport::reseal(log));
     EXPECT_EQ(d.code, 255);
+}
+
+// The replay of a trip that met a fault stops (N, P) at its start and its end,
+// taking the fault from the log; it writes nothing.
+TEST(FaultTrips, TheReplayMarksAFaultsStartAndEnd) {
+    testsupport::TempDir dir;
+    testsupport::copysamples();
+    testsupport::writefile("nzad.mis", "1");
+    ASSERT_EQ(testsupport::runheadless("vodim", trips::kStart + "200 fault catenary for 20\n260 Esc\n"), 1);
+    const std::string record = testsupport::readfile("train.dat");
+    const testsupport::TripBytes t = testsupport::parsetrip(record);
+    ASSERT_EQ(t.faults.size(), 1u);
+    ASSERT_EQ(testsupport::runheadless("vodim", "0 Esc\n", {}, {"--replay", "train.log"}), 0);
+    std::vector<int32_t> at;
+    for (const auto& m : vodim::replay.marks)
+        if (m.kind == vodim::ReplayEvent::fault) at.push_back(m.step);
+    EXPECT_EQ(at, (std::vector<int32_t>{t.faults[0].started, t.faults[0].ended}));
+    EXPECT_TRUE(testsupport::readfile("train.dat") == record);
 }
