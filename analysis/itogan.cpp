@@ -4,7 +4,6 @@
 #include <memory>
 #include <new>
 
-#include "results/results.h"
 #include "analysis/screens.h"
 #include "analysis/texts.h"
 #include "kit/kit.h"
@@ -13,6 +12,7 @@
 #include "platform/dos.h"
 #include "platform/keys.h"
 #include "platform/programs.h"
+#include "results/results.h"
 
 namespace itogan {
 

@@ -1,13 +1,13 @@
 // The report's text: the shared lines and the printed report, item by item.
 #include "analysis/report.h"
 
-#include <cstdio>
-
 #include "analysis/texts.h"
 #include "files/arith.h"
+#include "kit/format.h"
 
 namespace itogan {
 
+using kit::format;
 using namespace texts;
 
 KmM kmm(int32_t line) {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "files/format.h"
 #include "files/profile.h"
 
 #include "results/results.h"
@@ -19,9 +18,6 @@ struct KmM {
     int km, m;
 };
 KmM kmm(int32_t line);
-
-// printf into a string.
-using files::format;
 
 // "… проехал … по заданию N …" and "Поездка проводилась с … по …".
 std::string tripline(const results::TripResults& r);

@@ -6,10 +6,6 @@
 
 namespace itogan::texts {
 
-// Frames: upper-left, upper-right, lower-right, lower-left corner, horizontal, vertical.
-inline constexpr const char* kFrame = "╔╗╝╚═║"_cp;
-inline constexpr const char* kSeparator =
-    "╟──────────────────────────────────────────────────────────────────────────────╢"_cp;
 inline constexpr const char* kProduct = "ВЕРАНТ. 1990"_cp;
 inline constexpr const char* kCredits = "НОРДАВ"_cp;
 

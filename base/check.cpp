@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "base/texts.h"
 #include "files/arith.h"
 #include "files/consist.h"
 #include "files/faultplan.h"
@@ -10,7 +11,6 @@
 #include "files/profile.h"
 #include "files/supply.h"
 #include "files/task.h"
-#include "platform/cp866.h"
 #include "platform/dos.h"
 
 namespace base {
@@ -30,7 +30,7 @@ struct Open {
 
 std::string fieldof(int line) {
     if (line < 0 || line >= files::kTaskDataLines) return "";
-    return std::string("поле "_cp) + std::to_string(line + 1) + " (" + files::kTaskFieldNames[line] + ")";
+    return kit::format(texts::kTaskField, line + 1, files::kTaskFieldNames[line]);
 }
 
 namespace {

@@ -6,6 +6,9 @@
 
 #include "base/cells.h"
 #include "base/screen.h"
+#include "base/texts.h"
+#include "kit/format.h"
+#include "kit/textscreen.h"
 #include "platform/cp866.h"
 
 namespace base {
@@ -35,9 +38,9 @@ std::string number(double v) {
 
 const char* unit(FaultKind k) {
     switch (k) {
-        case FaultKind::leak: return "атм/мин"_cp;
-        case FaultKind::stuck: return "атм"_cp;
-        case FaultKind::slippery: return "x сцепление"_cp;
+        case FaultKind::leak: return texts::kLeakUnit;
+        case FaultKind::stuck: return texts::kStuckUnit;
+        case FaultKind::slippery: return texts::kSlipperyUnit;
         default: return "";
     }
 }
@@ -46,7 +49,7 @@ const char* unit(FaultKind k) {
 std::string placeortime(const std::string& typed, bool& place, double& v) {
     std::string t;
     for (char c : typed) t += c == ',' ? '.' : c;
-    const std::string km = "км"_cp, KM = "КМ"_cp;
+    const std::string km = texts::kKmTyped, KM = texts::kKmCapital;
     place = false;
     for (const std::string& w : {km, KM, std::string("km"), std::string("KM")}) {
         if (t.rfind(w, 0) == 0) {
@@ -77,11 +80,11 @@ std::string checked(const FaultSpec& f) {
 
 }  // namespace
 
-std::string PlanSheet::tab() const { return "Неисправности "_cp + std::to_string(plan.faults.size()); }
+std::string PlanSheet::tab() const { return kit::format(texts::kFaultsTab, static_cast<int>(plan.faults.size())); }
 
 std::vector<Column> PlanSheet::columns() const {
-    return {{"№"_cp, 2},          {"Неисправность"_cp, 19, true}, {"Где"_cp, 4},         {"Велич"_cp, 6},
-            {"Начало"_cp, 10, true}, {"Конец"_cp, 10, true},        {"Пояснение"_cp, 17, true}};
+    const auto& t = texts::kFaultColumns;
+    return {{t[0], 2}, {t[1], 19, true}, {t[2], 4}, {t[3], 6}, {t[4], 10, true}, {t[5], 10, true}, {t[6], 17, true}};
 }
 
 std::string PlanSheet::cell(int r, int c) const {
@@ -92,20 +95,21 @@ std::string PlanSheet::cell(int r, int c) const {
         case kWhere: return hastarget(f.kind) ? std::to_string(f.target) : "";
         case kFigure: return files::faulthasfigure(f.kind) ? number(f.figure) : "";
         case kStart:
-            if (f.start == FaultStart::place) return "км "_cp + number(f.start_at);
-            return f.start_at == 0 ? "сразу"_cp : number(f.start_at) + " с"_cp;
+            if (f.start == FaultStart::place) return kit::format(texts::kAtKm, number(f.start_at).c_str());
+            return f.start_at == 0 ? texts::kAtOnce : kit::format(texts::kSeconds, number(f.start_at).c_str());
         case kEnd:
-            if (f.end == FaultEnd::never) return "никогда"_cp;
-            if (f.end == FaultEnd::place) return "км "_cp + number(f.end_at);
-            return "+" + number(f.end_at) + " с"_cp;
+            if (f.end == FaultEnd::never) return texts::kNever;
+            if (f.end == FaultEnd::place) return kit::format(texts::kAtKm, number(f.end_at).c_str());
+            return kit::format(texts::kAfter, number(f.end_at).c_str());
         default: break;
     }
     // What the numbers mean: the car, section or signal, the figure's unit.
     std::string note;
-    if (files::faulthascar(f.kind)) note = "вагон "_cp + std::to_string(f.target);
-    if (f.kind == FaultKind::traction) note = "секция "_cp + std::to_string(f.target);
+    if (files::faulthascar(f.kind)) note = kit::format(texts::kCarNote, f.target);
+    if (f.kind == FaultKind::traction) note = kit::format(texts::kSectionNote, f.target);
     if (f.kind == FaultKind::signal && line && f.target >= 1 && f.target <= line->signal_count)
-        note = "на км "_cp + kmtext(line->start_km, files::direction(*line), line->signal_at[f.target - 1]);
+        note = kit::format(texts::kSignalNote,
+                           kmtext(line->start_km, files::direction(*line), line->signal_at[f.target - 1]).c_str());
     if (files::faulthasfigure(f.kind)) note += std::string(note.empty() ? "" : ", ") + unit(f.kind);
     return note;
 }
@@ -131,10 +135,11 @@ std::string PlanSheet::allowed(int, int c) const {
 
 std::string PlanSheet::value(int r, int c) const {
     const FaultSpec& f = plan.faults[r];
-    if (c == kStart) return f.start == FaultStart::place ? "км "_cp + number(f.start_at) : number(f.start_at);
+    if (c == kStart)
+        return f.start == FaultStart::place ? kit::format(texts::kAtKm, number(f.start_at).c_str()) : number(f.start_at);
     if (c == kEnd) {
         if (f.end == FaultEnd::never) return "";
-        return f.end == FaultEnd::place ? "км "_cp + number(f.end_at) : number(f.end_at);
+        return f.end == FaultEnd::place ? kit::format(texts::kAtKm, number(f.end_at).c_str()) : number(f.end_at);
     }
     return Sheet::value(r, c);
 }
@@ -143,7 +148,7 @@ std::string PlanSheet::set(int r, int c, const std::string& text) {
     FaultSpec f = plan.faults[r];
     if (c == kKind) {
         const int k = text.empty() ? 0 : text[0] - '1';
-        if (k < 0 || k >= files::kFaultKinds) return "Вид неисправности - число 1-8 или выбор по Enter."_cp;
+        if (k < 0 || k >= files::kFaultKinds) return texts::kKindTyped;
         f.kind = static_cast<FaultKind>(k);
     } else if (c == kWhere) {
         int64_t n = 0;
@@ -158,7 +163,7 @@ std::string PlanSheet::set(int r, int c, const std::string& text) {
         f.figure = std::strtod(t.c_str(), nullptr);
     } else if (c == kStart || c == kEnd) {
         const std::string t = trim(text);
-        const std::string never = "никогда"_cp, no = "нет"_cp;
+        const std::string never = texts::kNever, no = texts::kNo;
         if (c == kEnd && (t.empty() || t == "-" || t == never || t == no)) {
             f.end = FaultEnd::never;
             f.end_at = 0;
@@ -198,7 +203,7 @@ int PlanSheet::choose(int r, int c) {
 
 std::string PlanSheet::insert(int after) {
     if (plan.faults.size() >= static_cast<std::size_t>(files::kMaxPlanFaults))
-        return "В плане не больше 16 неисправностей."_cp;
+        return texts::kPlanFull;
     FaultSpec f;
     f.kind = FaultKind::leak;
     f.target = 1;
@@ -221,7 +226,7 @@ int pickkind(int current) {
     std::vector<std::string> lines;
     for (int k = 0; k < files::kFaultKinds; ++k)
         lines.push_back(std::to_string(k + 1) + "  " + files::faultname(static_cast<FaultKind>(k)));
-    return pick(" ВИД НЕИСПРАВНОСТИ "_cp, lines, current);
+    return kit::pick(texts::kPickKind, lines, current, texts::kPickKeys);
 }
 
 }  // namespace base

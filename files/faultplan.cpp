@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "files/format.h"
 #include "platform/cp866.h"
 #include "platform/dos.h"
 
@@ -84,6 +83,8 @@ std::string shortest(double v) {
 
 PlanProblem problem(std::string message) { return {0, std::move(message)}; }
 
+std::string number(int v) { return std::to_string(v); }
+
 // The words a kind's line expects after it, for the message of a line that lacks them.
 std::string expected(const KindInfo& k) {
     std::string e = k.word;
@@ -96,8 +97,7 @@ std::string expected(const KindInfo& k) {
 
 PlanProblem inrange(const char* what, double v, double lo, double hi, const char* unit) {
     if (v >= lo && v <= hi) return {};
-    return problem(format("%s %s%s вне пределов %s-%s"_cp, what, shortest(v).c_str(), unit, shortest(lo).c_str(),
-                         shortest(hi).c_str()));
+    return problem(std::string(what) + " " + shortest(v) + unit + " вне пределов "_cp + shortest(lo) + "-" + shortest(hi));
 }
 
 }  // namespace
@@ -131,8 +131,8 @@ PlanProblem parsefault(std::string_view line, FaultSpec& f) {
     if (!k) {
         std::string kinds;
         for (const auto& i : kKinds) kinds += std::string(kinds.empty() ? "" : ", ") + i.word;
-        return problem(format("неизвестный вид неисправности \"%s\" (есть: %s)"_cp,
-                             cp866::fromutf8(std::string(w[0].substr(0, 20))).c_str(), kinds.c_str()));
+        return problem("неизвестный вид неисправности \""_cp + cp866::fromutf8(std::string(w[0].substr(0, 20))) +
+                       "\" (есть: "_cp + kinds + ")");
     }
     f.kind = k->kind;
     std::size_t i = 1;
@@ -143,7 +143,7 @@ PlanProblem parsefault(std::string_view line, FaultSpec& f) {
         }
         return false;
     };
-    const PlanProblem form = problem(format("ожидалось: %s"_cp, expected(*k).c_str()));
+    const PlanProblem form = problem("ожидалось: "_cp + expected(*k));
     int n = 0;
     if (k->car || k->kind == FaultKind::traction || k->kind == FaultKind::signal) {
         if (k->car && !next("car")) return form;
@@ -188,7 +188,7 @@ PlanProblem parsefault(std::string_view line, FaultSpec& f) {
         if (!next("km") || !km(f.end_at)) return problem("после \"until\" ожидалось km и километр"_cp);
     }
     if (i < w.size())
-        return problem(format("лишнее в строке: \"%s\""_cp, cp866::fromutf8(std::string(w[i].substr(0, 20))).c_str()));
+        return problem("лишнее в строке: \""_cp + cp866::fromutf8(std::string(w[i].substr(0, 20))) + "\"");
     return {};
 }
 
@@ -209,19 +209,20 @@ FaultContext faultcontext(int cars, int sections, int signals, int32_t start_km,
 
 PlanProblem checkfault(const FaultSpec& f, const FaultContext& c) {
     if (faulthascar(f.kind)) {
-        if (f.target > c.cars) return problem(format("нет вагона %d (в составе %d ваг.)"_cp, f.target, c.cars));
+        if (f.target > c.cars)
+            return problem("нет вагона "_cp + number(f.target) + " (в составе "_cp + number(c.cars) + " ваг.)"_cp);
         if (f.target > c.braked_cars)
-            return problem(format("вагон %d вне тормозных групп модели (в них вагоны 1-%d)"_cp, f.target, c.braked_cars));
+            return problem("вагон "_cp + number(f.target) + " вне тормозных групп модели (в них вагоны 1-"_cp + number(c.braked_cars) + ")");
     }
     if (f.kind == FaultKind::traction && f.target > c.sections)
-        return problem(format("нет секции %d (секций %d)"_cp, f.target, c.sections));
+        return problem("нет секции "_cp + number(f.target) + " (секций "_cp + number(c.sections) + ")");
     if (f.kind == FaultKind::signal && f.target > c.signals)
-        return problem(format("нет светофора %d (на линии их %d)"_cp, f.target, c.signals));
+        return problem("нет светофора "_cp + number(f.target) + " (на линии их "_cp + number(c.signals) + ")");
     const int32_t lo = c.start_km < c.end_km ? c.start_km : c.end_km;
     const int32_t hi = c.start_km < c.end_km ? c.end_km : c.start_km;
     auto online = [&](double km) -> PlanProblem {
         if (km >= lo && km <= hi) return {};
-        return problem(format("км %s вне линии (км %d-%d)"_cp, shortest(km).c_str(), lo, hi));
+        return problem("км "_cp + shortest(km) + " вне линии (км "_cp + number(lo) + "-" + number(hi) + ")");
     };
     if (f.start == FaultStart::place)
         if (PlanProblem p = online(f.start_at)) return p;
@@ -229,8 +230,8 @@ PlanProblem checkfault(const FaultSpec& f, const FaultContext& c) {
         if (PlanProblem p = online(f.end_at)) return p;
         const int dir = c.start_km < c.end_km ? 1 : -1;
         if (f.start == FaultStart::place && (f.end_at - f.start_at) * dir <= 0)
-            return problem(format("конец (км %s) не дальше начала (км %s) по ходу поезда"_cp, shortest(f.end_at).c_str(),
-                                 shortest(f.start_at).c_str()));
+            return problem("конец (км "_cp + shortest(f.end_at) + ") не дальше начала (км "_cp + shortest(f.start_at) +
+                           ") по ходу поезда"_cp);
     }
     return {};
 }
@@ -300,7 +301,7 @@ PlanProblem parseplan(std::string_view bytes, Plan& plan, const FaultContext* co
     if (head.size() != 2 || head[0] != kPlanMagic)
         return online(1, "это не план неисправностей: первая строка не \"lador-kest-plan 1\""_cp);
     if (!whole(head[1], version) || version < 1) return online(1, "неверный номер версии плана"_cp);
-    if (version > kPlanVersion) return online(1, format("план версии %d записан более новой программой"_cp, version));
+    if (version > kPlanVersion) return online(1, "план версии "_cp + number(version) + " записан более новой программой"_cp);
 
     enum class Section { none, faults, skipped } section = Section::none;
     bool ended = false;
@@ -336,7 +337,7 @@ PlanProblem parseplan(std::string_view bytes, Plan& plan, const FaultContext* co
         if (context)
             if (PlanProblem p = checkfault(f, *context)) return online(line, p.message);
         if (plan.faults.size() >= static_cast<std::size_t>(kMaxPlanFaults))
-            return online(line, format("в плане больше %d неисправностей"_cp, kMaxPlanFaults));
+            return online(line, "в плане больше "_cp + number(kMaxPlanFaults) + " неисправностей"_cp);
         plan.faults.push_back(f);
     }
     if (!ended)

@@ -7,14 +7,10 @@
 #include "files/faultplan.h"
 #include "files/journalname.h"
 #include "keeping/index.h"
+#include "kit/textscreen.h"
 #include "platform/cp866.h"
 
 namespace journal {
-
-// Upper-left, upper-right, lower-right, lower-left corner, horizontal, vertical;
-// the separator's left end, line and right end.
-inline const char* const kFrameChars = "╔╗╝╚═║"_cp;
-inline const char* const kSeparatorChars = "╟─╢"_cp;
 
 inline const char* const kListTitle = " Ж У Р Н А Л   П О Е З Д О К "_cp;
 inline const char* const kNameLabel = "Машинист: "_cp;
@@ -56,18 +52,15 @@ inline const char* const kCannotOpen = "Журнал поездок journal.db �
 inline const char* const kRebuildOffer1 = "Его можно восстановить по файлам поездок папки journal"_cp;
 inline const char* const kRebuildOffer2 = "(старый файл останется рядом под именем journal.db.old)."_cp;
 
-struct Hint {
-    const char* key;
-    const char* what;
-};
-inline const Hint kListHints[] = {{"ENTER", "справка"_cp}, {"F5", "графики"_cp}, {"F6", "повтор"_cp},
-                                  {"F4", "история"_cp},    {"TAB", "фильтр"_cp},  {"DEL", "сброс"_cp},
-                                  {"ESC", "выход"_cp}};
+using kit::KeyHint;
+inline const KeyHint kListHints[] = {{"ENTER", "справка"_cp}, {"F5", "графики"_cp}, {"F6", "повтор"_cp},
+                                     {"F4", "история"_cp},    {"TAB", "фильтр"_cp},  {"DEL", "сброс"_cp},
+                                     {"ESC", "выход"_cp}};
 inline constexpr int kListHintCount = 7;
-inline const Hint kHistoryHints[] = {{"ENTER", "справка"_cp}, {"F5", "графики"_cp}, {"F6", "повтор"_cp},
-                                     {"ESC", "к списку"_cp}};
+inline const KeyHint kHistoryHints[] = {{"ENTER", "справка"_cp}, {"F5", "графики"_cp}, {"F6", "повтор"_cp},
+                                        {"ESC", "к списку"_cp}};
 inline constexpr int kHistoryHintCount = 4;
-inline const Hint kErrorHints[] = {{"ENTER", "восстановить"_cp}, {"ESC", "выход"_cp}};
+inline const KeyHint kErrorHints[] = {{"ENTER", "восстановить"_cp}, {"ESC", "выход"_cp}};
 inline constexpr int kErrorHintCount = 2;
 
 // How a trip ended, in at most 9 characters.
