@@ -7,6 +7,7 @@
 #include "files/faultplan.h"
 #include "files/journalname.h"
 #include "keeping/index.h"
+#include "kit/format.h"
 #include "kit/textscreen.h"
 #include "platform/cp866.h"
 
@@ -127,22 +128,18 @@ inline const char* const kFaultMark = "!";   // before the task of a trip that m
 inline const char* const kFaultWords[files::kFaultKinds] = {
     "утечка"_cp, "разрыв ТМ"_cp, "неотпуск"_cp, "выкл.тормоз"_cp, "тяга"_cp, "нет КС"_cp, "светофор"_cp, "скольз."_cp};
 inline std::string faultsummary(const keeping::JournalTrip& t) {
-    char head[64];
-    std::snprintf(head, sizeof head, kFaultsLine, static_cast<int>(t.faults.size()));
-    std::string out = head;
+    std::string out = kit::format(kFaultsLine, static_cast<int>(t.faults.size()));
     for (std::size_t i = 0; i < t.faults.size(); ++i) {
         const keeping::JournalFault& f = t.faults[i];
         files::FaultSpec spec;
         const bool known = !files::parsefault(f.line, spec);
         out += i ? "; " : "";
         out += known ? kFaultWords[static_cast<int>(spec.kind)] : "?";
-        char answer[64];
-        if (f.came < 0) std::snprintf(answer, sizeof answer, "%s", " не было"_cp);
-        else if (f.reaction == "already" || f.reaction == "noslip") std::snprintf(answer, sizeof answer, "%s", " не нужна"_cp);
-        else if (f.reaction == "passed") std::snprintf(answer, sizeof answer, "%s", " проехан"_cp);
-        else if (f.after >= 0) std::snprintf(answer, sizeof answer, " %.1f с"_cp, f.after);
-        else std::snprintf(answer, sizeof answer, "%s", " нет"_cp);
-        out += answer;
+        if (f.came < 0) out += " не было"_cp;
+        else if (f.reaction == "already" || f.reaction == "noslip") out += " не нужна"_cp;
+        else if (f.reaction == "passed") out += " проехан"_cp;
+        else if (f.after >= 0) out += kit::format(" %.1f с"_cp, f.after);
+        else out += " нет"_cp;
     }
     return out;
 }
