@@ -11,6 +11,7 @@
 #include "analysis/report.h"
 #include "analysis/texts.h"
 #include "kit/kit.h"
+#include "kit/textscreen.h"
 #include "platform/conio.h"
 #include "platform/cp866.h"
 #include "platform/dos.h"
@@ -22,9 +23,6 @@ using namespace texts;
 
 namespace {
 
-// Chars of a frame string, in its order.
-enum { kUpperLeft, kUpperRight, kLowerRight, kLowerLeft, kHorizontal, kVertical };
-
 void centred(int row, const char* text, bool lineend = false) {
     gotoxy(1, row);
     centreline(text, lineend);
@@ -33,12 +31,10 @@ void centred(int row, const char* text, bool lineend = false) {
 // The frame of the analysis and printer screens: the whole screen, a line under
 // the product's name and one over the credits.
 void titledscreen() {
-    drawframe(1, 1, 80, 25, kFrameAttribute, kFrame, "");
+    drawframe(1, 1, 80, 25, "");
     window(1, 1, 80, 25);
-    gotoxy(1, 3);
-    cputs(kSeparator);
-    gotoxy(1, 23);
-    cputs(kSeparator);
+    kit::separator(0, kit::kCols - 1, 2, kit::kFrame);
+    kit::separator(0, kit::kCols - 1, 22, kit::kFrame);
     textcolor(kGreen);
     centred(2, kProduct);
     centred(24, kCredits);
@@ -46,38 +42,17 @@ void titledscreen() {
 
 }  // namespace
 
-void drawframe(int l, int t, int r, int b, int attribute, const char* chars, const char* title) {
-    window(l, t, r, b);
-    textattr(attribute);
-    clrscr();
-    window(1, 1, 80, 25);
-    gotoxy(l, t);
-    putch(chars[kUpperLeft]);
-    for (int c = l + 1; c <= r - 1; ++c) putch(chars[kHorizontal]);
-    gotoxy(r, t);
-    putch(chars[kUpperRight]);
-    putcell(r - 1, b - 1, static_cast<unsigned char>(chars[kLowerRight]), static_cast<unsigned char>(attribute));
-    gotoxy(l, b);
-    putch(chars[kLowerLeft]);
-    for (int c = l + 1; c <= r - 1; ++c) putch(chars[kHorizontal]);
-    for (int row = t + 1; row <= b - 1; ++row) {
-        gotoxy(l, row);
-        putch(chars[kVertical]);
-        gotoxy(r, row);
-        putch(chars[kVertical]);
-    }
-    const int length = static_cast<int>(std::strlen(title));
-    gotoxy(static_cast<int>((l + r - length) * 0.5 + 1), t);
-    cputs(title);
+void drawframe(int l, int t, int r, int b, const char* title) {
+    kit::frame(l - 1, t - 1, r - 1, b - 1, kit::kFrame, title, kit::Odd::left);
+    textattr(kit::kFrame);
     window(l + 1, t + 1, r - 1, b - 1);
 }
 
 void centreline(const char* text, bool lineend) {
     text_info ti;
     gettextinfo(&ti);
-    const int L = ti.winleft, R = ti.winright;
-    const int length = static_cast<int>(std::strlen(text));
-    gotoxy(static_cast<int>((L + R - length) * 0.5) - L + 2, wherey());
+    const int col = kit::centred(ti.winleft - 1, ti.winright - 1, static_cast<int>(std::strlen(text)), kit::Odd::left);
+    gotoxy(col - ti.winleft + 2, wherey());
     cputs(text);
     if (lineend) cputs("\n\r");
 }
@@ -118,21 +93,22 @@ void incompletescreen() {
     readkey();
 }
 
-void keyline() {
+void keyline(const char* keys) {
     window(1, 1, 80, 25);
     textcolor(kWhite);
     textbackground(kBlue);
     clrscr();
-    centred(25, kKeyLine);
+    centred(25, keys ? keys : kKeyLine);
 }
 
 void shortreport(const results::TripResults& r) {
     using namespace texts::screen;
     const KmM picket = kmm(r.picket);
-    keyline();
+    // A trip that met faults has their page too.
+    keyline(r.hadfaults() ? texts::faults::kKeyLine : nullptr);
     window(1, 1, 80, 24);
     clrscr();
-    drawframe(1, 1, 80, 24, kFrameAttribute, kFrame, kShortTitle);
+    drawframe(1, 1, 80, 24, kShortTitle);
     textcolor(kLightGrey);
     cputs(tripline(r).c_str());
     cputs(timeline(r).c_str());
@@ -188,7 +164,27 @@ void printtrouble(const spool::Answer& answer) {
 
 }  // namespace
 
-void printreport(const results::TripResults& r) {
+void faultpage(const results::TripResults& r, const files::Profile* line) {
+    keyline(texts::faults::kPageKeyLine);
+    window(1, 1, 80, 24);
+    clrscr();
+    drawframe(1, 1, 80, 24, texts::faults::kTitle);
+    const std::vector<std::string> lines = faultlines(r, line);
+    // The window holds 22 rows; what does not fit is on paper.
+    constexpr int kRows = 22;
+    textcolor(kWhite);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i + 1 == kRows && lines.size() > static_cast<std::size_t>(kRows)) {
+            cprintf(texts::faults::kMore, static_cast<int>(lines.size() - i));
+            break;
+        }
+        gotoxy(1, static_cast<int>(i) + 1);
+        if (i > 0) textcolor(lines[i].rfind("      ", 0) == 0 ? kLightGrey : kWhite);
+        cputs(lines[i].c_str());
+    }
+}
+
+void printreport(const results::TripResults& r, const files::Profile* line) {
     titledscreen();
     textcolor(kWhite);
     centred(8, kAttention, true);
@@ -203,7 +199,7 @@ void printreport(const results::TripResults& r) {
     clrscr();
     textcolor(kWhite);
     centred(10, kPrinting);
-    const spool::Answer answer = dos::printjob(fullreport(r), "Справка о поездке");
+    const spool::Answer answer = dos::printjob(fullreport(r, line), "Справка о поездке");
     if (answer.outcome != spool::Outcome::printed) printtrouble(answer);
     clrscr();
 }

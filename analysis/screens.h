@@ -9,17 +9,16 @@
 
 namespace itogan {
 
-// Text colours and the frames' attribute (white on blue).
+// Text colours of the console (the frames' attribute is the kit's, white on blue).
 enum Colour { kBlue = 1, kGreen = 2, kLightGrey = 7, kWhite = 15 };
-constexpr int kFrameAttribute = 31;
 
-// A double-line frame over (left, top)–(right, bottom), 1-based screen cells,
-// filled with the attribute, the title centred in its upper edge; leaves the text
-// window on the inside. The lower-right corner goes straight into its cell, so a
-// frame reaching the screen's last cell does not scroll it.
-void drawframe(int left, int top, int right, int bottom, int attribute, const char* chars, const char* title);
-// Writes the text centred in the text window on the cursor's row, then "\n\r"
-// when lineend is set.
+// The kit's double frame over (left, top)–(right, bottom), 1-based screen cells,
+// in the kit's attribute, the title centred in its upper edge as the analysis
+// centres (an odd blank on the left); leaves the text window on the inside with
+// the frame's attribute for what is written next.
+void drawframe(int left, int top, int right, int bottom, const char* title);
+// Writes the text centred in the text window on the cursor's row (an odd blank
+// on the left), then "\n\r" when lineend is set.
 void centreline(const char* text, bool lineend);
 
 void analysisscreen();
@@ -31,9 +30,13 @@ void showcount(int32_t samples);
 void counttext(int32_t samples, char (&text)[16]);
 // The record ended before its end marker; waits for a key.
 void incompletescreen();
-void keyline();
+// The key line at the foot (the short report's own when keys is null).
+void keyline(const char* keys = nullptr);
 void shortreport(const results::TripResults& r);
+// The page of the faults the trip met (PgDn from the short report), the
+// report's own lines.
+void faultpage(const results::TripResults& r, const files::Profile* line);
 // The confirmation screen; unless Esc, the full report to the printer as one job.
-void printreport(const results::TripResults& r);
+void printreport(const results::TripResults& r, const files::Profile* line = nullptr);
 
 }  // namespace itogan

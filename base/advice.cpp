@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/cp866.h"
+#include "base/texts.h"
+#include "kit/format.h"
 
 namespace base {
 
@@ -18,39 +19,33 @@ std::vector<Advice> profileadvice(const files::Profile& p) {
     std::vector<Advice> a;
     for (int i = 0; i < p.grade_count - 1; ++i)
         if (p.grade_length[i] < kGradeCellLength) {
-            a.push_back({std::string("Элемент уклона "_cp) + std::to_string(i + 1) +
-                             " короче 75 м: тренажёр сдвинет следующие уклоны дальше по линии."_cp,
-                         i, 1});
+            a.push_back({kit::format(texts::kShortGrade, i + 1), i, 1});
             break;
         }
     if (files::length(p) > kGradeTableEnd)
-        a.push_back({"Участок длиннее 200,1 км: дальше тренажёр считает путь горизонтальным."_cp, 1, 0});
+        a.push_back({texts::kLongLine, 1, 0});
     for (int i = 1; i < p.signal_count; ++i)
         if (p.signal_at[i] < p.signal_at[i - 1]) {
-            a.push_back({std::string("Сигнал "_cp) + std::to_string(i + 1) +
-                             " стоит раньше предыдущего: поезд-лидер и светофоры собьются."_cp,
-                         i, 4});
+            a.push_back({kit::format(texts::kSignalOrder, i + 1), i, 4});
             break;
         }
     for (int i = 0; i < p.limit_count; ++i)
         if (p.limit_end[i] < p.limit_start[i]) {
-            a.push_back({std::string("Ограничение скорости "_cp) + std::to_string(i + 1) +
-                             " кончается раньше, чем начинается."_cp,
-                         i, 5});
+            a.push_back({kit::format(texts::kLimitOrder, i + 1), i, 5});
             break;
         }
     return a;
 }
 
 std::string NoBrakeCars::cars(bool capital) const {
-    const char* word = first == last ? (capital ? "Вагон "_cp : "вагон "_cp) : (capital ? "Вагоны "_cp : "вагоны "_cp);
-    return std::string(word) + std::to_string(first) + (first == last ? "" : "-" + std::to_string(last));
+    if (first == last) return kit::format(capital ? texts::kOneCarCapital : texts::kOneCar, first);
+    return kit::format(capital ? texts::kCarsCapital : texts::kCars, first, last);
 }
 
 std::string NoBrakeCars::reason() const {
-    const std::string brakes = first == last ? "вагон не тормозит"_cp : "вагоны не тормозят"_cp;
-    if (why == files::NoBrake::cutout) return std::string("тормоз выключен: "_cp) + brakes;
-    return std::string("режим воздухораспределителя "_cp) + std::to_string(mode) + " (тормозят 1, 2 и 3): "_cp + brakes;
+    const char* brakes = first == last ? texts::kCarBrakesNot : texts::kCarsBrakeNot;
+    if (why == files::NoBrake::cutout) return kit::format(texts::kBrakeCutOut, brakes);
+    return kit::format(texts::kModeBrakesNot, mode, brakes);
 }
 
 std::vector<NoBrakeCars> nobrakecars(const files::Consist& c) {
@@ -81,10 +76,8 @@ std::vector<Advice> consistadvice(const files::Consist& c, const std::vector<int
             if (t.group_mass[k] >= kLightGroupMass) continue;
             // Group k holds units 5k-4 .. 5k; the first s units are the sections.
             const int first = std::max(1, 5 * k - 4 - s), last = std::min<int>(c.count, 5 * k - s);
-            a.push_back({std::string("Группа масс "_cp) + std::to_string(k) + " (вагоны "_cp + std::to_string(first) +
-                             "-" + std::to_string(last) + ") при "_cp + std::to_string(s) + " секциях весит "_cp +
-                             std::to_string(t.group_mass[k]) +
-                             " т, легче 164 т: сцепки поезда будут раскачиваться."_cp,
+            a.push_back({kit::format(texts::kLightGroup, k, first, last, s, static_cast<int>(t.group_mass[k]),
+                                     kLightGroupMass),
                          first, -1});
             return a;
         }

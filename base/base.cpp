@@ -2,9 +2,11 @@
 // editor on the text screen; the command lines export, import and check.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/commands.h"
 #include "base/editors.h"
+#include "base/texts.h"
 #include "platform/conio.h"
 #include "platform/display.h"
 #include "platform/programs.h"
@@ -24,8 +26,9 @@ int base_main(int argc, char** argv) {
         if (argc > 3) return usage();
         task = argc == 3 ? tasknumber(argv[2]) : firsttask();
         if (task < 0) {
-            std::fprintf(stderr, argc == 3 ? "base: %s: номер задания от 1 до 59\n" : "base: свободных номеров заданий нет%s\n",
-                         argc == 3 ? argv[2] : "");
+            // The command line takes task numbers 0..59, as the menu lists them.
+            if (argc == 3) std::fprintf(stderr, texts::line::kFailed, (std::string(argv[2]) + texts::line::kTaskNumber).c_str());
+            else std::fputs(texts::line::kNoFreeTask, stderr);
             return 2;
         }
     }

@@ -5,17 +5,18 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/texts.h"
 #include "files/tabletext.h"
-#include "platform/cp866.h"
+#include "kit/format.h"
 
 namespace base {
 
 std::string parseint(const std::string& text, int64_t lo, int64_t hi, int64_t& v) {
     const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
     if (text.empty() || r.ec == std::errc::invalid_argument || r.ptr != text.data() + text.size())
-        return "Нужно целое число."_cp;
+        return texts::kWantInteger;
     if (r.ec == std::errc::result_out_of_range || v < lo || v > hi)
-        return std::string("Нужно целое число от "_cp) + std::to_string(lo) + " до "_cp + std::to_string(hi) + ".";
+        return kit::format(texts::kWantIntegerIn, static_cast<long long>(lo), static_cast<long long>(hi));
     return "";
 }
 
@@ -25,7 +26,7 @@ std::string parsereal(const std::string& typed, float& v) {
         if (c == ',') c = '.';
     const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
     if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v))
-        return "Нужно число, например 2.5 или -7.8"_cp;
+        return texts::kWantNumber;
     return "";
 }
 
@@ -44,6 +45,12 @@ std::string grouped(int64_t v) {
         out.push_back(digits[i]);
     }
     return v < 0 ? "-" + out : out;
+}
+
+std::string trim(const std::string& s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
 }  // namespace base

@@ -5,17 +5,19 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "base/advice.h"
 #include "base/check.h"
+#include "base/texts.h"
+#include "files/consisttext.h"
+#include "files/faultplan.h"
+#include "files/profiletext.h"
 #include "files/supply.h"
 #include "files/task.h"
 #include "files/tasktext.h"
-#include "files/consisttext.h"
-#include "files/profiletext.h"
-#include "files/save.h"
+#include "files/wholefile.h"
+#include "kit/format.h"
 #include "platform/cp866.h"
 #include "platform/dos.h"
 
@@ -24,10 +26,10 @@ namespace base {
 namespace {
 
 int fail(const std::string& utf8) {
-    std::fprintf(stderr, "base: %s\n", utf8.c_str());
+    std::fprintf(stderr, texts::line::kFailed, utf8.c_str());
     return 2;
 }
-void warn(const std::string& utf8) { std::fprintf(stderr, "base: предупреждение: %s\n", utf8.c_str()); }
+void warn(const std::string& utf8) { std::fprintf(stderr, texts::line::kWarned, utf8.c_str()); }
 
 std::string lower(std::string s) {
     for (char& c : s)
@@ -60,30 +62,34 @@ Kind kindoftext(const std::string& utf8) {
     return Kind::consist;
 }
 
+// A file named by a host path (UTF-8, as typed) read whole.
 bool readhost(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    bytes = s.str();
-    return true;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    auto read = files::readwhole(f);
+    std::fclose(f);
+    if (read) bytes = std::move(*read);
+    return read.has_value();
 }
 
 std::string utf8(const char* cp) { return cp866::toutf8(cp); }
 
+// An export's text into the host file named (standard output without one).
+int puttext(const std::string& text, const char* path) {
+    if (path) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (!(out << text) || !out.flush()) return fail(std::string(path) + texts::line::kNotWritten);
+    } else {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: base 1                      the profile editor (trprof.001)\n"
-                 "       base 2                      the consist editor (trsost.NNN)\n"
-                 "       base 4                      a new consist\n"
-                 "       base export FILE [TEXT]     trprof.NNN or trsost.NNN as UTF-8 text\n"
-                 "       base import TEXT [FILE]     the text into its binary file\n"
-                 "       base task [N]               the task editor (trz.NNN; without N the first free)\n"
-                 "       base task export N [TEXT]   trz.NNN as UTF-8 text\n"
-                 "       base task import TEXT [N]   the text into trz.NNN\n"
-                 "       base check                  what the programs would refuse in this folder\n");
+    std::fputs(texts::line::kUsage, stderr);
     return 2;
 }
 
@@ -91,9 +97,9 @@ int exportfile(int argc, char** argv) {
     if (argc < 3 || argc > 4) return usage();
     const std::string name = argv[2];
     const Kind kind = kindofname(name);
-    if (kind == Kind::unknown) return fail(name + ": ожидается файл trprof.NNN или trsost.NNN");
+    if (kind == Kind::unknown) return fail(name + texts::line::kNotBinary);
     std::FILE* f = dos::fopen(name.c_str(), "rb");
-    if (!f) return fail(name + ": файла нет");
+    if (!f) return fail(name + texts::line::kNoFile);
     std::string text;
     files::Fault refused;
     if (kind == Kind::profile) {
@@ -111,35 +117,28 @@ int exportfile(int argc, char** argv) {
         refused = files::checkconsist(c);
         text = files::consisttext(c);
     }
-    if (refused) warn(name + ": тренажёр не примет этот файл: " + utf8(refused.message));
-    if (argc == 4) {
-        std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
-        if (!(out << text) || !out.flush()) return fail(std::string(argv[3]) + ": не удалось записать");
-    } else {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
-    }
-    return 0;
+    if (refused) warn(name + texts::line::kWillNotTake + utf8(refused.message));
+    return puttext(text, argc == 4 ? argv[3] : nullptr);
 }
 
 int importfile(int argc, char** argv) {
     if (argc < 3 || argc > 4) return usage();
     const std::string from = argv[2];
     std::string text;
-    if (!readhost(from, text)) return fail(from + ": файла нет");
+    if (!readhost(from, text)) return fail(from + texts::line::kNoFile);
     const Kind kind = kindoftext(text);
     std::string to;
     if (argc == 4) {
         to = argv[3];
         if (kindofname(to) != kind)
-            return fail(to + (kind == Kind::profile ? ": профиль пишется в файл trprof.NNN" : ": состав пишется в файл trsost.NNN"));
+            return fail(to + (kind == Kind::profile ? texts::line::kProfileInto : texts::line::kConsistInto));
     } else if (kind == Kind::profile) {
         to = files::kProfileName;
     } else {
         // trsost.NNN.txt gives trsost.NNN.
         std::string n = basename(from);
         if (n.size() > 4 && lower(n.substr(n.size() - 4)) == ".txt") n.resize(n.size() - 4);
-        if (kindofname(n) != Kind::consist) return fail(from + ": укажите файл состава: base import " + from + " trsost.NNN");
+        if (kindofname(n) != Kind::consist) return fail(from + kit::format(texts::line::kNameConsist, from.c_str()));
         to = n;
     }
     auto at = [&](int line) { return from + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": "; };
@@ -163,7 +162,7 @@ int importfile(int argc, char** argv) {
     }
     const std::string failed = files::savefile(to.c_str(), bytes);
     if (!failed.empty()) {
-        std::fprintf(stderr, "base: %s\n", cp866::toutf8(failed).c_str());
+        std::fprintf(stderr, texts::line::kFailed, cp866::toutf8(failed).c_str());
         return 1;
     }
     return 0;
@@ -202,38 +201,27 @@ bool ownfault(const std::string& bytes) {
 int exporttask(int argc, char** argv) {
     if (argc < 4 || argc > 5) return usage();
     const int n = tasknumber(argv[3]);
-    if (n < 0) return fail(std::string(argv[3]) + ": номер задания от 0 до 59");
+    if (n < 0) return fail(std::string(argv[3]) + texts::line::kTaskNumber);
     char name[16];
     files::taskname(name, n);
-    std::FILE* f = dos::fopen(name, "rb");
-    if (!f) return fail(std::string(name) + ": файла нет");
-    std::string bytes;
-    char buf[4096];
-    std::size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, got);
-    dos::fclose(f);
+    // The task file as the editor reads it: up to its Ctrl-Z.
+    const auto bytes = files::readwhole(name, files::Whole::text);
+    if (!bytes) return fail(std::string(name) + texts::line::kNoFile);
     // Line by line, whatever the file holds: import then checks its layout.
     std::string text;
-    for (const auto& line : files::text::splitlines(bytes)) text += cp866::toutf8(line) + "\n";
-    if (argc == 5) {
-        std::ofstream out(argv[4], std::ios::binary | std::ios::trunc);
-        if (!(out << text) || !out.flush()) return fail(std::string(argv[4]) + ": не удалось записать");
-    } else {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
-    }
-    return 0;
+    for (const auto& line : files::text::splitlines(*bytes)) text += cp866::toutf8(line) + "\n";
+    return puttext(text, argc == 5 ? argv[4] : nullptr);
 }
 
 int importtask(int argc, char** argv) {
     if (argc < 4 || argc > 5) return usage();
     const std::string from = argv[3];
     std::string text;
-    if (!readhost(from, text)) return fail(from + ": файла нет");
+    if (!readhost(from, text)) return fail(from + texts::line::kNoFile);
     int n = -1;
     if (argc == 5) {
         n = tasknumber(argv[4]);
-        if (n < 0) return fail(std::string(argv[4]) + ": номер задания от 0 до 59");
+        if (n < 0) return fail(std::string(argv[4]) + texts::line::kTaskNumber);
     } else {
         // trz.NNN.txt gives trz.NNN.
         const std::string b = lower(basename(from));
@@ -242,7 +230,7 @@ int importtask(int argc, char** argv) {
             n = std::stoi(b.substr(4, 3));
             if (n >= files::kTaskNumbers) n = -1;
         }
-        if (n < 0) return fail(from + ": укажите номер задания: base task import " + from + " N");
+        if (n < 0) return fail(from + kit::format(texts::line::kNameTask, from.c_str()));
     }
     files::TaskLines t;
     std::vector<std::string> warnings;
@@ -255,23 +243,21 @@ int importtask(int argc, char** argv) {
     if (auto found = checktaskbytes(n, bytes)) {
         const std::string where = found->where.empty() ? "" : utf8(found->where.c_str()) + ": ";
         if (ownfault(bytes)) return fail(from + ": " + where + utf8(found->message.c_str()));
-        warn(from + ": тренажёр пока не примет задание: " + where + utf8(found->message.c_str()));
+        warn(from + texts::line::kTaskNotYet + where + utf8(found->message.c_str()));
     }
     char name[16];
     files::taskname(name, n);
     const std::string failed = files::savefile(name, bytes);
     if (!failed.empty()) {
-        std::fprintf(stderr, "base: %s\n", cp866::toutf8(failed).c_str());
+        std::fprintf(stderr, texts::line::kFailed, cp866::toutf8(failed).c_str());
         return 1;
     }
     return 0;
 }
 
 int checkfolder() {
-    int problems = 0;
-    auto say = [&](const std::string& file, const std::string& where, const char* message) {
-        ++problems;
-        std::printf("%s: %s%s\n", file.c_str(), where.empty() ? "" : (cp866::toutf8(where) + ": ").c_str(),
+    auto say = [](const std::string& file, const std::string& where, const char* message) {
+        std::printf(texts::line::kFinding, file.c_str(), where.empty() ? "" : (cp866::toutf8(where) + ": ").c_str(),
                     cp866::toutf8(message).c_str());
     };
     // The line, the trains and the power supply on their own.
@@ -282,24 +268,24 @@ int checkfolder() {
         dos::fclose(f);
         lineread = !fault;
         if (fault) say(files::kProfileName, fault.row >= 0 && fault.code == files::kProfileStationOrder
-                                                ? std::string("станция "_cp) + std::to_string(fault.row + 1)
+                                                ? kit::format(texts::kStationRow, fault.row + 1)
                                                 : std::string(), fault.message);
     } else {
         say(files::kProfileName, "", files::missingprofile().message);
     }
-    for (int n = 0; n < 1000; ++n) {
+    for (int n = 0; n < files::kConsistNumbers; ++n) {
         char name[16];
         files::consistname(name, n);
         if (dos::access(name, 0) != 0) continue;
         std::FILE* f = dos::fopen(name, "r+b");
         if (!f) {
-            say(name, "", "файл защищён от записи: тренажёр сочтёт, что его нет"_cp);
+            say(name, "", texts::kWriteProtected);
             continue;
         }
         files::Consist c;
         const files::Fault fault = files::readconsist(f, c);
         dos::fclose(f);
-        if (fault) say(name, fault.row >= 1 ? std::string("вагон "_cp) + std::to_string(fault.row) : std::string(), fault.message);
+        if (fault) say(name, fault.row >= 1 ? kit::format(texts::kCarRow, fault.row) : std::string(), fault.message);
         // What the simulator takes but never brakes.
         if (!fault)
             for (const NoBrakeCars& r : nobrakecars(c)) say(name, r.cars(), r.reason().c_str());
@@ -309,8 +295,9 @@ int checkfolder() {
             files::Supply s;
             const files::Fault fault = files::readsupply(f, *profile, s);
             dos::fclose(f);
-            if (fault) say(files::kSupplyName, fault.row >= 0 ? std::string("строка "_cp) + std::to_string(fault.row + 1) : std::string(),
-                           fault.message);
+            if (fault)
+                say(files::kSupplyName, fault.row >= 0 ? kit::format(texts::kSupplyLine, fault.row + 1) : std::string(),
+                    fault.message);
         } else {
             say(files::kSupplyName, "", files::missingsupply().message);
         }
@@ -318,11 +305,19 @@ int checkfolder() {
     // Every task as the simulator would start it.
     const TaskCheck tasks = checktasks();
     for (const Finding& f : tasks.refused) say(f.file, f.where, f.message.c_str());
-    if (tasks.tasks == 0) std::printf("Заданий trz.000 - trz.059 в папке нет.\n");
-    else if (tasks.refused.empty()) std::printf("Заданий %d: тренажёр примет все.\n", tasks.tasks);
-    else std::printf("Заданий %d: тренажёр не примет %zu.\n", tasks.tasks, tasks.refused.size());
+    // A plan's sections of a later version: the simulator passes them by.
+    for (int n = 0; n < files::kTaskNumbers; ++n) {
+        const std::string plan = files::planname(n);
+        files::Plan p;
+        files::PlanProblem problem;
+        if (files::readplan(plan.c_str(), p, problem) != files::PlanRead::read) continue;
+        for (const auto& o : p.others) std::printf(texts::line::kPlanSection, plan.c_str(), o.name.c_str());
+    }
+    if (tasks.tasks == 0) std::printf("%s", texts::line::kNoTasks);
+    else if (tasks.refused.empty()) std::printf(texts::line::kAllTasksTaken, tasks.tasks);
+    else std::printf(texts::line::kTasksRefused, tasks.tasks, tasks.refused.size());
     std::fflush(stdout);
-    (void)problems;
+    // The code says whether every task would start (README's promise).
     return tasks.refused.empty() ? 0 : 1;
 }
 

@@ -12,12 +12,13 @@
 #include "base/saving.h"
 #include "base/screen.h"
 #include "base/sheet.h"
+#include "base/texts.h"
 #include "files/consist.h"
 #include "files/consisttext.h"
 #include "files/task.h"
+#include "kit/format.h"
 #include "kit/kit.h"
 #include "platform/conio.h"
-#include "platform/cp866.h"
 #include "platform/display.h"
 #include "platform/dos.h"
 #include "platform/keys.h"
@@ -29,21 +30,12 @@ namespace {
 using files::CarGroup;
 using files::Consist;
 
-constexpr int kConsistNumbers = 1000;   // trsost.000 .. trsost.999
+static_assert(std::size(texts::kCarTypeNames) == files::kCarTypes);
 
-// Short names of the car types 0..8, as the tables' comments call them.
-const char* const kTypeNames[files::kCarTypes] = {
-    "крытый"_cp,   "платформа"_cp, "хоппер"_cp,    "длин.платф"_cp, "рефрижерат"_cp,
-    "цистерна 8о"_cp, "полувагон 6о"_cp, "полувагон"_cp, "цистерна"_cp,
-};
-
-std::string typename_(int type) { return type < files::kCarTypes ? kTypeNames[type] : "?"; }
-std::string brakename(int v) { return std::to_string(v) + (v ? " вкл"_cp : " выкл"_cp); }
-std::string shoename(int v) { return std::to_string(v) + (v == 2 ? " чугун"_cp : " композ"_cp); }
-std::string modename(int v) {
-    static const char* const names[] = {" нет"_cp, " порожн"_cp, " средний"_cp, " гружён"_cp};
-    return std::to_string(v) + (v >= 1 && v <= 3 ? names[v] : names[0]);
-}
+std::string typename_(int type) { return type < files::kCarTypes ? texts::kCarTypeNames[type] : "?"; }
+std::string brakename(int v) { return std::to_string(v) + (v ? texts::kBrakeOn : texts::kBrakeOff); }
+std::string shoename(int v) { return std::to_string(v) + (v == 2 ? texts::kCastIronShoes : texts::kCompositeShoes); }
+std::string modename(int v) { return std::to_string(v) + texts::kModeNames[v >= 1 && v <= 3 ? v : 0]; }
 
 // The sections of the tasks that drive this train (2..4 when none does).
 std::vector<int> sectionsfor(int number) {
@@ -68,13 +60,13 @@ std::vector<int> sectionsfor(int number) {
 class TrainSheet : public Sheet {
 public:
     explicit TrainSheet(Consist& c) : c(c) {}
-    std::string tab() const override { return "Поезд"_cp; }
+    std::string tab() const override { return texts::kTrainTab; }
     std::vector<Column> columns() const override {
-        return {{"Что"_cp, 16, true}, {"Значение"_cp, files::kConsistHeaderBytes, true}};
+        return {{texts::kWhat, 16, true}, {texts::kValue, files::kConsistHeaderBytes, true}};
     }
     int rows() const override { return 1; }
     std::string cell(int, int col) const override {
-        if (col == 0) return "Название поезда"_cp;
+        if (col == 0) return texts::kTrainName;
         return std::string(c.header, strnlen(c.header, files::kConsistHeaderBytes));
     }
     int maxlen(int, int col) const override { return col == 1 ? files::kConsistHeaderBytes : 0; }
@@ -84,8 +76,8 @@ public:
         std::copy(t.begin(), t.end(), c.header);
         return "";
     }
-    std::string insert(int) override { return "В этой таблице строк не прибавить."_cp; }
-    std::string remove(int) override { return "В этой таблице строк не убавить."_cp; }
+    std::string insert(int) override { return texts::kNoRowAdded; }
+    std::string remove(int) override { return texts::kNoRowRemoved; }
 
 private:
     Consist& c;
@@ -99,12 +91,12 @@ public:
     std::string tab() const override {
         int n = 0;
         for (const auto& x : g) n += x.count;
-        return std::string("Вагоны "_cp) + std::to_string(n);
+        return kit::format(texts::kCarsTab, n);
     }
     std::vector<Column> columns() const override {
-        return {{"№"_cp, 3},   {"Ваг."_cp, 4},     {"Тип"_cp, 3},        {"Вагон"_cp, 12, true},
-                {"Оси"_cp, 3}, {"Дл,м"_cp, 4},     {"Тара"_cp, 4},       {"Груз"_cp, 4},
-                {"Тормоз"_cp, 6, true}, {"Колодки"_cp, 8, true}, {"Режим ВР"_cp, 9, true}, {"Масса"_cp, 5}};
+        const auto* t = texts::kCarColumns;
+        return {{t[0], 3},        {t[1], 4},        {t[2], 3},        {t[3], 12, true}, {t[4], 3},  {t[5], 4},
+                {t[6], 4},        {t[7], 4},        {t[8], 6, true},  {t[9], 8, true},  {t[10], 9, true}, {t[11], 5}};
     }
     int rows() const override { return static_cast<int>(g.size()); }
     std::string cell(int r, int col) const override {
@@ -145,15 +137,14 @@ public:
             for (int i = 0; i < rows(); ++i)
                 if (i != r) others += g[i].count;
             if (std::string e = parseint(t, 1, files::kMaxCars - others, v); !e.empty())
-                return others >= files::kMaxCars ? std::string("В составе уже 150 вагонов."_cp) : e;
+                return others >= files::kMaxCars ? kit::format(texts::kTrainFull, files::kMaxCars) : e;
             g[r].count = static_cast<int>(v);
             return "";
         }
         // Any other mode makes a car that never brakes: a file may hold one (it is
         // shown and warned about), but none is typed.
         if (col == 10 && (!parseint(t, files::kMinMode, files::kMaxMode, v).empty()))
-            return "Режим воздухораспределителя: 1 - порожний, 2 - средний, 3 - гружёный. "_cp
-                   "С другим вагон не тормозит."_cp;
+            return texts::kModesThatBrake;
         const int64_t hi = col == 2 ? files::kCarTypes - 1 : 255;
         if (std::string e = parseint(t, 0, hi, v); !e.empty()) return e;
         uint8_t& field = col == 2 ? car.type : col == 7 ? car.load : col == 8 ? car.brake : col == 9 ? car.shoe : car.mode;
@@ -163,7 +154,7 @@ public:
     std::string insert(int after) override {
         int n = 0;
         for (const auto& x : g) n += x.count;
-        if (n >= files::kMaxCars) return "В составе не больше 150 вагонов."_cp;
+        if (n >= files::kMaxCars) return kit::format(texts::kMostCars, files::kMaxCars);
         CarGroup next = after >= 0 ? g[after] : CarGroup{1, files::CarRecord{0, 0, 0, 40, 1, 2, 0, 2}};
         next.count = std::min(next.count, files::kMaxCars - n);
         g.insert(g.begin() + (after + 1), next);
@@ -186,7 +177,7 @@ public:
         files::consistname(name, number);
         sections = sectionsfor(number);
     }
-    std::string title() const override { return std::string("СОСТАВ "_cp) + name; }
+    std::string title() const override { return kit::format(texts::kConsistTitle, name); }
     std::vector<Sheet*> sheets() override { return {&train, &cars}; }
 
     Consist record() const {
@@ -199,27 +190,25 @@ public:
 
     std::vector<SummaryLine> summary() const override {
         const Consist r = record();
-        char b[160];
-        if (files::checkconsist(r)) {
-            std::snprintf(b, sizeof b, "Вагонов %d: в составе должно быть от 8 до 150 вагонов типов 0-8"_cp, r.count);
-            return {{b, kWarn}};
-        }
+        if (files::checkconsist(r))
+            return {{kit::format(texts::kCarCountOff, r.count, files::kMinCars, files::kMaxCars, files::kCarTypes - 1),
+                     kit::kWarn}};
         const int s = sections.front();
         const files::ConsistTotals t = files::consisttotals(r, static_cast<float>(s));
-        std::snprintf(b, sizeof b, "Вагонов %d, осей %d, масса %s т, длина поезда %d м (с %d секциями)"_cp, t.cars,
-                      t.total_axles, grouped(t.total_mass).c_str(), t.train_length, s);
-        std::vector<SummaryLine> out{{b, kBright}};
+        std::vector<SummaryLine> out{{kit::format(texts::kConsistTotals, t.cars, t.total_axles,
+                                                  grouped(t.total_mass).c_str(), t.train_length, s),
+                                      kit::kBright}};
         const auto advice = consistadvice(r, sections);
         if (!advice.empty()) {
             const auto lines = wrap(advice[0].text, 76);
-            for (std::size_t i = 0; i < lines.size() && i < 2; ++i) out.push_back({lines[i], kWarn});
+            for (std::size_t i = 0; i < lines.size() && i < 2; ++i) out.push_back({lines[i], kit::kWarn});
         } else {
             int lightest = 1;
             for (int k = 2; k <= t.group_count; ++k)
                 if (t.group_mass[k] < t.group_mass[lightest]) lightest = k;
-            std::snprintf(b, sizeof b, "Групп масс %d, самая лёгкая - %d-я: %d т"_cp, t.group_count, lightest,
-                          t.group_mass[lightest]);
-            out.push_back({b, kText});
+            out.push_back({kit::format(texts::kMassGroups, t.group_count, lightest,
+                                       static_cast<int>(t.group_mass[lightest])),
+                           kit::kText});
         }
         return out;
     }
@@ -231,13 +220,13 @@ public:
             if (f.row >= 1) {
                 focus_sheet = 1;
                 focus_row = grouprow(f.row);
-                where = std::string("Вагон "_cp) + std::to_string(f.row) + ": тип выше 8."_cp;
+                where = kit::format(texts::kCarTypeHigh, f.row, files::kCarTypes - 1);
             } else {
                 focus_sheet = 1;
                 focus_row = 0;
-                where = std::string("Вагонов "_cp) + std::to_string(r.count) + ", а нужно от 8 до 150."_cp;
+                where = kit::format(texts::kCarCountWanted, r.count, files::kMinCars, files::kMaxCars);
             }
-            refuse("Состав"_cp, f.message, where);
+            refuse(texts::kConsist, f.message, where);
             return false;
         }
         const auto advice = consistadvice(r, sections);
@@ -246,7 +235,7 @@ public:
             focus_row = grouprow(advice[0].row);
         }
         const auto bytes = files::consistbytes(r);
-        if (!savechecked("Состав"_cp, name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+        if (!savechecked(texts::kConsist, name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                          advice))
             return false;
         c = r;
@@ -295,20 +284,11 @@ bool opentrain(int number, Consist& c) {
     }
     dos::fclose(f);
     if (!fault) return true;
-    std::vector<std::string> lines{"Тренажёр не примет этот файл:"_cp};
-    for (const auto& l : wrap(fault.message, 70)) lines.push_back(l);
-    lines.push_back("");
-    lines.push_back("Enter - начать новый состав (файл не тронут, пока не нажата F2)"_cp);
-    std::vector<int> keys{keys::kEnter, keys::kEsc};
-    if (!readable) {
-        lines.push_back("F3    - открыть прочитанное и исправить"_cp);
-        keys.push_back(keys::kF3);
-    }
-    lines.push_back("Esc   - выйти"_cp);
-    const int k = box(std::string("Состав "_cp) + name + " испорчен"_cp, lines, "", keys, true);
-    if (k == keys::kEsc) return false;
-    if (k == keys::kEnter) c = newtrain();
-    if (k == keys::kF3) {
+    const Damaged k = damagedbox(texts::kConsist.damaged(name), fault.message, texts::kConsistFresh,
+                                 readable ? nullptr : texts::kMend);
+    if (k == Damaged::quit) return false;
+    if (k == Damaged::fresh) c = newtrain();
+    if (k == Damaged::repair) {
         // Only what the groups can hold: 0..150 cars.
         c.count = static_cast<int16_t>(std::clamp<int>(c.count, 0, files::kMaxCars));
     }
@@ -316,7 +296,7 @@ bool opentrain(int number, Consist& c) {
 }
 
 int firstfree() {
-    for (int n = 1; n < kConsistNumbers; ++n) {
+    for (int n = 1; n < files::kConsistNumbers; ++n) {
         char name[16];
         files::consistname(name, n);
         if (dos::access(name, 0) != 0) return n;
@@ -328,24 +308,23 @@ int firstfree() {
 int asknumber(int suggested) {
     std::string text = suggested >= 0 ? std::to_string(suggested) : "";
     for (;;) {
-        const Saved under = savescreen();
-        frame(20, 8, 59, 14, kFrame, " НОВЫЙ СОСТАВ "_cp);
-        put(22, 10, "Номер состава (0-999):"_cp, kBright);
-        centre(21, 58, 13, "Enter - создать,  Esc - выход"_cp, kHint);
+        const kit::Saved under = kit::savescreen();
+        kit::frame(20, 8, 59, 14, kit::kFrame, texts::kNewConsist);
+        kit::put(22, 10, kit::format(texts::kConsistNumber, files::kConsistNumbers - 1), kit::kBright);
+        kit::centre(21, 58, 13, texts::kCreateKeys, kit::kHint);
         const int k = editfield(46, 10, 5, text, 3, "0123456789");
-        restorescreen(under);
+        kit::restorescreen(under);
         if (k == keys::kEsc) return -1;
         int64_t v;
-        if (std::string e = parseint(text, 0, kConsistNumbers - 1, v); !e.empty()) {
-            tell("Номер не принят"_cp, {e}, true);
+        if (std::string e = parseint(text, 0, files::kConsistNumbers - 1, v); !e.empty()) {
+            kit::tell(texts::kNumberRefused, {e}, true);
             continue;
         }
         char name[16];
         files::consistname(name, static_cast<int>(v));
         if (dos::access(name, 0) == 0) {
-            const int a = box("Такой состав уже есть"_cp,
-                              {std::string("Файл "_cp) + name + " уже есть."_cp, "Enter - открыть его,  Esc - другой номер"_cp},
-                              "", {keys::kEnter, keys::kEsc});
+            const int a = kit::box(texts::kConsistThere, {kit::format(texts::kFileThere, name), texts::kThereKeys}, "",
+                                   {keys::kEnter, keys::kEsc});
             if (a == keys::kEsc) continue;
         }
         return static_cast<int>(v);
@@ -361,7 +340,7 @@ struct Entry {
 
 std::vector<Entry> trains() {
     std::vector<Entry> v;
-    for (int n = 0; n < kConsistNumbers; ++n) {
+    for (int n = 0; n < files::kConsistNumbers; ++n) {
         char name[16];
         files::consistname(name, n);
         std::FILE* f = dos::fopen(name, "rb");
@@ -369,15 +348,13 @@ std::vector<Entry> trains() {
         Consist c;
         const files::Fault fault = files::readconsist(f, c);
         dos::fclose(f);
-        char b[120];
         if (fault) {
-            std::snprintf(b, sizeof b, "%-11s  испорчен: %s"_cp, name, fault.message);
+            v.push_back({n, kit::format(texts::kListedDamaged, name, fault.message)});
         } else {
             const files::ConsistTotals t = files::consisttotals(c, 2);
-            std::snprintf(b, sizeof b, "%-11s %4d ваг. %7s т  %.*s"_cp, name, t.cars, grouped(t.total_mass).c_str(),
-                          static_cast<int>(strnlen(c.header, 40)), c.header);
+            v.push_back({n, kit::format(texts::kListedTrain, name, t.cars, grouped(t.total_mass).c_str(),
+                                        static_cast<int>(strnlen(c.header, 40)), c.header)});
         }
-        v.push_back({n, b});
     }
     return v;
 }
@@ -409,70 +386,41 @@ void newconsist() {
 int picktrain(int current) {
     const auto list = trains();
     if (list.empty()) {
-        tell("Составов нет"_cp, {"В папке нет ни одного файла trsost.NNN."_cp, "Создайте состав: base 4."_cp}, true);
+        kit::tell(texts::kNoConsists, {texts::kNoConsistFiles, texts::kMakeConsist}, true);
         return -1;
     }
-    int row = 0, top = 0;
-    for (std::size_t i = 0; i < list.size(); ++i)
+    std::vector<std::string> lines;
+    int row = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
         if (list[i].number == current) row = static_cast<int>(i);
-    const Saved under = savescreen();
-    constexpr int kShown = 15;
-    for (;;) {
-        row = std::clamp(row, 0, static_cast<int>(list.size()) - 1);
-        if (row < top) top = row;
-        if (row >= top + kShown) top = row - kShown + 1;
-        frame(1, 3, kCols - 2, 5 + kShown, kFrame, " ВЫБЕРИТЕ СОСТАВ "_cp);
-        for (int i = top; i < std::min<int>(static_cast<int>(list.size()), top + kShown); ++i)
-            put(3, 4 + i - top, list[i].line.substr(0, 74), i == row ? kCellMark : kText, 74);
-        centre(2, kCols - 3, 4 + kShown, "Enter - выбрать,  Esc - оставить как было"_cp, kHint);
-        const int k = readkey();
-        if (k == keys::kEsc || k == keys::kEnter) {
-            restorescreen(under);
-            return k == keys::kEnter ? list[row].number : -1;
-        }
-        if (k == keys::kUp) --row;
-        else if (k == keys::kDown) ++row;
-        else if (k == keys::kPgUp) row -= kShown;
-        else if (k == keys::kPgDn) row += kShown;
-        else if (k == keys::kHome) row = 0;
-        else if (k == keys::kEnd) row = static_cast<int>(list.size()) - 1;
+        lines.push_back(list[i].line);
     }
+    const int picked = kit::pick(texts::kPickConsist, lines, row, texts::kPickKeys);
+    return picked < 0 ? -1 : list[picked].number;
 }
 
 void consistlist() {
-    int row = 0, top = 0;
+    kit::ListCursor c;
     constexpr int kShown = 19;
     for (;;) {
         const auto list = trains();
-        row = std::clamp(row, 0, std::max(0, static_cast<int>(list.size()) - 1));
-        if (row < top) top = row;
-        if (row >= top + kShown) top = row - kShown + 1;
-        frame(0, 0, kCols - 1, 23, kFrame, " СОСТАВЫ ПОЕЗДОВ "_cp);
-        put(2, 1, "Файл         Вагоны   Масса   Название"_cp, kHint);
-        separator(0, kCols - 1, 2, kFrame);
-        if (list.empty()) put(2, 3, "Составов trsost.NNN в папке нет: Ins создаёт новый."_cp, kText);
-        for (int i = top; i < std::min<int>(static_cast<int>(list.size()), top + kShown); ++i)
-            put(2, 3 + i - top, list[i].line.substr(0, 76), i == row ? kCellMark : kText, 76);
-        keyline("F1 помощь  Enter править  Ins новый состав  Esc выход"_cp);
-        const int k = readkey();
         const int n = static_cast<int>(list.size());
+        kit::keepinside(c, n, kShown);
+        kit::frame(0, 0, kit::kCols - 1, 23, kit::kFrame, texts::kConsistList);
+        kit::put(2, 1, texts::kConsistHeading, kit::kHint);
+        kit::separator(0, kit::kCols - 1, 2, kit::kFrame);
+        if (list.empty()) kit::put(2, 3, texts::kConsistListEmpty, kit::kText);
+        for (int i = c.first; i < std::min(n, c.first + kShown); ++i)
+            kit::put(2, 3 + i - c.first, list[i].line.substr(0, 76), i == c.selected ? kit::kCellMark : kit::kText, 76);
+        kit::keyline(texts::kConsistListKeys);
+        const int k = readkey();
         if (k == keys::kEsc) return;
-        if (k == keys::kUp) --row;
-        else if (k == keys::kDown) ++row;
-        else if (k == keys::kPgUp) row -= kShown;
-        else if (k == keys::kPgDn) row += kShown;
-        else if (k == keys::kHome) row = 0;
-        else if (k == keys::kEnd) row = n - 1;
-        else if (k == keys::kEnter && n > 0) editconsist(list[row].number);
+        if (k == keys::kEnter && n > 0) editconsist(list[c.selected].number);
         else if (k == keys::kIns) newconsist();
         else if (k == keys::kF1)
-            help("Список составов"_cp, {{"Стрелки"_cp, "выбрать состав"_cp},
-                                        {"PgUp PgDn"_cp, "на страницу вверх и вниз"_cp},
-                                        {"Home End"_cp, "к первому и к последнему"_cp},
-                                        {"Enter"_cp, "править выбранный состав"_cp},
-                                        {"Ins"_cp, "новый состав"_cp},
-                                        {"Esc"_cp, "выход"_cp},
-                                        {"F1"_cp, "эта подсказка"_cp}});
+            kit::help(texts::kConsistListHelp,
+                      {std::begin(texts::kConsistListHelpRows), std::end(texts::kConsistListHelpRows)});
+        else kit::movecursor(c, k, n, kShown, kit::Paging::selection);
     }
 }
 

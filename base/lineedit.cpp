@@ -17,9 +17,9 @@ void draw(int col, int row, int width, const std::string& text, int caret, int& 
     for (int i = 0; i < width; ++i) {
         const int at = shift + i;
         const char ch = at < static_cast<int>(text.size()) ? text[at] : ' ';
-        put(col + i, row, std::string(1, ch), at == caret ? kCaret : kField);
+        kit::put(col + i, row, std::string(1, ch), at == caret ? kit::kCaret : kit::kField);
     }
-    window(1, 1, kCols, kRows);
+    window(1, 1, kit::kCols, kit::kRows);
     gotoxy(col + caret - shift + 1, row + 1);
 }
 

@@ -12,8 +12,9 @@
 #include "base/saving.h"
 #include "base/screen.h"
 #include "base/sheet.h"
+#include "base/texts.h"
 #include "files/profile.h"
-#include "platform/cp866.h"
+#include "kit/format.h"
 #include "platform/dos.h"
 #include "platform/keys.h"
 
@@ -39,7 +40,7 @@ void clear(T& v) {
 }
 template <typename... A>
 std::string insertrow(int16_t& count, int limit, int after, A*... arrays) {
-    if (count >= limit) return std::string("В таблице не больше "_cp) + std::to_string(limit) + " строк."_cp;
+    if (count >= limit) return kit::format(texts::kMostRows, limit);
     const int at = after + 1;
     auto shift = [&](auto* a) {
         for (int i = count; i > at; --i) assign(a[i], a[i - 1]);
@@ -85,13 +86,13 @@ protected:
 class LineSheet : public Base {
 public:
     using Base::Base;
-    std::string tab() const override { return "Участок"_cp; }
+    std::string tab() const override { return texts::kLineTab; }
     std::vector<Column> columns() const override {
-        return {{"Что"_cp, 22, true}, {"Значение"_cp, files::kProfileHeaderBytes, true}};
+        return {{texts::kWhat, 22, true}, {texts::kValue, files::kProfileHeaderBytes, true}};
     }
     int rows() const override { return 3; }
     std::string cell(int r, int c) const override {
-        static const char* const labels[] = {"Название участка"_cp, "Км начала профиля"_cp, "Км конца профиля"_cp};
+        const auto* labels = texts::kLineLabels;
         if (c == 0) return labels[r];
         if (r == 0) return name();
         return number(r == 1 ? p.start_km : p.end_km);
@@ -106,8 +107,8 @@ public:
         }
         return setint(t, -files::kMaxKm, files::kMaxKm, r == 1 ? p.start_km : p.end_km);
     }
-    std::string insert(int) override { return "В этой таблице строк не прибавить."_cp; }
-    std::string remove(int) override { return "В этой таблице строк не убавить."_cp; }
+    std::string insert(int) override { return texts::kNoRowAdded; }
+    std::string remove(int) override { return texts::kNoRowRemoved; }
 
 private:
     std::string name() const { return std::string(p.header, strnlen(p.header, files::kProfileHeaderBytes)); }
@@ -118,10 +119,10 @@ private:
 class GradeSheet : public Base {
 public:
     using Base::Base;
-    std::string tab() const override { return std::string("Уклоны "_cp) + number(p.grade_count); }
+    std::string tab() const override { return kit::format(texts::kGradesTab, p.grade_count); }
     std::vector<Column> columns() const override {
-        return {{"№"_cp, 4},          {"Длина, м"_cp, 9},  {"Уклон, %о"_cp, 9},
-                {"Начало, км"_cp, 11}, {"Конец, км"_cp, 11}, {"Высота, м"_cp, 10}};
+        return {{texts::kRowNumber, 4}, {texts::kGradeLength, 9}, {texts::kGrade, 9},
+                {texts::kStartKm, 11},  {texts::kEndKm, 11},      {texts::kHeight, 10}};
     }
     int rows() const override { return p.grade_count; }
     std::string cell(int r, int c) const override {
@@ -159,10 +160,10 @@ public:
 class CurveSheet : public Base {
 public:
     using Base::Base;
-    std::string tab() const override { return std::string("Кривые "_cp) + number(p.curve_count); }
+    std::string tab() const override { return kit::format(texts::kCurvesTab, p.curve_count); }
     std::vector<Column> columns() const override {
-        return {{"№"_cp, 4},          {"Начало, м"_cp, 10},  {"Конец, м"_cp, 10}, {"Параметр"_cp, 10},
-                {"Начало, км"_cp, 11}, {"Конец, км"_cp, 11}, {"Знак"_cp, 7, true}};
+        return {{texts::kRowNumber, 4}, {texts::kStartMetres, 10}, {texts::kEndMetres, 10},
+                {texts::kCurveParameter, 10}, {texts::kStartKm, 11}, {texts::kEndKm, 11}, {texts::kCurveSign, 7, true}};
     }
     int rows() const override { return p.curve_count; }
     std::string cell(int r, int c) const override {
@@ -173,7 +174,7 @@ public:
             case 3: return number(p.curve_side[r]);
             case 4: return km(p.curve_start[r]);
             case 5: return km(p.curve_end[r]);
-            default: return p.curve_side[r] > 0 ? "сверху"_cp : "снизу"_cp;
+            default: return p.curve_side[r] > 0 ? texts::kCurveAbove : texts::kCurveBelow;
         }
     }
     int maxlen(int, int c) const override { return c >= 1 && c <= 3 ? 10 : 0; }
@@ -193,9 +194,10 @@ public:
 class StationSheet : public Base {
 public:
     using Base::Base;
-    std::string tab() const override { return std::string("Станции "_cp) + number(p.station_count); }
+    std::string tab() const override { return kit::format(texts::kStationsTab, p.station_count); }
     std::vector<Column> columns() const override {
-        return {{"№"_cp, 4}, {"Положение, м"_cp, 12}, {"Название"_cp, files::kStationNameChars, true}, {"Км"_cp, 11}};
+        return {{texts::kRowNumber, 4}, {texts::kPosition, 12}, {texts::kName, files::kStationNameChars, true},
+                {texts::kKm, 11}};
     }
     int rows() const override { return p.station_count; }
     std::string cell(int r, int c) const override {
@@ -203,7 +205,7 @@ public:
             case 0: return number(r + 1);
             case 1: return number(p.station[r]);
             case 2: return std::string(p.station_name[r], strnlen(p.station_name[r], files::kStationNameChars));
-            default: return r > 0 && p.station[r] == 0 ? "(нет)"_cp : km(p.station[r]);
+            default: return r > 0 && p.station[r] == 0 ? texts::kNoStation : km(p.station[r]);
         }
     }
     int maxlen(int, int c) const override { return c == 1 ? 10 : c == 2 ? files::kStationNameChars : 0; }
@@ -225,9 +227,9 @@ public:
 class SignalSheet : public Base {
 public:
     using Base::Base;
-    std::string tab() const override { return std::string("Сигналы "_cp) + number(p.signal_count); }
+    std::string tab() const override { return kit::format(texts::kSignalsTab, p.signal_count); }
     std::vector<Column> columns() const override {
-        return {{"№"_cp, 4}, {"Положение, м"_cp, 12}, {"Км"_cp, 11}, {"От предыдущего, м"_cp, 18}};
+        return {{texts::kRowNumber, 4}, {texts::kPosition, 12}, {texts::kKm, 11}, {texts::kFromPrevious, 18}};
     }
     int rows() const override { return p.signal_count; }
     std::string cell(int r, int c) const override {
@@ -249,10 +251,10 @@ public:
 class LimitSheet : public Base {
 public:
     using Base::Base;
-    std::string tab() const override { return std::string("Ограничения "_cp) + number(p.limit_count); }
+    std::string tab() const override { return kit::format(texts::kLimitsTab, p.limit_count); }
     std::vector<Column> columns() const override {
-        return {{"№"_cp, 4},           {"Начало, м"_cp, 10},  {"Конец, м"_cp, 10},
-                {"Скорость, км/ч"_cp, 14}, {"Начало, км"_cp, 11}, {"Конец, км"_cp, 11}};
+        return {{texts::kRowNumber, 4}, {texts::kStartMetres, 10}, {texts::kEndMetres, 10},
+                {texts::kSpeed, 14},     {texts::kStartKm, 11},     {texts::kEndKm, 11}};
     }
     int rows() const override { return p.limit_count; }
     std::string cell(int r, int c) const override {
@@ -285,7 +287,7 @@ class ProfileDoc : public Document {
 public:
     explicit ProfileDoc(std::unique_ptr<Profile> profile)
         : p(std::move(profile)), line(*p), grades(*p), curves(*p), stations(*p), signals(*p), limits(*p) {}
-    std::string title() const override { return std::string("ПРОФИЛЬ УЧАСТКА "_cp) + files::kProfileName; }
+    std::string title() const override { return kit::format(texts::kProfileTitle, files::kProfileName); }
     std::vector<Sheet*> sheets() override { return {&line, &grades, &curves, &stations, &signals, &limits}; }
 
     std::vector<SummaryLine> summary() const override {
@@ -300,19 +302,14 @@ public:
             if (height > high) high = height, highat = all;
             if (height < low) low = height, lowat = all;
         }
-        char b[160];
-        std::snprintf(b, sizeof b, "Км %d - %d, длина %s км; уклоны (без последнего) до км %s"_cp, p->start_km,
-                      p->end_km, kmtext(0, 1, L).c_str(), line.km(static_cast<double>(butlast)).c_str());
-        std::vector<SummaryLine> s{{b, kBright}};
-        if (butlast < L) {
-            std::snprintf(b, sizeof b, "Уклонов не хватает: до конца участка ещё %s км (последний не в счёт)"_cp,
-                          kmtext(0, 1, static_cast<double>(L - butlast)).c_str());
-            s.push_back({b, kWarn});
-        } else {
-            std::snprintf(b, sizeof b, "Высота от %+.1f м (км %.1f) до %+.1f м (км %.1f), в конце %+.1f м"_cp,
-                          low, kmof(lowat), high, kmof(highat), height);
-            s.push_back({b, kText});
-        }
+        std::vector<SummaryLine> s{{kit::format(texts::kLineTotals, static_cast<int>(p->start_km), static_cast<int>(p->end_km),
+                                                kmtext(0, 1, L).c_str(), line.km(static_cast<double>(butlast)).c_str()),
+                                    kit::kBright}};
+        if (butlast < L)
+            s.push_back({kit::format(texts::kGradesShort, kmtext(0, 1, static_cast<double>(L - butlast)).c_str()),
+                         kit::kWarn});
+        else
+            s.push_back({kit::format(texts::kHeights, low, kmof(lowat), high, kmof(highat), height), kit::kText});
         return s;
     }
 
@@ -325,8 +322,8 @@ public:
             focus_row = row;
             std::string where;
             if (sheet > 0)
-                where = std::string("Таблица \""_cp) + sheets()[sheet]->tab() + "\", строка "_cp + number(row + 1) + ".";
-            refuse("Профиль"_cp, f.message, where);
+                where = kit::format(texts::kTableRow, sheets()[sheet]->tab().c_str(), row + 1);
+            refuse(texts::kProfile, f.message, where);
             return false;
         }
         const auto advice = profileadvice(*p);
@@ -335,7 +332,7 @@ public:
             focus_row = advice[0].row;
         }
         const auto bytes = files::profilebytes(*p);
-        return savechecked("Профиль"_cp, files::kProfileName,
+        return savechecked(texts::kProfile, files::kProfileName,
                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), advice);
     }
 
@@ -376,8 +373,7 @@ void editprofile() {
     auto p = std::make_unique<Profile>();
     std::FILE* f = dos::fopen(files::kProfileName, "rb");
     if (!f) {
-        tell("Новый профиль"_cp, {std::string("Файла "_cp) + files::kProfileName + " в папке нет: начинаем новый участок."_cp,
-                                  "Он будет записан клавишей F2."_cp});
+        kit::tell(texts::kNewProfile, {kit::format(texts::kNoProfileFile, files::kProfileName), texts::kSavedByF2});
         p = newprofile();
     } else {
         const files::Fault fault = files::readprofile(f, *p);
@@ -385,19 +381,10 @@ void editprofile() {
         if (fault) readable = files::readprofile(f, *p, false);
         dos::fclose(f);
         if (fault) {
-            std::vector<std::string> lines{std::string("Тренажёр не примет этот файл:"_cp)};
-            for (const auto& l : wrap(fault.message, 70)) lines.push_back(l);
-            lines.push_back("");
-            lines.push_back("Enter - начать новый профиль (файл не тронут, пока не нажата F2)"_cp);
-            std::vector<int> keys{keys::kEnter, keys::kEsc};
-            if (!readable) {
-                lines.push_back("F3    - открыть прочитанное и исправить"_cp);
-                keys.push_back(keys::kF3);
-            }
-            lines.push_back("Esc   - выйти"_cp);
-            const int k = box(std::string("Профиль "_cp) + files::kProfileName + " испорчен"_cp, lines, "", keys, true);
-            if (k == keys::kEsc) return;
-            if (k == keys::kEnter) p = newprofile();
+            const Damaged k = damagedbox(texts::kProfile.damaged(files::kProfileName), fault.message,
+                                         texts::kProfileFresh, readable ? nullptr : texts::kMend);
+            if (k == Damaged::quit) return;
+            if (k == Damaged::fresh) p = newprofile();
         }
     }
     ProfileDoc doc(std::move(p));

@@ -3,34 +3,22 @@
 
 #include "base/check.h"
 #include "base/screen.h"
-#include "files/save.h"
-#include "platform/cp866.h"
+#include "base/texts.h"
+#include "files/wholefile.h"
+#include "kit/format.h"
 #include "platform/keys.h"
 
 namespace base {
-
-namespace {
-
-// "Профиль записан", "Состав записан", "Задание записано".
-std::string written(const std::string& what) {
-    return what + (what == std::string("Задание"_cp) ? " записано"_cp : " записан"_cp);
-}
-std::string notwritten(const std::string& what) {
-    return what + (what == std::string("Задание"_cp) ? " не записано"_cp : " не записан"_cp);
-}
-
-}  // namespace
 
 std::vector<std::string> tasklines() {
     const TaskCheck c = checktasks();
     std::vector<std::string> lines;
     if (c.tasks == 0) {
-        lines.push_back("Заданий trz.000 - trz.059 в папке нет."_cp);
+        lines.push_back(texts::kNoTasks);
     } else if (c.refused.empty()) {
-        lines.push_back(std::string("Все задания ("_cp) + std::to_string(c.tasks) + ") тренажёр примет."_cp);
+        lines.push_back(kit::format(texts::kAllTasksTaken, c.tasks));
     } else {
-        lines.push_back(std::string("Тренажёр не примет заданий: "_cp) + std::to_string(c.refused.size()) + " из "_cp +
-                        std::to_string(c.tasks));
+        lines.push_back(kit::format(texts::kTasksRefused, c.refused.size(), c.tasks));
         for (const Finding& f : c.refused) {
             const std::string head = f.file + (f.where.empty() ? "" : ", " + f.where) + ":";
             for (const auto& l : wrap(head + " " + f.message, 70)) lines.push_back(l);
@@ -39,34 +27,33 @@ std::vector<std::string> tasklines() {
     return lines;
 }
 
-void refuse(const std::string& what, const std::string& message, const std::string& where) {
+void refuse(const texts::FileKind& what, const std::string& message, const std::string& where) {
     std::vector<std::string> lines = wrap(message, 70);
     if (!where.empty()) lines.push_back(where);
     lines.push_back("");
-    lines.push_back("Тренажёр не примет такой файл. Исправьте и запишите снова."_cp);
-    tell(notwritten(what), lines, true);
+    lines.push_back(texts::kRefusedFile);
+    kit::tell(what.notwritten(), lines, true);
 }
 
-bool savechecked(const std::string& what, const char* name, std::string_view bytes, const std::vector<Advice>& advice) {
+bool savechecked(const texts::FileKind& what, const char* name, std::string_view bytes, const std::vector<Advice>& advice) {
     if (!advice.empty()) {
         std::vector<std::string> lines;
         for (const Advice& a : advice)
             for (const auto& l : wrap(a.text, 70)) lines.push_back(l);
         lines.push_back("");
-        lines.push_back("Тренажёр примет файл, но поведёт поезд плохо. Записать всё же?"_cp);
-        const int k = box("Предупреждение"_cp, lines, "F2 - записать,   Esc - вернуться к правке"_cp,
-                          {keys::kF2, keys::kEsc});
+        lines.push_back(texts::kTakesButBadly);
+        const int k = kit::box(texts::kWarning, lines, texts::kWarningKeys, {keys::kF2, keys::kEsc});
         if (k != keys::kF2) return false;
     }
     const std::string failed = files::savefile(name, bytes);
     if (!failed.empty()) {
-        tell(notwritten(what), wrap(failed, 70), true);
+        kit::tell(what.notwritten(), wrap(failed, 70), true);
         return false;
     }
-    std::vector<std::string> lines{written(what) + " в файл "_cp + name + "."};
+    std::vector<std::string> lines{kit::format(texts::kWrittenTo, what.written().c_str(), name)};
     lines.push_back("");
     for (const auto& l : tasklines()) lines.push_back(l);
-    tell(written(what), lines);
+    kit::tell(what.written(), lines);
     return true;
 }
 

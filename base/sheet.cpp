@@ -3,11 +3,12 @@
 
 #include <algorithm>
 
+#include "base/cells.h"
 #include "base/lineedit.h"
 #include "base/screen.h"
+#include "base/texts.h"
 #include "kit/kit.h"
 #include "platform/conio.h"
-#include "platform/cp866.h"
 #include "platform/keys.h"
 
 namespace base {
@@ -21,19 +22,13 @@ constexpr int kSummaryRow = kFirstRow + kVisible + 1;   // three lines
 constexpr int kFootRow = 23;
 constexpr int kLeftCol = 2;
 
-std::string trim(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 struct View {
     explicit View(Document& d) : doc(d) {}
     Document& doc;
     int sheet = 0, row = 0, col = 0, top = 0;
     bool dirty = false, saved = false;
     std::string status;              // a line under the table until the next key
-    unsigned char status_attr = kWarn;
+    unsigned char status_attr = kit::kWarn;
 
     Sheet& s() { return *doc.sheets()[sheet]; }
 
@@ -43,7 +38,7 @@ struct View {
         const auto cols = s().columns();
         int total = 0;
         for (const Column& c : cols) total += c.width;
-        const int gap = total + 2 * (static_cast<int>(cols.size()) - 1) <= kCols - 2 * kLeftCol ? 2 : 1;
+        const int gap = total + 2 * (static_cast<int>(cols.size()) - 1) <= kit::kCols - 2 * kLeftCol ? 2 : 1;
         std::vector<int> x;
         int at = kLeftCol;
         for (const Column& c : cols) {
@@ -64,55 +59,55 @@ struct View {
                     col = c;
                     break;
                 }
-        if (row < top) top = row;
-        if (row >= top + kVisible) top = row - kVisible + 1;
-        top = std::clamp(top, 0, std::max(0, n - kVisible));
+        kit::ListCursor c{top, row};
+        kit::keepinside(c, n, kVisible);
+        top = c.first;
     }
 
     void draw() {
         fitcursor();
-        std::string t = " " + doc.title() + (dirty ? " *"_cp : "") + " ";
-        frame(0, 0, kCols - 1, kFootRow, kFrame, t);
+        std::string t = " " + doc.title() + (dirty ? texts::kChanged : "") + " ";
+        kit::frame(0, 0, kit::kCols - 1, kFootRow, kit::kFrame, t);
         // The tabs of the document's tables.
         int x = kLeftCol;
         const auto sheets = doc.sheets();
         for (std::size_t i = 0; i < sheets.size(); ++i) {
             const std::string name = " " + sheets[i]->tab() + " ";
-            put(x, kTabsRow, name, static_cast<int>(i) == sheet ? kTabMark : kText);
+            kit::put(x, kTabsRow, name, static_cast<int>(i) == sheet ? kit::kTabMark : kit::kText);
             x += static_cast<int>(name.size()) + 1;
         }
-        separator(0, kCols - 1, kTabsRow + 1, kFrame);
+        kit::separator(0, kit::kCols - 1, kTabsRow + 1, kit::kFrame);
         const auto cols = s().columns();
         const auto xs = lefts();
         auto aligned = [&](const std::string& text, const Column& c) {
             std::string v = text.substr(0, c.width);
             return c.left ? v : std::string(c.width - v.size(), ' ') + v;
         };
-        for (std::size_t c = 0; c < cols.size(); ++c) put(xs[c], kTitlesRow, aligned(cols[c].title, cols[c]), kHint);
+        for (std::size_t c = 0; c < cols.size(); ++c) kit::put(xs[c], kTitlesRow, aligned(cols[c].title, cols[c]), kit::kHint);
         const int n = s().rows();
-        if (n == 0) put(kLeftCol, kFirstRow, "(пусто: Ins добавляет строку)"_cp, kText);
+        if (n == 0) kit::put(kLeftCol, kFirstRow, texts::kEmptyTable, kit::kText);
         for (int r = top; r < std::min(n, top + kVisible); ++r) {
             const int y = kFirstRow + r - top;
-            if (r == row) fill(1, y, kCols - 2, y, kRowMark);
+            if (r == row) kit::fill(1, y, kit::kCols - 2, y, kit::kRowMark);
             for (std::size_t c = 0; c < cols.size(); ++c) {
-                unsigned char a = r == row ? kRowMark : kText;
-                if (r == row && static_cast<int>(c) == col) a = kCellMark;
-                put(xs[c], y, aligned(s().cell(r, static_cast<int>(c)), cols[c]), a);
+                unsigned char a = r == row ? kit::kRowMark : kit::kText;
+                if (r == row && static_cast<int>(c) == col) a = kit::kCellMark;
+                kit::put(xs[c], y, aligned(s().cell(r, static_cast<int>(c)), cols[c]), a);
             }
         }
         // Where the table stands, when it is longer than the screen.
         if (n > kVisible) {
             const std::string where = std::to_string(row + 1) + "/" + std::to_string(n);
-            put(kCols - 2 - static_cast<int>(where.size()), kTitlesRow, where, kText);
+            kit::put(kit::kCols - 2 - static_cast<int>(where.size()), kTitlesRow, where, kit::kText);
         }
-        separator(0, kCols - 1, kSummaryRow - 1, kFrame);
+        kit::separator(0, kit::kCols - 1, kSummaryRow - 1, kit::kFrame);
         const auto lines = doc.summary();
         for (int i = 0; i < 3; ++i) {
             const int y = kSummaryRow + i;
-            if (i < static_cast<int>(lines.size())) put(kLeftCol, y, lines[i].text.substr(0, kCols - 4), lines[i].attr);
+            if (i < static_cast<int>(lines.size())) kit::put(kLeftCol, y, lines[i].text.substr(0, kit::kCols - 4), lines[i].attr);
         }
-        if (!status.empty()) put(kLeftCol, kSummaryRow + 2, status.substr(0, kCols - 4), status_attr, kCols - 4);
-        keyline("F1 помощь  F2 запись  Tab таблица  Enter правка  Ins/Del строка  Esc выход"_cp);
+        if (!status.empty()) kit::put(kLeftCol, kSummaryRow + 2, status.substr(0, kit::kCols - 4), status_attr, kit::kCols - 4);
+        kit::keyline(texts::kTableKeys);
     }
 
     // Edits the cursor's cell; firstkey a typed character that starts it afresh.
@@ -131,7 +126,7 @@ struct View {
                 dirty = true;
                 return k;
             }
-            tell("Значение не принято"_cp, wrap(refused, 60), true);
+            kit::tell(texts::kNotTaken, wrap(refused, 60), true);
             draw();
         }
     }
@@ -140,12 +135,18 @@ struct View {
         const int n = s().rows();
         const int cols = static_cast<int>(s().columns().size());
         switch (key) {
-            case keys::kUp: --row; break;
-            case keys::kDown: ++row; break;
-            case keys::kPgUp: row -= kVisible; top -= kVisible; break;
-            case keys::kPgDn: row += kVisible; top += kVisible; break;
-            case keys::kHome: row = 0; break;
-            case keys::kEnd: row = n - 1; break;
+            case keys::kUp:
+            case keys::kDown:
+            case keys::kPgUp:
+            case keys::kPgDn:
+            case keys::kHome:
+            case keys::kEnd: {
+                // The page keys move the shown rows with the cursor.
+                kit::ListCursor c{top, row};
+                kit::movecursor(c, key, n, kVisible, kit::Paging::window);
+                top = c.first, row = c.selected;
+                break;
+            }
             case keys::kLeft:
                 for (int c = col - 1; c >= 0; --c)
                     if (editable(c)) {
@@ -178,9 +179,8 @@ struct View {
     // Esc: true when the user may leave.
     bool mayleave() {
         if (!dirty) return true;
-        const int k = box("Изменения не записаны"_cp,
-                          {"F2    - записать и выйти"_cp, "Enter - выйти без записи"_cp, "Esc   - остаться в редакторе"_cp},
-                          "", {keys::kF2, keys::kEnter, keys::kEsc});
+        const int k = kit::box(texts::kUnsaved, {texts::kSaveAndLeave, texts::kLeaveUnsaved, texts::kStay}, "",
+                               {keys::kF2, keys::kEnter, keys::kEsc});
         if (k == keys::kEnter) return true;
         if (k == keys::kF2) return dosave();
         return false;
@@ -209,7 +209,7 @@ struct View {
             if (k == keys::kEsc) {
                 if (mayleave()) return;
             } else if (k == keys::kF1) {
-                help("Клавиши редактора"_cp, doc.helprows());
+                kit::help(texts::kTableHelp, doc.helprows());
             } else if (k == keys::kF2) {
                 dosave();
             } else if (k == keys::kTab) {
@@ -258,19 +258,7 @@ int Sheet::choose(int, int) { return -1; }
 std::string Sheet::value(int row, int col) const { return trim(cell(row, col)); }
 
 std::vector<std::pair<std::string, std::string>> Document::helprows() const {
-    return {
-        {"Стрелки"_cp, "по таблице: строки и столбцы"_cp},
-        {"PgUp PgDn"_cp, "на страницу вверх и вниз"_cp},
-        {"Home End"_cp, "к первой и к последней строке"_cp},
-        {"Tab"_cp, "следующая таблица (при правке: следующая клетка)"_cp},
-        {"Enter"_cp, "править клетку; Enter ещё раз - принять"_cp},
-        {"цифры, буквы"_cp, "набрать значение клетки заново"_cp},
-        {"Esc"_cp, "при правке - отменить; иначе выйти"_cp},
-        {"Ins"_cp, "новая строка после текущей (её копия)"_cp},
-        {"Del"_cp, "удалить текущую строку"_cp},
-        {"F2"_cp, "проверить и записать файл"_cp},
-        {"F1"_cp, "эта подсказка"_cp},
-    };
+    return {std::begin(texts::kTableHelpRows), std::end(texts::kTableHelpRows)};
 }
 
 bool runeditor(Document& d, int sheet) {

@@ -10,14 +10,18 @@
 #include "base/cells.h"
 #include "base/check.h"
 #include "base/editors.h"
+#include "base/plansheet.h"
 #include "base/saving.h"
 #include "base/screen.h"
 #include "base/sheet.h"
+#include "base/texts.h"
 #include "files/consist.h"
+#include "files/faultplan.h"
 #include "files/profile.h"
 #include "files/task.h"
 #include "files/tasktext.h"
-#include "platform/cp866.h"
+#include "files/wholefile.h"
+#include "kit/format.h"
 #include "platform/dos.h"
 #include "platform/keys.h"
 
@@ -35,12 +39,7 @@ const Kind kKinds[files::kTaskDataLines] = {
     Kind::integer, Kind::integer, Kind::position, Kind::real,     Kind::real,     Kind::real,     Kind::real,
     Kind::position, Kind::position, Kind::real,   Kind::position, Kind::position, Kind::position, Kind::real,
 };
-// The ranges the simulator checks; positions lie inside the profile.
-const char* const kRanges[files::kTaskDataLines] = {
-    "2-4",        "файл trsost", "в профиле",  "в профиле",  "0-1.5",      "в профиле",  "0-120",
-    "0-200",      "0-200",       "в профиле",  "5.0-5.5",    "10-130",     "20000-30000", "0-5000",
-    "в профиле",  "в профиле",   "0-15000",    "в профиле",  "в профиле",  "-",          "-",
-};
+static_assert(std::size(texts::kRanges) == files::kTaskDataLines);
 
 // Data lines named by the fields alone, without their ranges (they have a column).
 std::string fieldname(int i) {
@@ -66,33 +65,33 @@ struct Folder {
         if (!parsereal(value, km).empty()) return "";
         const files::Profile& p = *profile;
         const int32_t lo = std::min(p.start_km, p.end_km), hi = std::max(p.start_km, p.end_km);
-        if (km < lo || km > hi) return "вне профиля!"_cp;
+        if (km < lo || km > hi) return texts::kOutsideProfile;
         const double x = (km - p.start_km) * files::direction(p) * 1000.0;
         int before = -1;
         for (int i = 0; i < p.station_count; ++i) {
             if (i > 0 && p.station[i] == 0) break;
             const std::string name(p.station_name[i], strnlen(p.station_name[i], files::kStationNameChars));
-            if (std::abs(p.station[i] - x) <= 1000) return std::string("ст. "_cp) + name;
+            if (std::abs(p.station[i] - x) <= 1000) return kit::format(texts::kAtStation, name.c_str());
             if (p.station[i] < x) before = i;
         }
-        if (before < 0) return "до первой станции"_cp;
+        if (before < 0) return texts::kBeforeFirstStation;
         char b[16];
         std::snprintf(b, sizeof b, " +%.1f", (x - p.station[before]) / 1000.0);
         return std::string(p.station_name[before], strnlen(p.station_name[before], files::kStationNameChars)) + b;
     }
     std::string train(const std::string& value) const {
         int64_t n;
-        if (!parseint(value, 0, 999, n).empty()) return "";
+        if (!parseint(value, 0, files::kConsistNumbers - 1, n).empty()) return "";
         char name[16];
         files::consistname(name, static_cast<int>(n));
         std::FILE* f = dos::fopen(name, "rb");
-        if (!f) return "нет файла!"_cp;
+        if (!f) return texts::kNoTrainFile;
         files::Consist c;
         const files::Fault fault = files::readconsist(f, c);
         dos::fclose(f);
-        if (fault) return "испорчен!"_cp;
+        if (fault) return texts::kTrainDamaged;
         const files::ConsistTotals t = files::consisttotals(c, 2);
-        return std::to_string(t.cars) + " ваг. "_cp + grouped(t.total_mass) + " т"_cp;
+        return kit::format(texts::kTrainCars, t.cars, grouped(t.total_mass).c_str());
     }
 };
 
@@ -101,18 +100,18 @@ struct Folder {
 class HeadSheet : public Sheet {
 public:
     explicit HeadSheet(TaskLines& t) : t(t) {}
-    std::string tab() const override { return "Задание"_cp; }
-    std::vector<Column> columns() const override { return {{"Что"_cp, 12, true}, {"Значение"_cp, 60, true}}; }
+    std::string tab() const override { return texts::kTaskTab; }
+    std::vector<Column> columns() const override { return {{texts::kWhat, 12, true}, {texts::kValue, 60, true}}; }
     int rows() const override { return 1; }
-    std::string cell(int, int c) const override { return c == 0 ? "Название"_cp : t.title; }
+    std::string cell(int, int c) const override { return c == 0 ? texts::kName : t.title; }
     int maxlen(int, int c) const override { return c == 1 ? files::kTaskTitleChars : 0; }
     std::string allowed(int, int) const override { return ""; }
     std::string set(int, int, const std::string& text) override {
         t.title = text;
         return "";
     }
-    std::string insert(int) override { return "Описание задания - в таблице \"Текст\" (Tab)."_cp; }
-    std::string remove(int) override { return "В этой таблице строк не убавить."_cp; }
+    std::string insert(int) override { return texts::kDescriptionElsewhere; }
+    std::string remove(int) override { return texts::kNoRowRemoved; }
 
 private:
     TaskLines& t;
@@ -123,9 +122,9 @@ private:
 class TextSheet : public Sheet {
 public:
     explicit TextSheet(TaskLines& t) : t(t) {}
-    std::string tab() const override { return std::string("Текст "_cp) + std::to_string(t.text.size()); }
+    std::string tab() const override { return kit::format(texts::kTextTab, t.text.size()); }
     std::vector<Column> columns() const override {
-        return {{"№"_cp, 2}, {"Текст задания (так его покажет меню)"_cp, files::kTaskTextChars, true}};
+        return {{texts::kRowNumber, 2}, {texts::kTextColumn, files::kTaskTextChars, true}};
     }
     int rows() const override { return static_cast<int>(t.text.size()); }
     std::string cell(int r, int c) const override { return c == 0 ? std::to_string(r + 1) : t.text[r]; }
@@ -137,7 +136,8 @@ public:
         return "";
     }
     std::string insert(int after) override {
-        if (t.text.size() >= static_cast<std::size_t>(files::kTaskTextLines)) return "В тексте не больше 60 строк."_cp;
+        if (t.text.size() >= static_cast<std::size_t>(files::kTaskTextLines))
+            return kit::format(texts::kMostTextLines, files::kTaskTextLines);
         t.text.insert(t.text.begin() + (after + 1), std::string());
         return "";
     }
@@ -155,9 +155,10 @@ private:
 class DataSheet : public Sheet {
 public:
     DataSheet(std::vector<std::string>& v, const Folder& folder) : v(v), folder(folder) {}
-    std::string tab() const override { return "Данные"_cp; }
+    std::string tab() const override { return texts::kDataTab; }
     std::vector<Column> columns() const override {
-        return {{"№"_cp, 2}, {"Поле"_cp, 31, true}, {"Значение"_cp, 8}, {"Допустимо"_cp, 11, true}, {"Где"_cp, 20, true}};
+        return {{texts::kRowNumber, 2}, {texts::kField, 31, true}, {texts::kValue, 8}, {texts::kRange, 11, true},
+                {texts::kWhere, 20, true}};
     }
     int rows() const override { return files::kTaskDataLines; }
     std::string cell(int r, int c) const override {
@@ -190,21 +191,21 @@ public:
     int choose(int r, int) override {
         if (r != files::kConsistLine) return -1;
         int64_t now = -1;
-        parseint(v[r], 0, 999, now);
+        parseint(v[r], 0, files::kConsistNumbers - 1, now);
         const int picked = picktrain(static_cast<int>(now));
         if (picked < 0 || picked == now) return 0;
         v[r] = std::to_string(picked);
         return 1;
     }
-    std::string insert(int) override { return "В задании ровно 21 строка данных."_cp; }
-    std::string remove(int) override { return "В задании ровно 21 строка данных."_cp; }
+    std::string insert(int) override { return texts::kDataLinesFixed; }
+    std::string remove(int) override { return texts::kDataLinesFixed; }
 
 private:
     std::string range(int r) const {
-        if (std::string(kRanges[r]) != "в профиле" || !folder.profile) return cp(kRanges[r]);
+        if (std::string_view(texts::kRanges[r]) != texts::kInProfile || !folder.profile) return texts::kRanges[r];
         const files::Profile& p = *folder.profile;
-        return std::string("км "_cp) + std::to_string(std::min(p.start_km, p.end_km)) + "-" +
-               std::to_string(std::max(p.start_km, p.end_km));
+        return kit::format(texts::kProfileKms, static_cast<int>(std::min(p.start_km, p.end_km)),
+                           static_cast<int>(std::max(p.start_km, p.end_km)));
     }
     std::vector<std::string>& v;
     const Folder& folder;
@@ -214,15 +215,22 @@ private:
 
 class TaskDoc : public Document {
 public:
-    TaskDoc(int number, const TaskLines& lines) : number(number), t(lines), head(t), text(t), data(values, folder) {
+    TaskDoc(int number, const TaskLines& lines, const files::Plan& faults)
+        : number(number), t(lines), plan(faults), head(t), text(t), data(values, folder), faultsheet(plan, line) {
         files::taskname(name, number);
         folder.load();
+        line = folder.profile.get();
         values.resize(files::kTaskDataLines);
         for (int i = 0; i < files::kTaskDataLines && i < static_cast<int>(t.data.size()); ++i)
             values[i] = files::datavalue(t.data[i]);
     }
-    std::string title() const override { return std::string("ЗАДАНИЕ "_cp) + name; }
-    std::vector<Sheet*> sheets() override { return {&head, &text, &data}; }
+    std::string title() const override { return kit::format(texts::kTaskTitle, name); }
+    std::vector<Sheet*> sheets() override { return {&head, &text, &data, &faultsheet}; }
+
+    // The plan's file: none while it holds nothing.
+    std::string planfile() const {
+        return plan.faults.empty() && plan.others.empty() ? std::string() : files::planbytes(plan);
+    }
 
     std::string bytes() const {
         TaskLines out = t;
@@ -234,17 +242,18 @@ public:
 
     std::vector<SummaryLine> summary() const override {
         std::vector<SummaryLine> s;
-        s.push_back({std::string("Поездка: км "_cp) + values[files::kStartLine] + " - " + values[files::kEndLine] +
-                         ", секций "_cp + values[files::kSectionsLine] + ", состав "_cp + values[files::kConsistLine] +
-                         ": " + folder.train(values[files::kConsistLine]),
-                     kBright});
-        const auto found = checktaskbytes(number, bytes());
+        s.push_back({kit::format(texts::kTrip, values[files::kStartLine].c_str(), values[files::kEndLine].c_str(),
+                                 values[files::kSectionsLine].c_str(), values[files::kConsistLine].c_str(),
+                                 folder.train(values[files::kConsistLine]).c_str()),
+                     kit::kBright});
+        const std::string planned = planfile();
+        const auto found = checktaskbytes(number, bytes(), &planned);
         if (!found) {
-            s.push_back({"Тренажёр примет это задание."_cp, kText});
+            s.push_back({texts::kTaskTaken, kit::kText});
         } else {
             const std::string head = found->where.empty() ? "" : found->where + ": ";
-            for (const auto& l : wrap("Тренажёр не примет: "_cp + head + found->message, 76))
-                if (s.size() < 3) s.push_back({l, kWarn});
+            for (const auto& l : wrap(texts::kTaskRefused + head + found->message, 76))
+                if (s.size() < 3) s.push_back({l, kit::kWarn});
         }
         return s;
     }
@@ -255,39 +264,64 @@ public:
         files::tasklines(b, lines);
         std::vector<std::string> warnings;
         if (auto f = files::checktasklayout(lines, &warnings)) {
-            refuse("Задание"_cp, cp(f.message), std::string("Строка файла "_cp) + std::to_string(f.line) + ".");
+            refuse(texts::kTask, cp(f.message), kit::format(texts::kFileLine, f.line));
             return false;
         }
-        if (auto found = checktaskbytes(number, b)) {
+        const std::string planned = planfile();
+        const std::string planname = files::planname(number);
+        if (auto found = checktaskbytes(number, b, &planned)) {
             for (int i = 0; i < files::kTaskDataLines; ++i)
                 if (!found->where.empty() && found->where == fieldof(i)) {
                     focus_sheet = 2;
                     focus_row = i;
                 }
-            refuse("Задание"_cp, found->message, found->where);
+            if (found->file == planname) {
+                focus_sheet = 3;
+                focus_row = std::max(0, std::min(PlanSheet::rowofline(planlineof(*found)), faultsheet.rows() - 1));
+            }
+            refuse(texts::kTask, found->message, found->where);
             return false;
         }
         std::vector<Advice> advice;
         for (const auto& w : warnings) advice.push_back({cp(w)});
-        if (!savechecked("Задание"_cp, name, b, advice)) return false;
+        if (!savechecked(texts::kTask, name, b, advice)) return false;
+        // The plan beside the task; a task without faults has none.
+        if (planned.empty()) {
+            if (dos::access(planname.c_str(), 0) == 0 && dos::remove(planname.c_str()) != 0) {
+                kit::tell(texts::kPlanNotRemoved, {kit::format(texts::kCannotRemove, planname.c_str())}, true);
+                return false;
+            }
+        } else if (const std::string failed = files::savefile(planname.c_str(), planned); !failed.empty()) {
+            kit::tell(texts::kPlanNotWritten, wrap(failed, 70), true);
+            return false;
+        }
         return true;
     }
 
 private:
     int number;
     char name[16];
+    // The line of the plan's file that a finding names ("строка N").
+    static int planlineof(const Finding& f) {
+        const std::string word = texts::kPlanLine;
+        return f.where.rfind(word, 0) == 0 ? std::atoi(f.where.c_str() + word.size()) : 0;
+    }
+
     TaskLines t;
+    files::Plan plan;
     std::vector<std::string> values;
     Folder folder;
+    const files::Profile* line = nullptr;
     HeadSheet head;
     TextSheet text;
     DataSheet data;
+    PlanSheet faultsheet;
 };
 
 // A new task on the line there is: a trip of about 15 km from its start.
 TaskLines newtask(int number) {
     TaskLines t;
-    t.title = std::string("Задание "_cp) + std::to_string(number);
+    t.title = kit::format(texts::kNewTaskName, number);
     Folder f;
     f.load();
     double start = 0;
@@ -302,7 +336,7 @@ TaskLines newtask(int number) {
         return std::string(b);
     };
     int train = 1;
-    for (int n = 1; n < 1000; ++n) {
+    for (int n = 1; n < files::kConsistNumbers; ++n) {
         char name[16];
         files::consistname(name, n);
         if (dos::access(name, 0) == 0) {
@@ -332,34 +366,30 @@ void edittask(int number) {
     char name[16];
     files::taskname(name, number);
     TaskLines t;
-    std::FILE* f = dos::fopen(name, "rb");
-    if (!f) {
+    const auto bytes = files::readwhole(name, files::Whole::text);
+    if (!bytes) {
         t = newtask(number);
     } else {
-        std::string bytes;
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-        dos::fclose(f);
-        // Ctrl-Z ends a text file.
-        if (const auto z = bytes.find('\x1A'); z != std::string::npos) bytes.resize(z);
-        if (!files::tasklines(bytes, t) || t.data.size() < static_cast<std::size_t>(files::kTaskDataLines)) {
+        if (!files::tasklines(*bytes, t) || t.data.size() < static_cast<std::size_t>(files::kTaskDataLines)) {
             const auto found = checkstart(number);
-            std::vector<std::string> lines{"Тренажёр не примет этот файл:"_cp};
-            if (found)
-                for (const auto& l : wrap(found->message, 70)) lines.push_back(l);
-            lines.push_back("");
-            lines.push_back("Enter - начать новое задание (файл не тронут, пока не нажата F2)"_cp);
-            lines.push_back("F3    - открыть прочитанное и дополнить"_cp);
-            lines.push_back("Esc   - выйти"_cp);
-            const int k = box(std::string("Задание "_cp) + name + " испорчено"_cp, lines, "",
-                              {keys::kEnter, keys::kF3, keys::kEsc}, true);
-            if (k == keys::kEsc) return;
-            if (k == keys::kEnter) t = newtask(number);
-            if (k == keys::kF3) t.data.resize(files::kTaskDataLines);
+            const Damaged k = damagedbox(texts::kTask.damaged(name), found ? found->message.c_str() : nullptr,
+                                         texts::kTaskFresh, texts::kComplete);
+            if (k == Damaged::quit) return;
+            if (k == Damaged::fresh) t = newtask(number);
+            if (k == Damaged::repair) t.data.resize(files::kTaskDataLines);
         }
     }
-    TaskDoc doc(number, t);
+    // The task's fault plan: a damaged one is told, and F2 writes the table anew.
+    files::Plan plan;
+    files::PlanProblem problem;
+    const std::string planname = files::planname(number);
+    if (files::readplan(planname.c_str(), plan, problem) == files::PlanRead::bad) {
+        std::vector<std::string> lines = wrap(files::planmessage(planname, problem), 70);
+        lines.push_back("");
+        lines.push_back(texts::kPlanFromRead);
+        kit::tell(texts::kPlanDamaged, lines, true);
+    }
+    TaskDoc doc(number, t, plan);
     runeditor(doc, 0);
 }
 

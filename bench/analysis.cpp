@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "results/results.h"
 #include "analysis/screens.h"
+#include "files/profile.h"
+#include "files/triprecord.h"
 #include "platform/backend.h"
 #include "platform/display.h"
 #include "platform/headless/headless.h"
-#include "files/profile.h"
-#include "files/triprecord.h"
+#include "results/results.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "keeping/index.h"
 #include "journal/screen.h"
+#include "keeping/index.h"
 #include "platform/cp866.h"
 #include "platform/keys.h"
 

@@ -26,6 +26,7 @@ constexpr int kConsistCountAt = 56;
 constexpr int kCarRecordsAt = 58;         // record i at kCarRecordsAt + 8·i
 constexpr int kCarRecordBytes = 8;
 constexpr int kCarTypeAt = 1, kCarLoadAt = 3, kCarBrakeAt = 4, kCarShoeAt = 5, kCarModeAt = 7;
+constexpr int kConsistNumbers = 1000;   // trsost.000 .. trsost.999: the numbers a consist can have
 constexpr int kMaxCars = 150;
 constexpr int kMinCars = 8;               // fewer cars make fewer than two mass groups
 constexpr int kCarTypes = 9;              // types 0..8

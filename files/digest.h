@@ -12,7 +12,7 @@
 namespace files {
 
 std::string sha256(std::string_view bytes);
-// The digest of a file's whole contents; "" when it cannot be read.
+// The digest of a file's whole contents by its host path; "" when it cannot be read.
 std::string sha256file(const char* hostpath);
 
 // CRC-32 (the one of zip and PNG) of the bytes, carried on from the CRC of the

@@ -26,6 +26,7 @@ constexpr int kTaskTitleChars = 60;  // the menu's read of the short name
 constexpr int kTaskTextChars = 55;   // the menu's read of a description line
 constexpr int kTaskTextLines = 60;   // description lines the menu holds
 constexpr int kTaskNumbers = 60;     // trz.000 .. trz.059 are the menu's
+constexpr int kTaskFileNumbers = 1000;   // trz.000 .. trz.999: the numbers a task file name can hold
 
 // The data lines in their fixed order (Fault::row of the checks names them).
 enum TaskLine {

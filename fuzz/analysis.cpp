@@ -3,10 +3,10 @@
 // the bytes say, and the counts and lists keep inside their tables.
 #include <memory>
 
-#include "results/results.h"
 #include "files/profile.h"
 #include "files/triprecord.h"
 #include "fuzz/support/harness.h"
+#include "results/results.h"
 
 namespace {
 

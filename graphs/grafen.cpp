@@ -6,9 +6,9 @@
 #include "files/inputlog.h"
 #include "files/journalname.h"
 #include "graphs/grafen.h"
-#include "platform/dos.h"
+#include "graphs/texts.h"
 #include "kit/kit.h"
-#include "platform/cp866.h"
+#include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/programs.h"
@@ -31,7 +31,7 @@ void saynotrip() {
     settextjustify(CENTER_TEXT, TOP_TEXT);
     settextstyle(SMALL_FONT, HORIZ_DIR, 5);
     setcolor(YELLOW);
-    outtextxy(kNoTripX, kNoTripY, "Нет записи поездки: графики показать нельзя"_cp);
+    outtextxy(kNoTripX, kNoTripY, texts::kNoTrip);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
 }
@@ -66,7 +66,7 @@ std::string replaycommand() {
 void replayatmarker() {
     const std::string command = replaycommand();
     if (command.empty()) {
-        keyline(kNoLogLine);
+        keyline(texts::kNoLogLine);
         viewer.saying = true;
         return;
     }

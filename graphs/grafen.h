@@ -12,7 +12,6 @@
 
 #include "files/arith.h"
 #include "files/triprecord.h"
-#include "platform/cp866.h"
 
 namespace grafen {
 
@@ -49,8 +48,6 @@ constexpr int kFrameLeft = 30, kFrameRight = 639, kFrameBottom = 338;  // the fr
 // finds no input log.
 constexpr int kReadoutTop = 340, kReadoutBottom = 349;
 constexpr int kKeyLineTop = 339;
-inline const char* const kKeyLine = "[HOME] - начало; [PgDn] - дальше; [F6] - повтор; [ESC] - выход"_cp;
-inline const char* const kNoLogLine = "Нет журнала ввода этой поездки: повтор невозможен"_cp;
 
 // The channels the marker can point at, from the bottom of the screen up.
 enum Channel { kController = 1, kPressure = 2, kSpeed = 3, kCurrent = 4, kVoltage = 5 };

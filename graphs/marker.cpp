@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "graphs/grafen.h"
-#include "platform/cp866.h"
+#include "graphs/texts.h"
 #include "platform/graphics.h"
 
 namespace grafen {
@@ -26,25 +26,24 @@ void readouttext(const Sample& s, int channel, char* text, int size) {
     switch (channel) {
         case kController:
             if (s.field == 0)
-                std::snprintf(text, size, "ПОЗИЦИЯ КОНТРОЛЛЕРА - %2d (ПП)"_cp, s.controller);
+                std::snprintf(text, size, texts::kControllerSeries, s.controller);
             else
-                std::snprintf(text, size, "ПОЗИЦИЯ КОНТРОЛЛЕРА - %2d (ОП%1d)"_cp, s.controller, s.field);
+                std::snprintf(text, size, texts::kControllerParallel, s.controller, s.field);
             break;
-        case kPressure: std::snprintf(text, size, " ДАВЛЕНИЕ УРАВ. РЕЗЕРВУАР - %5.2f "_cp, s.pressure); break;
+        case kPressure: std::snprintf(text, size, texts::kPressure, s.pressure); break;
         case kSpeed:
-            // The first letter of the word is the Latin C, as it always was.
             if (s.slipping != 0)
-                std::snprintf(text, size, " CКОРОСТЬ (локомотив боксует) - %6.2f "_cp, s.speed);
+                std::snprintf(text, size, texts::kSpeedSlipping, s.speed);
             else
-                std::snprintf(text, size, " CКОРОСТЬ - %6.2f "_cp, s.speed);
+                std::snprintf(text, size, texts::kSpeed, s.speed);
             break;
         case kCurrent:
             if (s.electric != 0)
-                std::snprintf(text, size, "ТОК ЯКОРЯ ТД(электр.торм) - %5d "_cp, s.current);
+                std::snprintf(text, size, texts::kCurrentBraking, s.current);
             else
-                std::snprintf(text, size, "ТОК ЯКОРЯ ТЯГ. ДВИГАТЕЛЕЙ - %5d "_cp, s.current);
+                std::snprintf(text, size, texts::kCurrentPulling, s.current);
             break;
-        default: std::snprintf(text, size, " НАПРЯЖЕНИЕ КОНТАКТНОЙ СЕТИ - %5.2f"_cp, s.voltage); break;
+        default: std::snprintf(text, size, texts::kVoltage, s.voltage); break;
     }
 }
 
@@ -54,7 +53,7 @@ void timetext(float t, char* text, int size) {
     const int h = truncpixel(t / 3600);
     const int m = truncpixel(t / 60 - 60 * int64_t{h});
     const int sec = truncpixel(t - 3600 * int64_t{h} - 60 * int64_t{m});
-    std::snprintf(text, size, "ВРЕМЯ : %02d.%02d.%02d"_cp, h, m, sec);
+    std::snprintf(text, size, texts::kTime, h, m, sec);
 }
 
 void showcursor(Marker mode, int32_t n, int channel) {
@@ -97,7 +96,7 @@ void showcursor(Marker mode, int32_t n, int channel) {
     setusercharsize(5, 6, 4, 5);
     settextstyle(SMALL_FONT, HORIZ_DIR, USER_CHAR_SIZE);
     clearto(x - 24, y + 5, x, y + 12);
-    outtextxy(x - 24, y + 5, "ПОЕЗД"_cp);
+    outtextxy(x - 24, y + 5, texts::kTrain);
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
 }
 

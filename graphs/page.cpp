@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "graphs/grafen.h"
-#include "platform/cp866.h"
+#include "graphs/texts.h"
 #include "platform/graphics.h"
 
 namespace grafen {
@@ -27,11 +27,11 @@ struct Band {
 // By channel number; the controller's ticks are its own (one row a position).
 const Band kBands[kChannels + 1] = {
     {},
-    {"ктр"_cp, 320, 292, 327, 0, 35, 2, 0, 10, "%2d", 0},
-    {"Pур"_cp, 281, 245, 286, 0, 6, 0.5, 1, 2, "%3.1f", 23},
-    {"Vлк"_cp, 233, 120, 241, 0, 130, 5, 10, 20, "%3.0f", 23},
-    {"Ток"_cp, 110, 55, 115, 0, 1500, 100, 100, 400, "%4.0f", 24},
-    {"к.с."_cp, 45, 15, 50, 22, 28, 0.5, 1, 2, "%2.0f", 23},
+    {texts::kControllerBand, 320, 292, 327, 0, 35, 2, 0, 10, "%2d", 0},
+    {texts::kPressureBand, 281, 245, 286, 0, 6, 0.5, 1, 2, "%3.1f", 23},
+    {texts::kSpeedBand, 233, 120, 241, 0, 130, 5, 10, 20, "%3.0f", 23},
+    {texts::kCurrentBand, 110, 55, 115, 0, 1500, 100, 100, 400, "%4.0f", 24},
+    {texts::kVoltageBand, 45, 15, 50, 22, 28, 0.5, 1, 2, "%2.0f", 23},
 };
 
 // What the key line clears: from clear of the time readout (which ends before
@@ -168,7 +168,7 @@ void keyline(const char* message) {
     bar(kKeyLineLeft, kFrameBottom, kFrameRight, kReadoutBottom);
     setcolor(LIGHTBLUE);
     line(kKeyLineLeft, kFrameBottom, kFrameRight, kFrameBottom);
-    const char* text = message ? message : kKeyLine;
+    const char* text = message ? message : texts::kKeyLine;
     setcolor(message ? YELLOW : LIGHTGREEN);
     outtextxy(keylinex(text), kKeyLineTop, text);
 }
@@ -196,7 +196,7 @@ void drawaxes() {
             bandaxis(b);
     }
     setcolor(CYAN);
-    outtextxy(0, 1, "АЛС"_cp);
+    outtextxy(0, 1, texts::kCabSignal);
     setcolor(DARKGRAY);
     line(kPlotLeft, kStripBottom, kPlotRight, kStripBottom);
 }

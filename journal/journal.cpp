@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "journal/csv.h"
 #include "files/journalname.h"
+#include "journal/csv.h"
+#include "journal/screen.h"
+#include "keeping/keep.h"
 #include "platform/cp866.h"
 #include "platform/dos.h"
-#include "keeping/keep.h"
-#include "journal/screen.h"
 #include "platform/programs.h"
 
 namespace journal {

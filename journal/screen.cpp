@@ -4,15 +4,16 @@
 #include "journal/screen.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "files/journalname.h"
-#include "keeping/keep.h"
 #include "journal/texts.h"
+#include "keeping/keep.h"
+#include "kit/format.h"
 #include "kit/kit.h"
+#include "kit/textscreen.h"
 #include "platform/conio.h"
 #include "platform/display.h"
 #include "platform/dos.h"
@@ -26,33 +27,17 @@ void resetscreen() { screen = ScreenState{}; }
 
 namespace {
 
-// Attributes: the frames' white on blue, the analysis's green for headings and
-// hints, grey for the ordinary, yellow for a count of violations, light red for
-// a trip cut short, the marked row and the filter being typed.
-constexpr unsigned char kFrame = 31, kGreen = 0x12, kGrey = 0x17, kWhite = 0x1F, kYellow = 0x1E,
-                        kRed = 0x1C, kMarked = 0x71, kTyping = 0x70, kField = 0x07;
-constexpr int kCols = console::kCols, kRows = console::kRows;
+// Attributes of the kit's look: the frames' white on blue, green for headings
+// and hints, grey for the ordinary, white for what stands out, yellow for a
+// count of violations, light red for a trip cut short, the marked row, the
+// filter being typed and the one not.
+using kit::kCols, kit::kRows, kit::kFrame, kit::kMarked, kit::put;
+constexpr unsigned char kGreen = kit::kHint, kGrey = kit::kText, kWhite = kit::kBright, kYellow = kit::kWarn,
+                        kRed = kit::kCut, kTyping = kit::kField, kField = kit::kIdle;
 constexpr int kFirstListRow = 4;                 // 0-based row of the first trip
 constexpr int kDetailsRow = kFirstListRow + kListRows + 1;
-constexpr int kHintRow = kRows - 1;
 
-// Text at a 0-based cell, cut at the right edge of the screen, padded to width.
-void put(int col, int row, const std::string& text, unsigned char attr, int width = 0) {
-    int i = 0;
-    for (; i < static_cast<int>(text.size()) && col + i < kCols; ++i)
-        putcell(col + i, row, static_cast<unsigned char>(text[i]), attr);
-    for (; i < width && col + i < kCols; ++i) putcell(col + i, row, ' ', attr);
-}
-
-std::string format(const char* f, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* f, ...) {
-    char buf[256];
-    va_list ap;
-    va_start(ap, f);
-    std::vsnprintf(buf, sizeof buf, f, ap);
-    va_end(ap);
-    return buf;
-}
+using kit::format;
 
 // A text cut or padded to exactly n characters.
 std::string fit(const std::string& s, int n) {
@@ -61,45 +46,13 @@ std::string fit(const std::string& s, int n) {
     return out;
 }
 
-// The double frame over the whole width from row top to row bottom, blue inside,
-// the title centred in its upper edge; the separators under the filter line and
+// The double frame over the whole screen but the key line, blue inside, the
+// title centred in its upper edge; the separators under the filter line and
 // above the details.
 void frame(const std::string& title) {
-    for (int r = 0; r < kRows; ++r) put(0, r, "", kFrame, kCols);
-    const int top = 0, bottom = kRows - 2;
-    for (int c = 1; c < kCols - 1; ++c) {
-        putcell(c, top, kFrameChars[4], kFrame);
-        putcell(c, bottom, kFrameChars[4], kFrame);
-    }
-    putcell(0, top, kFrameChars[0], kFrame);
-    putcell(kCols - 1, top, kFrameChars[1], kFrame);
-    putcell(kCols - 1, bottom, kFrameChars[2], kFrame);
-    putcell(0, bottom, kFrameChars[3], kFrame);
-    for (int r = top + 1; r < bottom; ++r) {
-        putcell(0, r, kFrameChars[5], kFrame);
-        putcell(kCols - 1, r, kFrameChars[5], kFrame);
-    }
-    for (int r : {2, kDetailsRow - 1}) {
-        putcell(0, r, kSeparatorChars[0], kFrame);
-        for (int c = 1; c < kCols - 1; ++c) putcell(c, r, kSeparatorChars[1], kFrame);
-        putcell(kCols - 1, r, kSeparatorChars[2], kFrame);
-    }
-    put((kCols - static_cast<int>(title.size())) / 2, top, title, kFrame);
-}
-
-// The key line under the frame: the keys in white, what they do in green, two
-// blanks between them where the line has room for it, else one.
-void hints(const Hint* h, int n) {
-    int width = 0;
-    for (int i = 0; i < n; ++i) width += static_cast<int>(std::strlen(h[i].key) + 1 + std::strlen(h[i].what));
-    const int gap = 1 + width + 2 * (n - 1) < kCols ? 2 : 1;
-    int col = 1;
-    for (int i = 0; i < n; ++i) {
-        put(col, kHintRow, h[i].key, kWhite);
-        col += static_cast<int>(std::strlen(h[i].key)) + 1;
-        put(col, kHintRow, h[i].what, kGreen);
-        col += static_cast<int>(std::strlen(h[i].what)) + gap;
-    }
+    kit::fill(0, 0, kCols - 1, kRows - 1, kFrame);
+    kit::frame(0, 0, kCols - 1, kRows - 2, kFrame, title);
+    for (int r : {2, kDetailsRow - 1}) kit::separator(0, kCols - 1, r, kFrame);
 }
 
 // "2027-01-04 08:00:00" as "04.01.27" and "08:00".
@@ -177,6 +130,8 @@ void details() {
     std::string second;
     if (screen.message) second = screen.message;
     else if (!t.results) second = files::keptendofword(t.ending) == files::KeptEnd::incomplete ? kNoResultsCut : kNoResults;
+    // A trainee's history shows the results in its rows: under them, the faults.
+    else if (screen.page == Page::history && !t.faults.empty()) second = faultsummary(t);
     else {
         second = format(kResultsLine, t.energy, t.regenerated, t.slip, t.heat_mean, t.heat_max);
         second += t.brake_done ? format(kBrakeDone, t.brake_v1, t.brake_p1, t.brake_v2, t.brake_p2) : kBrakeNotDone;
@@ -231,7 +186,7 @@ void replaytrip() {
 
 void drawlist() {
     View& v = screen.view;
-    movecursor(v.list, 0, static_cast<int>(v.shown.size()), kListRows);
+    kit::keepinside(v.list, static_cast<int>(v.shown.size()), kListRows);
     frame(kListTitle);
     filterfield(2, kNameLabel, v.name_filter, kNameFilterChars, screen.field == Field::name);
     filterfield(36, kTaskLabel, v.task_filter, kTaskFilterChars, screen.field == Field::task);
@@ -255,12 +210,12 @@ void drawlist() {
         counts(col + 16, row, t, marked);
     }
     details();
-    hints(kListHints, kListHintCount);
+    kit::keyline(kListHints, kListHintCount);
 }
 
 void drawhistory() {
     View& v = screen.view;
-    movecursor(v.past, 0, static_cast<int>(v.history.size()), kListRows);
+    kit::keepinside(v.past, static_cast<int>(v.history.size()), kListRows);
     const Entry* any = v.history.empty() ? nullptr : &v.all[v.history.front()];
     frame(format(kHistoryTitle, any ? any->name->shown.c_str() : ""));
     // Progress: violations a trip at the beginning and lately.
@@ -283,7 +238,8 @@ void drawhistory() {
         const bool marked = i == v.past.selected;
         const unsigned char a = marked ? kMarked : kGrey;
         const int row = kFirstListRow + r;
-        const std::string left = " " + dayof(t.started) + " " + format("%3d", t.task) + " " + distance(t, 5) + " ";
+        const std::string left = " " + dayof(t.started) + (t.faults.empty() ? " " : kFaultMark) + format("%3d", t.task) +
+                                 " " + distance(t, 5) + " ";
         put(1, row, left, a);
         int col = 1 + static_cast<int>(left.size());
         ending(col, row, t, 9, marked);
@@ -295,7 +251,7 @@ void drawhistory() {
         counts(col + static_cast<int>(mid.size()), row, t, marked);
     }
     details();
-    hints(kHistoryHints, kHistoryHintCount);
+    kit::keyline(kHistoryHints, kHistoryHintCount);
 }
 
 bool indexerror(keeping::JournalState state) {
@@ -305,9 +261,7 @@ bool indexerror(keeping::JournalState state) {
                        : state == keeping::JournalState::locked ? kLocked
                        : state == keeping::JournalState::newer  ? kNewer
                                                               : kCannotOpen;
-    auto centred = [](int row, const char* text, unsigned char attr) {
-        put((kCols - static_cast<int>(std::strlen(text))) / 2, row, text, attr);
-    };
+    auto centred = [](int row, const char* text, unsigned char attr) { kit::centre(0, kCols - 1, row, text, attr); };
     centred(6, kErrorTitle, kWhite);
     centred(10, what, kWhite);
     const bool rebuildable = state == keeping::JournalState::damaged;
@@ -315,7 +269,7 @@ bool indexerror(keeping::JournalState state) {
         centred(12, kRebuildOffer1, kWhite);
         centred(13, kRebuildOffer2, kWhite);
     }
-    hints(rebuildable ? kErrorHints : kErrorHints + 1, rebuildable ? kErrorHintCount : kErrorHintCount - 1);
+    kit::keyline(rebuildable ? kErrorHints : kErrorHints + 1, rebuildable ? kErrorHintCount : kErrorHintCount - 1);
     for (;;) {
         const int key = readkey();
         if (key == keys::kEsc) return false;
@@ -334,7 +288,7 @@ bool screenkey(int key) {
             case keys::kEnter: open("itogan"); return true;
             case keys::kF5: open("grafen"); return true;
             case keys::kF6: replaytrip(); return true;
-            default: movecursor(v.past, key, static_cast<int>(v.history.size()), kListRows); return true;
+            default: kit::movecursor(v.past, key, static_cast<int>(v.history.size()), kListRows, kit::Paging::window); return true;
         }
     }
     std::string& typed = screen.field == Field::name ? v.name_filter : v.task_filter;
@@ -367,7 +321,7 @@ bool screenkey(int key) {
         applyfilters(v);
         return true;
     }
-    movecursor(v.list, key, static_cast<int>(v.shown.size()), kListRows);
+    kit::movecursor(v.list, key, static_cast<int>(v.shown.size()), kListRows, kit::Paging::window);
     return true;
 }
 

@@ -4,8 +4,8 @@
 // side, and the selected trip's report, graphs and replay started from either.
 #pragma once
 
-#include "keeping/index.h"
 #include "journal/view.h"
+#include "keeping/index.h"
 
 namespace journal {
 

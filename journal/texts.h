@@ -4,16 +4,14 @@
 #include <cstdio>
 #include <string>
 
+#include "files/faultplan.h"
 #include "files/journalname.h"
 #include "keeping/index.h"
+#include "kit/format.h"
+#include "kit/textscreen.h"
 #include "platform/cp866.h"
 
 namespace journal {
-
-// Upper-left, upper-right, lower-right, lower-left corner, horizontal, vertical;
-// the separator's left end, line and right end.
-inline const char* const kFrameChars = "╔╗╝╚═║"_cp;
-inline const char* const kSeparatorChars = "╟─╢"_cp;
 
 inline const char* const kListTitle = " Ж У Р Н А Л   П О Е З Д О К "_cp;
 inline const char* const kNameLabel = "Машинист: "_cp;
@@ -55,18 +53,15 @@ inline const char* const kCannotOpen = "Журнал поездок journal.db �
 inline const char* const kRebuildOffer1 = "Его можно восстановить по файлам поездок папки journal"_cp;
 inline const char* const kRebuildOffer2 = "(старый файл останется рядом под именем journal.db.old)."_cp;
 
-struct Hint {
-    const char* key;
-    const char* what;
-};
-inline const Hint kListHints[] = {{"ENTER", "справка"_cp}, {"F5", "графики"_cp}, {"F6", "повтор"_cp},
-                                  {"F4", "история"_cp},    {"TAB", "фильтр"_cp},  {"DEL", "сброс"_cp},
-                                  {"ESC", "выход"_cp}};
+using kit::KeyHint;
+inline const KeyHint kListHints[] = {{"ENTER", "справка"_cp}, {"F5", "графики"_cp}, {"F6", "повтор"_cp},
+                                     {"F4", "история"_cp},    {"TAB", "фильтр"_cp},  {"DEL", "сброс"_cp},
+                                     {"ESC", "выход"_cp}};
 inline constexpr int kListHintCount = 7;
-inline const Hint kHistoryHints[] = {{"ENTER", "справка"_cp}, {"F5", "графики"_cp}, {"F6", "повтор"_cp},
-                                     {"ESC", "к списку"_cp}};
+inline const KeyHint kHistoryHints[] = {{"ENTER", "справка"_cp}, {"F5", "графики"_cp}, {"F6", "повтор"_cp},
+                                        {"ESC", "к списку"_cp}};
 inline constexpr int kHistoryHintCount = 4;
-inline const Hint kErrorHints[] = {{"ENTER", "восстановить"_cp}, {"ESC", "выход"_cp}};
+inline const KeyHint kErrorHints[] = {{"ENTER", "восстановить"_cp}, {"ESC", "выход"_cp}};
 inline constexpr int kErrorHintCount = 2;
 
 // How a trip ended, in at most 9 characters.
@@ -124,6 +119,29 @@ inline std::string prooftext(const keeping::JournalTrip& t, const char* ProofTex
     char text[128];
     std::snprintf(text, sizeof text, prooftexts(t.proof, t.proof_sample).*which, t.proof_sample);
     return text;
+}
+
+// The faults a trip met, each with the driver's answer, in one short line
+// (code page 866): "Неиспр. 2: утечка 66.2 с; скольз. нет".
+inline const char* const kFaultsLine = "Неиспр. %d: "_cp;
+inline const char* const kFaultMark = "!";   // before the task of a trip that met faults
+inline const char* const kFaultWords[files::kFaultKinds] = {
+    "утечка"_cp, "разрыв ТМ"_cp, "неотпуск"_cp, "выкл.тормоз"_cp, "тяга"_cp, "нет КС"_cp, "светофор"_cp, "скольз."_cp};
+inline std::string faultsummary(const keeping::JournalTrip& t) {
+    std::string out = kit::format(kFaultsLine, static_cast<int>(t.faults.size()));
+    for (std::size_t i = 0; i < t.faults.size(); ++i) {
+        const keeping::JournalFault& f = t.faults[i];
+        files::FaultSpec spec;
+        const bool known = !files::parsefault(f.line, spec);
+        out += i ? "; " : "";
+        out += known ? kFaultWords[static_cast<int>(spec.kind)] : "?";
+        if (f.came < 0) out += " не было"_cp;
+        else if (f.reaction == "already" || f.reaction == "noslip") out += " не нужна"_cp;
+        else if (f.reaction == "passed") out += " проехан"_cp;
+        else if (f.after >= 0) out += kit::format(" %.1f с"_cp, f.after);
+        else out += " нет"_cp;
+    }
+    return out;
 }
 
 }  // namespace journal

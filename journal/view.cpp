@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "platform/cp866.h"
-#include "platform/keys.h"
 
 namespace journal {
 
@@ -21,12 +20,6 @@ unsigned char lower(unsigned char c) {
 
 bool alldigits(const std::string& s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
-}
-
-void keepinside(Cursor& c, int n, int rows) {
-    c.selected = std::clamp(c.selected, 0, std::max(0, n - 1));
-    c.first = std::clamp(c.first, std::max(0, c.selected - rows + 1), c.selected);
-    c.first = std::max(0, std::min(c.first, n - rows));
 }
 
 }  // namespace
@@ -88,19 +81,6 @@ void showhistory(View& v, int e) {
             if (i == e) v.past.selected = static_cast<int>(v.history.size());
             v.history.push_back(i);
         }
-}
-
-void movecursor(Cursor& c, int key, int n, int rows) {
-    switch (key) {
-        case keys::kUp: --c.selected; break;
-        case keys::kDown: ++c.selected; break;
-        case keys::kPgUp: c.selected -= rows, c.first -= rows; break;
-        case keys::kPgDn: c.selected += rows, c.first += rows; break;
-        case keys::kHome: c.selected = 0; break;
-        case keys::kEnd: c.selected = n - 1; break;
-        default: break;
-    }
-    keepinside(c, n, rows);
 }
 
 }  // namespace journal

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "keeping/index.h"
+#include "kit/textscreen.h"
 
 namespace journal {
 
@@ -26,11 +27,8 @@ struct Entry {
     const Text* task_name = nullptr;  // the task's short name
 };
 
-// A list's cursor: the first row shown and the selected one, as indexes into
-// its rows.
-struct Cursor {
-    int first = 0, selected = 0;
-};
+// A list's cursor (the kit's): the first row shown and the selected one.
+using Cursor = kit::ListCursor;
 
 struct View {
     // Trainees and tasks come again and again: each text once, by its UTF-8.
@@ -56,7 +54,5 @@ void applyfilters(View& v);
 // The history of the trainee of entry e: every trip under the same name
 // (ignoring case), oldest first; the cursor on entry e.
 void showhistory(View& v, int e);
-// Moves a cursor by the key's rows over n rows of which rows are visible.
-void movecursor(Cursor& c, int key, int n, int rows);
 
 }  // namespace journal

@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
+#include "files/journalname.h"
 #include "keeping/index.h"
 #include "keeping/proof.h"
-#include "files/journalname.h"
 
 namespace keeping {
 

@@ -12,7 +12,7 @@ namespace keeping {
 
 bool readtaskfacts(int task, TaskFacts& out) {
     out = TaskFacts{};
-    if (task < 0 || task > 999) return false;
+    if (task < 0 || task >= files::kTaskFileNumbers) return false;
     char name[16];
     files::taskname(name, task);
     std::FILE* f = dos::fopen(name, "r");

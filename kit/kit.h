@@ -54,8 +54,8 @@ void copyblockback(int firstcol, int firstrow, int lastcol, int lastrow, int des
 namespace kit {
 
 // What the list window does: view (rows scroll, nothing is marked), selection
-// (a box marks the selected row) or edit (the selected row is edited in place;
-// menu copy only, the row must then be a writable buffer).
+// (a box marks the selected row) or edit (the selected row is edited in place,
+// in the window's writable buffer; menu copy only).
 enum class ListMode : int16_t { view = 0, select = 1, edit = 2 };
 
 // One list window: its texts, where it lies and how its rows are spaced.
@@ -76,6 +76,7 @@ struct ListWindow {
     int16_t visible = 0;       // rows shown at once
     int16_t max_length = 0;    // of the edited text (edit mode)
     ListMode mode = ListMode::view;
+    char* edited = nullptr;    // edit mode: the caller's buffer the selected row shows, changed in place
 };
 
 }  // namespace kit

@@ -18,14 +18,29 @@ constexpr Colours kSimulator{DARKGRAY, BLUE, LIGHTMAGENTA, BLACK, MAGENTA, BLACK
 constexpr Colours kMenu{BLUE, YELLOW, LIGHTGREEN, LIGHTGRAY, WHITE, YELLOW};
 constexpr int kArrowColour = RED;
 
-// One call's geometry and state.
+// One call's geometry and state; positions in screen pixels.
 struct Window {
     kit::ListCopy copy;
     Colours c;
     const char* const* rows;
+    char* edited;              // edit mode: the buffer the selected row shows
+    // The rows: how many (ni), their spacing (rh), the selection box's reach
+    // above a row (a), below it (b) and beyond its text column (w), the rows
+    // shown (vis), the edited text's length (maxlen).
     int16_t ni, rh, a, b, w, vis, maxlen;
     kit::ListMode mode;
-    int x, y, x2, y2, xt, xa, xr, xs, y0, yb, yd, yt, L, aw;
+    int x, y;                  // the window's upper-left corner
+    int x2, y2;                // its lower-right corner
+    int xt;                    // left of the titles and rows
+    int xa;                    // left of the scroll arrows and the thumb
+    int xr;                    // right end of the rows' text column
+    int xs;                    // the scroll line, down the middle of the arrows
+    int y0;                    // the first row's text
+    int yb;                    // the bottom of the rows' area
+    int yd;                    // the down arrow
+    int yt;                    // the top of the thumb's track, under the up arrow
+    int L;                     // the thumb's track, yd − yt
+    int aw;                    // an arrow's width
     int last = 0;              // the thumb's row
     int pending = -1;          // the key to act on next
     int16_t editcursor = 0;
@@ -52,9 +67,9 @@ void markrow(Window& W, int yrow, const char* row) {
     if (W.mode == kit::ListMode::select) {
         box(W, yrow, W.c.box);
         text(W.xt, yrow, W.c.marked, row);
-    } else if (W.mode == kit::ListMode::edit && W.copy == kit::ListCopy::menu) {
-        // The edited row is the caller's writable buffer.
-        W.pending = editline(W.xt, yrow, const_cast<char*>(row), "", W.maxlen, W.editcursor, BLUE, RED, LIGHTGRAY);
+    } else if (W.mode == kit::ListMode::edit && W.copy == kit::ListCopy::menu && W.edited) {
+        // The edited row is the caller's writable buffer, which the row shows.
+        W.pending = editline(W.xt, yrow, W.edited, "", W.maxlen, W.editcursor, BLUE, RED, LIGHTGRAY);
     }
 }
 
@@ -119,6 +134,7 @@ int16_t listmenu(const kit::ListWindow& window, int16_t& first, int16_t& selecte
     W.copy = copy;
     W.c = copy == kit::ListCopy::menu ? kMenu : kSimulator;
     W.rows = rows;
+    W.edited = window.edited;
     W.ni = ni, W.rh = rh, W.a = window.box_above, W.b = window.box_below, W.w = window.box_widening;
     W.vis = vis, W.maxlen = window.max_length, W.mode = mode;
     W.x = x, W.y = y;

@@ -8,6 +8,7 @@
 
 #include "files/handoff.h"
 #include "kit/kit.h"
+#include "kit/textscreen.h"
 #include "platform/cp866.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
@@ -82,22 +83,21 @@ int16_t show(kit::ListWindow W, const char* const* titles, const char* const* ro
     return listmenu(W, first, selected);
 }
 
-void taskfilename(char (&name)[16], int number) { std::snprintf(name, sizeof name, "trz.%03d", number); }
-
 // Brings a remembered list cursor inside a list of n rows with vis visible.
 void keepinside(int16_t& first, int16_t& selected, int16_t n, int16_t vis) {
-    selected = std::clamp<int16_t>(selected, 0, static_cast<int16_t>(n - 1));
-    first = std::clamp<int16_t>(first, static_cast<int16_t>(std::max(0, selected - vis + 1)),
-                                std::min<int16_t>(selected, static_cast<int16_t>(n - vis)));
+    kit::ListCursor c{first, selected};
+    kit::keepinside(c, n, vis);
+    first = static_cast<int16_t>(c.first);
+    selected = static_cast<int16_t>(c.selected);
 }
 
 }  // namespace
 
 void scantasks() {
     catalogue.count = 0;
-    for (int i = 0; i < kTaskFiles && catalogue.count < kCatalogueRoom; ++i) {
+    for (int i = 0; i < files::kTaskNumbers && catalogue.count < kCatalogueRoom; ++i) {
         char name[16];
-        taskfilename(name, i);
+        files::taskname(name, i);
         if (dos::access(name, 0) != 0) continue;
         std::FILE* f = dos::fopen(name, "r");
         if (!f) continue;  // there, but not readable: no task
@@ -127,22 +127,22 @@ int16_t choosetask() {
 int16_t showtask(int16_t number) {
     tasktext = TaskText{};
     char name[16];
-    taskfilename(name, number);
+    files::taskname(name, number);
     if (std::FILE* f = dos::fopen(name, "r")) {
         if (!dos::fgets(tasktext.title, sizeof tasktext.title, f)) tasktext.title[0] = 0;
         // Up to the "$" line, or to the end of a file that has none; at most the
         // table's 60 lines.
-        while (tasktext.count < kTextLines) {
+        while (tasktext.count < files::kTaskTextLines) {
             char* line = tasktext.lines[tasktext.count];
-            if (!dos::fgets(line, kTextLineChars + 1, f) || line[0] == '$') break;
+            if (!dos::fgets(line, files::kTaskTextChars + 1, f) || line[0] == '$') break;
             ++tasktext.count;
         }
         dos::fclose(f);
     }
     // A text without lines still shows one (empty) row: the widget needs one.
     const int16_t ni = std::max<int16_t>(tasktext.count, 1);
-    for (int i = tasktext.count; i < kTextLines; ++i) tasktext.lines[i][0] = 0;
-    const char* rows[kTextLines];
+    for (int i = tasktext.count; i < files::kTaskTextLines; ++i) tasktext.lines[i][0] = 0;
+    const char* rows[files::kTaskTextLines];
     for (int i = 0; i < ni; ++i) rows[i] = tasktext.lines[i];
     const char* titles[] = {kTaskTextHeading, tasktext.title};
     int16_t first = 0, selected = 0;
@@ -157,8 +157,10 @@ void askname() {
     files::readnametext(menu.name);
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
     const char* rows[] = {menu.name};
+    kit::ListWindow window = kNameWindow;
+    window.edited = menu.name;
     // The result is not needed: after Esc the name is empty and the trip starts.
-    show(kNameWindow, kNameTitles, rows, 1, 1, menu.mode_first, menu.mode_selected, kit::ListMode::edit);
+    show(window, kNameTitles, rows, 1, 1, menu.mode_first, menu.mode_selected, kit::ListMode::edit);
 }
 
 void notice(const char* title, const char* const* rows, int16_t n) {

@@ -5,18 +5,17 @@
 #include <cstdint>
 
 #include "files/handoff.h"
+#include "files/task.h"
 
 namespace lador {
 
-constexpr int kTaskFiles = 60;        // trz.000 .. trz.059 are scanned
+// The task files' layout is files/task.h's: trz.000 .. trz.059 are scanned, a
+// short name read of at most 60 characters, a text of at most 60 lines of 55.
 constexpr int kCatalogueRoom = 80;    // room in the catalogue table
-constexpr int kShortNameChars = 60;   // the short name: a line read of at most 60 characters
-constexpr int kTextLineChars = 55;    // a task text line: at most 55 characters
-constexpr int kTextLines = 60;        // the task text holds at most 60 lines
 
 struct TaskEntry {
-    int16_t number = 0;                       // NNN of trz.NNN, 0..59
-    char short_name[kShortNameChars + 1] = {};  // first line, its line end kept when shorter
+    int16_t number = 0;                                    // NNN of trz.NNN, 0..59
+    char short_name[files::kTaskTitleChars + 1] = {};  // first line, its line end kept when shorter
 };
 
 struct Catalogue {
@@ -26,8 +25,8 @@ struct Catalogue {
 extern Catalogue catalogue;
 
 struct TaskText {
-    char title[kTextLineChars + 1] = {};               // the task file's first line
-    char lines[kTextLines][kTextLineChars + 1] = {};   // the lines before the "$" line
+    char title[files::kTaskTextChars + 1] = {};                          // the task file's first line
+    char lines[files::kTaskTextLines][files::kTaskTextChars + 1] = {};   // the lines before the "$" line
     int16_t count = 0;
 };
 extern TaskText tasktext;

@@ -2,6 +2,7 @@
 // the signal and speed-limit tests, and reading the profile and a record file.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "files/arith.h"
 #include "platform/cp866.h"
@@ -49,6 +50,8 @@ void takeheader(const files::TripHeader& h, TripResults& r) {
     r.start_minute = h.minutes;
     r.start_second = h.seconds;
     r.picket = linecoordinate(h, h.brake_test);
+    r.start_km = h.start_km;
+    r.end_km = h.end_km;
     r.max_speed = h.max_speed;
     r.max_tension = h.max_tension;
     r.max_compression = h.max_compression;
@@ -56,10 +59,15 @@ void takeheader(const files::TripHeader& h, TripResults& r) {
 
 }  // namespace
 
-int32_t linecoordinate(const files::TripHeader& h, int32_t path) {
-    const int64_t direction = h.end_km > h.start_km ? 1 : -1;
-    return saturate32(static_cast<int64_t>(h.start_km) * 1000 + direction * path);
+namespace {
+int32_t lineon(int32_t start_km, int32_t end_km, int32_t path) {
+    const int64_t direction = end_km > start_km ? 1 : -1;
+    return saturate32(static_cast<int64_t>(start_km) * 1000 + direction * path);
 }
+}  // namespace
+
+int32_t linecoordinate(const files::TripHeader& h, int32_t path) { return lineon(h.start_km, h.end_km, path); }
+int32_t linecoordinate(const TripResults& r, int32_t path) { return lineon(r.start_km, r.end_km, path); }
 
 int braketeststep(const files::TripHeader& h, int32_t x, double P, double V, TripResults& r) {
     // The pressure before the picket, its first change within 100 m of it, and
@@ -259,6 +267,9 @@ int analysetrip(std::FILE* f, const files::TripHeader& h, const files::Profile& 
     r.end_second = t.seconds;
     r.energy = trunc32(t.energy);
     r.regenerated = trunc32(t.regenerated);
+    std::vector<files::FaultOutcome> met;
+    r.faults_damaged = files::readfaults(f, met) == files::FaultsRead::damaged;
+    for (const auto& o : met) r.faults[r.fault_count++] = o;
 
     const int64_t distance = static_cast<int64_t>(last) - first;
     const int64_t km = distance / 1000;

@@ -12,6 +12,7 @@
 #include "files/fault.h"
 #include "files/profile.h"
 #include "files/triprecord.h"
+#include "files/tripfaults.h"
 
 namespace results {
 
@@ -31,6 +32,7 @@ struct TripResults {
     uint8_t day = 0, month = 0;
     uint8_t start_hour = 0, start_minute = 0, start_second = 0;
     uint8_t end_hour = 0, end_minute = 0, end_second = 0;
+    int32_t start_km = 0, end_km = 0;   // the profile's posts, for the faults' line coordinates
 
     int16_t distance_km = 0, distance_m = 0;  // first to last sample
     int32_t energy = 0;        // kWh consumed, whole
@@ -67,11 +69,20 @@ struct TripResults {
 
     int32_t samples = 0;       // samples read
     int32_t slip_samples = 0;  // of them with wheels slipping
+
+    // The faults the trip met, each with where and when it came and the
+    // driver's first answer, as the record keeps them after its trailer.
+    int16_t fault_count = 0;
+    files::FaultOutcome faults[files::kMaxTripFaults];
+    bool faults_damaged = false;   // what follows the trailer is no whole faults' part
+    bool hadfaults() const { return fault_count > 0 || faults_damaged; }
 };
 
 // Line coordinate in whole metres of a path coordinate of the record's line: the
 // start post's metres plus the travel direction times the path coordinate.
 int32_t linecoordinate(const files::TripHeader& header, int32_t path);
+// The same on the posts of the trip's line (the results keep them).
+int32_t linecoordinate(const TripResults& r, int32_t path);
 
 // The first speed limit in file order that v (whole km/h) at x (whole metres of
 // path) breaks: start < x < end + the train's length and v above the permitted
@@ -128,7 +139,7 @@ int braketeststep(const files::TripHeader& header, int32_t x, double P, double V
 using Progress = std::function<void(int32_t samples)>;
 
 // One pass from the current position of an open record, just after its header,
-// to the end marker and the trailer. 0 when the trailer was read whole; −1 when
+// to the end marker and the trailer, and the faults' part after it if any. 0 when the trailer was read whole; −1 when
 // the file ended first (a record cut short: the results are then incomplete).
 int analysetrip(std::FILE* record, const files::TripHeader& header, const files::Profile& line,
                 TripResults& results, const Progress& progress = {});

@@ -116,7 +116,7 @@ public:
         // The console is always on the screen, as on the PC: the first thing shown
         // opens the window.
         if (!openscreen()) return;
-        pump(false);
+        pump();
         // The text cursor blinks: shown in the first half of every half second.
         bool cursor = (SDL_GetTicks64() / 250) % 2 == 0;
         const auto& runs = frame.update(cursor);
@@ -133,7 +133,7 @@ public:
     }
 
     bool keywaiting() override {
-        pump(false);
+        pump();
         return !ring.empty();
     }
 
@@ -153,11 +153,11 @@ public:
 
     bool mousepresent() override { return true; }
     backend::MouseReading mouse() override {
-        pump(false);
+        pump();
         return pointer;
     }
     bool mouseevent(backend::MouseReading& at, int& button, bool& pressed) override {
-        pump(false);
+        pump();
         return presses.take(at, button, pressed);
     }
     void setmouse(int x, int y) override {
@@ -261,11 +261,12 @@ public:
         SDL_Event e;
         if (ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, ms)) {
             handle(e);
-            pump(false);
+            pump();
         }
     }
 
-    void pump(bool) {
+    // Takes in every event that is there, without waiting.
+    void pump() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
     }

@@ -7,6 +7,7 @@
 #include "sim/data/consist.h"
 #include "sim/data/task.h"
 #include "sim/physics/controls.h"
+#include "sim/physics/faults.h"
 #include "sim/physics/fixed.h"
 #include "sim/physics/train.h"
 
@@ -114,8 +115,8 @@ bool releasedandempty(int k) {
     return (bits[0] | bits[1] | bits[2] | bits[3] | bits[4]) == 0;
 }
 
-// Cylinders of the group's vehicles and the group's brake force.
-void cylinders(int k) {
+// The cylinders of the group's vehicles, filled or vented by its distributor.
+[[gnu::always_inline]] inline void fillcylinders(int k) {
     float* P = brakes.P;
     float& A = brakes.A[k];
     const float p = brakes.p[NOW][k];
@@ -144,6 +145,12 @@ void cylinders(int k) {
             if (P[i] > consist.max_cylinder[i]) P[i] = consist.max_cylinder[i];
         }
     }
+}
+
+// The group's brake force from its cars' cylinders.
+[[gnu::always_inline]] inline void groupforce(int k) {
+    float* P = brakes.P;
+    const int first = 5 * k - 4, last = 5 * k;
     int32_t B = 0;
     for (int i = first; i <= last; ++i) {
         if (i <= kLocoVehicles) continue;
@@ -169,12 +176,58 @@ void cylinders(int k) {
     brakes.B[k] = B;
 }
 
+// Cylinders of the group's vehicles and the group's brake force.
+void cylinders(int k) {
+    fillcylinders(k);
+    groupforce(k);
+}
+
+// The pipe at group k (below the last) from the previous steps' pipe and its
+// own venting.
+inline void innerpipe(int k) {
+    float* p = brakes.p[NOW];
+    const float* p1 = brakes.p[PREV];
+    const float* p2 = brakes.p[PREV2];
+    p[k] = 0.365 * p1[k - 1] + 0.365 * p1[k + 1] + 0.145 * p1[k] + 0.125 * p2[k] - brakes.L[k] * p1[k];
+}
+// The pipe is closed behind the last group N: its neighbour counts twice. Its
+// distributor vents the pipe like every other one.
+inline void lastpipe(int N) {
+    float* p = brakes.p[NOW];
+    const float* p1 = brakes.p[PREV];
+    const float* p2 = brakes.p[PREV2];
+    p[N] = 0.365 * p1[N - 1] + 0.365 * p1[N - 1] + 0.145 * p1[N] + 0.125 * p2[N] - brakes.L[N] * p1[N];
+}
+
 // The distributor and the cylinders of group k, for a group that brakes, is
 // about to, or has cylinders still to vent. Kept out of the loop over the
 // groups, whose common case stays small.
 [[gnu::noinline]] void groupbrake(int k) {
     distributor(k);
     cylinders(k);
+}
+
+// A group while some fault of the pipe or of a brake acts (sim/physics/faults.h):
+// its pipe's leak or rupture, then its distributor cut out, or its cylinders
+// held, or as usual.
+[[gnu::noinline, gnu::cold]] void faultygroup(int k) {
+    const FaultEffects& e = fault_effects;
+    pipefault(brakes.p[NOW], k);
+    const int first = 5 * k - 4, last = 5 * k;
+    if (e.cutout[k]) {
+        brakes.state[k] = RELEASE;
+        brakes.L[k] = 0;
+        for (int i = first; i <= last; ++i) brakes.P[i] = 0;
+        brakes.B[k] = 0;
+        return;
+    }
+    distributor(k);
+    fillcylinders(k);
+    if (e.held[k])
+        for (int i = first; i <= last; ++i)
+            if (consist.brake_in_use[i] != 0)
+                brakes.P[i] = e.stuck[k] < consist.max_cylinder[i] ? e.stuck[k] : consist.max_cylinder[i];
+    groupforce(k);
 }
 
 // The locomotive's brake cylinders and its shoe force per axle.
@@ -221,23 +274,30 @@ void airbrakestep() {
     std::memcpy(p1, p, sizeof p1);
     brakes.cars_braked = 0;
 
-    // The pipe of every group first: each takes only the previous steps' pipe
-    // and its own venting, which its distributor changes after.
-    const float* L = brakes.L;
-    for (int k = 1; k <= N - 1; ++k)
-        p[k] = 0.365 * p1[k - 1] + 0.365 * p1[k + 1] + 0.145 * p1[k] + 0.125 * p2[k] - L[k] * p1[k];
-    if (N >= 1) {
-        // The pipe is closed behind the last group: its neighbour counts twice.
-        // Its distributor vents the pipe like every other one.
-        p[N] = 0.365 * p1[N - 1] + 0.365 * p1[N - 1] + 0.145 * p1[N] + 0.125 * p2[N] - L[N] * p1[N];
-    }
-    for (int k = 1; k <= N; ++k) {
-        if (releasedandempty(k)) {
-            recharge(brakes.A[k], p[k]);
-            brakes.B[k] = 0;
-            continue;
+    // While some fault of the pipe or of a brake acts (one test a step), group by
+    // group the pipe, then the faults' way.
+    if (fault_effects.brakes) {
+        for (int k = 1; k <= N - 1; ++k) {
+            innerpipe(k);
+            faultygroup(k);
         }
-        groupbrake(k);
+        if (N >= 1) {
+            lastpipe(N);
+            faultygroup(N);
+        }
+    } else {
+        // The pipe of every group first: each takes only the previous steps' pipe
+        // and its own venting, which its distributor changes after.
+        for (int k = 1; k <= N - 1; ++k) innerpipe(k);
+        if (N >= 1) lastpipe(N);
+        for (int k = 1; k <= N; ++k) {
+            if (releasedandempty(k)) {
+                recharge(brakes.A[k], p[k]);
+                brakes.B[k] = 0;
+                continue;
+            }
+            groupbrake(k);
+        }
     }
     locobrake();
 }

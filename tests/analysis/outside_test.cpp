@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/analysis/trips.h"
+#include "tests/results/trips.h"
+#include "tests/support/folder.h"
 
 namespace {
 

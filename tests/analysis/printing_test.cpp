@@ -17,7 +17,10 @@
 #include "platform/cp866.h"
 #include "platform/render.h"
 #include "platform/spool.h"
-#include "tests/analysis/trips.h"
+#include "tests/results/trips.h"
+#include "tests/support/backends.h"
+#include "tests/support/folder.h"
+#include "tests/support/headless.h"
 
 namespace {
 

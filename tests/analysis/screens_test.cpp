@@ -10,7 +10,9 @@
 #include "platform/cp866.h"
 #include "platform/display.h"
 #include "platform/render.h"
-#include "tests/analysis/trips.h"
+#include "tests/results/trips.h"
+#include "tests/support/folder.h"
+#include "tests/support/headless.h"
 
 namespace {
 

@@ -15,10 +15,13 @@
 #include "files/profile.h"
 #include "platform/conio.h"
 #include "platform/cp866.h"
+#include "platform/dos.h"
 #include "platform/keys.h"
 #include "platform/programs.h"
-#include "platform/dos.h"
-#include "tests/support/support.h"
+#include "tests/support/backends.h"
+#include "tests/support/folder.h"
+#include "tests/support/headless.h"
+#include "tests/support/records.h"
 
 namespace editortest {
 

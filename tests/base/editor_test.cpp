@@ -5,8 +5,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 
-#include "files/save.h"
+#include "files/wholefile.h"
 #include "tests/base/editor.h"
+#include "tests/support/folder.h"
+#include "tests/support/headless.h"
 
 namespace {
 

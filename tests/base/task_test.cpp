@@ -6,6 +6,8 @@
 #include "menu/lador.h"
 #include "sim/data/fatal.h"
 #include "tests/base/editor.h"
+#include "tests/support/folder.h"
+#include "tests/support/headless.h"
 
 namespace {
 
@@ -44,6 +46,15 @@ TEST_F(Tasks, EverySampleTaskExportedAndImportedGivesTheSameBytes) {
         ASSERT_EQ(base({"task", "import", name + ".txt"}, ""), 0);
         EXPECT_TRUE(readfile(name) == before);
     }
+}
+
+// A task file ends at its Ctrl-Z for the export as for the editor (and the
+// simulator): what follows it is no part of the task.
+TEST_F(Tasks, ExportEndsTheFileAtCtrlZ) {
+    ASSERT_EQ(base({"task", "export", "1", "t.txt"}, ""), 0);
+    writefile("trz.041", readfile("trz.001") + "\x1A" + "after the end\r\n");
+    ASSERT_EQ(base({"task", "export", "41", "t41.txt"}, ""), 0);
+    EXPECT_EQ(readfile("t41.txt"), readfile("t.txt"));
 }
 
 TEST_F(Tasks, ImportRefusesWhatDoesNotFitTheLayoutWithItsLine) {

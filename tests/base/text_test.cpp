@@ -8,6 +8,7 @@
 #include "files/consisttext.h"
 #include "files/profiletext.h"
 #include "tests/base/editor.h"
+#include "tests/support/folder.h"
 
 namespace {
 

@@ -13,9 +13,10 @@
 #include "files/handoff.h"
 #include "files/profile.h"
 #include "files/triprecord.h"
+#include "files/wholefile.h"
 #include "platform/cp866.h"
 #include "platform/dos.h"
-#include "tests/support/support.h"
+#include "tests/support/folder.h"
 
 namespace {
 
@@ -338,10 +339,33 @@ TEST(Digest, KnownValues) {
     // Two blocks, the padding in the second.
     EXPECT_EQ(files::sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    // A file's digest is the digest of its bytes read whole.
     TempDir dir;
     writefile("f", "abc");
+    const auto bytes = files::readwhole("f");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(files::sha256(*bytes), files::sha256("abc"));
+    EXPECT_FALSE(files::readwhole("missing"));
     EXPECT_EQ(files::sha256file("f"), files::sha256("abc"));
     EXPECT_EQ(files::sha256file("missing"), "");
+}
+
+// One whole read for every file: all its bytes, or a DOS text file's up to its
+// first Ctrl-Z; through the platform's opening (a name in another case) or an
+// open file.
+TEST(WholeFile, BytesOrTextUpToCtrlZ) {
+    TempDir dir;
+    const std::string stored = std::string("line 1\r\nline 2\r\n\x1A") + "after the end\x1A\r\n";
+    writefile("trz.001", stored);
+    EXPECT_EQ(files::readwhole("TRZ.001"), stored);
+    EXPECT_EQ(files::readwhole("trz.001", files::Whole::text), "line 1\r\nline 2\r\n");
+    std::FILE* f = std::fopen("trz.001", "rb");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, 8, SEEK_SET);
+    EXPECT_EQ(files::readwhole(f, files::Whole::text), "line 2\r\n") << "the rest of an open file";
+    std::fclose(f);
+    writefile("empty", "");
+    EXPECT_EQ(files::readwhole("empty"), "");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include "files/digest.h"
 #include "files/inputlog.h"
-#include "tests/support/support.h"
+#include "tests/support/folder.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "tests/graphs/trips.h"
+#include "tests/support/folder.h"
+#include "tests/support/headless.h"
 
 using graphstest::at;
 using graphstest::run;

@@ -6,8 +6,9 @@
 #include <limits>
 #include <string>
 
-#include "platform/cp866.h"
+#include "platform/keys.h"
 #include "tests/graphs/trips.h"
+#include "tests/support/pages.h"
 
 using graphstest::at;
 using graphstest::run;

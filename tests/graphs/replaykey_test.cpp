@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "files/handoff.h"
 #include "files/inputlog.h"
+#include "graphs/texts.h"
 #include "platform/cp866.h"
 #include "tests/graphs/trips.h"
+#include "tests/support/folder.h"
+#include "tests/support/headless.h"
+#include "tests/support/tripbytes.h"
 
 using graphstest::run;
 
@@ -95,7 +100,7 @@ TEST_F(ReplayKey, OpensTheReplayAtTheMarkersSampleFromTheLogBesideTheRecord) {
     EXPECT_EQ(speedtrace(), 607 + 1) << "the page is drawn again after the replay";
     EXPECT_EQ(keylinepixels(YELLOW), 0);
     EXPECT_GT(keylinepixels(LIGHTGREEN), 100) << "the key line, F6 in it";
-    graphstest::expecttext(grafen::keylinex(grafen::kKeyLine), grafen::kKeyLineTop, LIGHTGREEN, grafen::kKeyLine);
+    graphstest::expecttext(grafen::keylinex(grafen::texts::kKeyLine), grafen::kKeyLineTop, LIGHTGREEN, grafen::texts::kKeyLine);
 }
 
 TEST_F(ReplayKey, WithoutItsTripsLogTheKeyLineSaysSoUntilTheNextKey) {
@@ -115,7 +120,7 @@ TEST_F(ReplayKey, WithoutItsTripsLogTheKeyLineSaysSoUntilTheNextKey) {
         c.make();
         EXPECT_EQ(testsupport::runheadless("grafen", "0 Right\n0.1 F6\n"), 3);
         EXPECT_EQ(keylinepixels(LIGHTGREEN), 0);
-        graphstest::expecttext(grafen::keylinex(grafen::kNoLogLine), grafen::kKeyLineTop, YELLOW, grafen::kNoLogLine);
+        graphstest::expecttext(grafen::keylinex(grafen::texts::kNoLogLine), grafen::kKeyLineTop, YELLOW, grafen::texts::kNoLogLine);
         EXPECT_EQ(testsupport::runheadless("grafen", "0 Right\n0.1 F6\n0.2 Right\n"), 3);
         EXPECT_GT(keylinepixels(LIGHTGREEN), 100) << "the key line is back after the next key";
         EXPECT_EQ(keylinepixels(YELLOW), 0);

@@ -17,7 +17,8 @@
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/vram.h"
-#include "tests/support/support.h"
+#include "tests/support/folder.h"
+#include "tests/support/tripbytes.h"
 
 namespace graphstest {
 

@@ -7,7 +7,10 @@
 #include "journal/journal.h"
 #include "journal/screen.h"
 #include "keeping/keep.h"
-#include "tests/journal/trips.h"
+#include "tests/keeping/trips.h"
+#include "tests/support/folder.h"
+#include "tests/support/headless.h"
+#include "tests/support/records.h"
 
 using journaltest::consoletext;
 using journaltest::keptfiles;

@@ -7,7 +7,9 @@
 #include <cctype>
 
 #include "files/digest.h"
-#include "tests/journal/trips.h"
+#include "tests/keeping/trips.h"
+#include "tests/support/folder.h"
+#include "tests/support/headless.h"
 
 using journaltest::keptfiles;
 using journaltest::rows;

@@ -12,10 +12,14 @@
 #include "files/handoff.h"
 #include "files/inputlog.h"
 #include "files/journalname.h"
-#include "keeping/proof.h"
 #include "keeping/keep.h"
+#include "keeping/proof.h"
 #include "sim/run/inputs.h"
-#include "tests/journal/trips.h"
+#include "tests/keeping/trips.h"
+#include "tests/support/drive.h"
+#include "tests/support/folder.h"
+#include "tests/support/headless.h"
+#include "tests/support/records.h"
 
 namespace {
 

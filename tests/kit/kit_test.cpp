@@ -14,7 +14,9 @@
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/vram.h"
-#include "tests/support/support.h"
+#include "tests/support/backends.h"
+#include "tests/support/headless.h"
+#include "tests/support/pages.h"
 
 using testsupport::withscript;
 

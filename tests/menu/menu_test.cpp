@@ -23,7 +23,9 @@
 #include "platform/headless/headless.h"
 #include "platform/pcx.h"
 #include "platform/vram.h"
-#include "tests/support/support.h"
+#include "tests/support/backends.h"
+#include "tests/support/folder.h"
+#include "tests/support/headless.h"
 
 using testsupport::readfile;
 using testsupport::writefile;

@@ -16,8 +16,10 @@
 #include "platform/display.h"
 #include "platform/dos.h"
 #include "platform/headless/headless.h"
+#include "platform/keys.h"
 #include "platform/mouse.h"
-#include "tests/support/support.h"
+#include "tests/support/folder.h"
+#include "tests/support/headless.h"
 
 using testsupport::TempDir;
 using testsupport::readfile;

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "results/results.h"
 #include "platform/headless/headless.h"
 #include "platform/programs.h"
-#include "tests/support/support.h"
+#include "results/results.h"
+#include "tests/support/folder.h"
+#include "tests/support/headless.h"
+#include "tests/support/tripbytes.h"
 
 using testsupport::TempDir;
 using testsupport::copysamples;

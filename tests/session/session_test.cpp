@@ -15,7 +15,10 @@
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/programs.h"
-#include "tests/support/support.h"
+#include "tests/support/folder.h"
+#include "tests/support/headless.h"
+#include "tests/support/pages.h"
+#include "tests/support/tripbytes.h"
 
 using testsupport::TempDir;
 using testsupport::copysamples;
