@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "results/pass.h"
 #include "results/results.h"
 
 namespace itogan {
@@ -24,11 +25,24 @@ void centreline(const char* text, bool lineend);
 void analysisscreen();
 // The count of samples read, between the two words of the analysis screen.
 void showcount(int32_t samples);
+// The count as kCountFormat ("%6.0ld") prints it: right in six places, no digit
+// for 0. Made without the C library's formatter, which cost more than the rest
+// of a sample's analysis: the count is shown after every sample.
+void counttext(int32_t samples, char (&text)[16]);
 // The record ended before its end marker; waits for a key.
 void incompletescreen();
-void keyline();
-void shortreport(const results::TripResults& r);
+// The key line at the foot (the short report's own when keys is null).
+void keyline(const char* keys = nullptr);
+// The short report; its key line names the page after it, if any.
+void shortreport(const results::TripResults& r, const results::PassMark& pass = {});
+// The page of the faults the trip met (PgDn from the short report), the
+// report's own lines.
+void faultpage(const results::TripResults& r, const files::Profile* line, const results::PassMark& pass = {});
+// The page of a marked trip's pass marks: the verdict and each unmet mark (the
+// last page: after the faults' page, or after the short report).
+void passpage(const results::TripResults& r, const results::PassMark& pass);
 // The confirmation screen; unless Esc, the full report to the printer as one job.
-void printreport(const results::TripResults& r);
+void printreport(const results::TripResults& r, const files::Profile* line = nullptr,
+                 const results::PassMark& pass = {});
 
 }  // namespace itogan

@@ -3,8 +3,12 @@
 #pragma once
 
 #include "platform/cp866.h"
+#include "results/texts.h"
 
 namespace itogan::texts {
+
+// The report's own texts, shared with the printed report (results/texts.h).
+using namespace results::texts;
 
 inline constexpr const char* kProduct = "ВЕРАНТ. 1990"_cp;
 inline constexpr const char* kCredits = "НОРДАВ"_cp;
@@ -25,9 +29,11 @@ inline constexpr const char* kAnyKey = "Для продолжения нажми
 
 // The short report.
 inline constexpr const char* kKeyLine = "F3 - печать полной справки,    ESC - выход"_cp;
-// With a pass section: the report's two pages.
+// A marked trip's: its page of the pass marks after the short report (and
+// after the page of the faults, when it met faults).
 inline constexpr const char* kKeyLineFirst = "F3 - печать полной справки,  PgDn - зачет,  ESC - выход"_cp;
 inline constexpr const char* kKeyLineSecond = "F3 - печать полной справки,  PgUp - справка,  ESC - выход"_cp;
+inline constexpr const char* kKeyLineAfterFaults = "F3 - печать полной справки,  PgUp - неисправности,  ESC - выход"_cp;
 inline constexpr const char* kPassTitle = " З а ч е т   по   нормам   задания. "_cp;
 inline constexpr const char* kShortTitle = " Краткая   С П Р А В К А  о  поездке. "_cp;
 inline constexpr const char* kMainResults = "Основные результаты поездки :"_cp;
@@ -45,50 +51,6 @@ inline constexpr const char* kNoSpooler = "Нет программы печат�
 inline constexpr const char* kRefused = "Принтер не принял задание: справка записана в файл printer.txt"_cp;
 inline constexpr const char* kLost = "Справка не напечатана и не записана в файл printer.txt"_cp;
 
-// The ten items: the text on the screen and on paper.
-struct Item {
-    const char* screen;
-    const char* print;
-};
-enum ItemRow {
-    kItemEnergy, kItemSlip, kItemMeanHeat, kItemMaxHeat, kItemBrakeTest, kItemLimits, kItemSignals,
-    kItemBacking, kItemOverspeed, kItemForces, kItemTension, kItemCompression, kItems
-};
-inline constexpr Item kItem[kItems] = {
-    {" 1.Расход/(рекуперация) электрической энергии (кВтч)..............."_cp,
-     " 1.Расход/(рекуперация) электрической энергии (кВтч).............."_cp},
-    {" 2.Относительное время боксования (%)..............................  "_cp,
-     " 2.Относительное время боксования (%)..............................  "_cp},
-    {" 3.Превышение температуры обмоток двигателя (сред.,градусов).......  "_cp,
-     " 3.Превышение температуры обмоток двигателя (сред.,градусов).......  "_cp},
-    {" 4.Превышение температуры обмоток двигателя (макс.,градусов).......  "_cp,
-     " 4.Превышение температуры обмоток двигателя (макс.,градусов).......  "_cp},
-    {" 5.Проверка действия тормозов на пикете  "_cp,
-     " 5.Проверка действия тормозов                                        "_cp},
-    {" 6.Количество нарушений при проезде ограничений скорости...........  "_cp,
-     " 6.Количество нарушений при проезде ограничений скорости...........  "_cp},
-    {" 7.Количество нарушений при проезде светофоров ....................  "_cp,
-     " 7.Количество нарушений при проезде светофоров ....................  "_cp},
-    {" 8.Осаживаний состава назад .......................................  "_cp,
-     " 8.Осаживаний состава назад .......................................  "_cp},
-    {" 9.Превышений максимально допустимой скорости....... "_cp,
-     " 9.Превышений максимально допустимой скорости....... "_cp},
-    {" 10.Количество превышений допустимой силы :                          "_cp,
-     "10.Количество превышений допустимой силы :                         "_cp},
-    {"    - растягивающих .................................."_cp,
-     "    - растягивающих .................................."_cp},
-    {"    - сжимающих ......................................"_cp,
-     "    - сжимающих ......................................"_cp},
-};
-
-// The pass section's verdicts.
-inline constexpr const char* kPassed = "ЗАЧЕТ"_cp;
-inline constexpr const char* kFailed = "НЕЗАЧЕТ"_cp;
-
-// Lines the screen and the paper share.
-inline constexpr const char* kTripLine = "\n\r   %15s %d.%d.%d проехал %d км %d м по заданию  N %-3d."_cp;
-inline constexpr const char* kTimeLine = "\n\n\r      Поездка проводилась с %d ч %d м %d с  по %d ч %d м %d с."_cp;
-
 // The short report's formats.
 namespace screen {
 inline constexpr const char* kEnergy = "\n\r%s%ld/%ld"_cp;
@@ -102,36 +64,18 @@ inline constexpr const char* kText = "\n\r%s"_cp;
 inline constexpr const char* kForce = "\n\r%s (%3.1f тс)...  %d"_cp;
 inline constexpr const char* kPassHeading = "Зачет по нормам задания :"_cp;
 inline constexpr const char* kPassVerdict = "\n\r   %s"_cp;
-inline constexpr const char* kPassEntry = "\n\r    - %s"_cp;
+inline constexpr const char* kPassEntry = "\n\r    %s"_cp;
 inline constexpr const char* kPassMore = "\n\r    ... и еще %d"_cp;
 }  // namespace screen
 
-// The printed report's formats.
-namespace paper {
-inline constexpr const char* kTitle = "\n\r\n\r\n\r\n\r                  С П Р А В К А   О   П О Е З Д К Е."_cp;
-inline constexpr const char* kUnderline = "\n\r                  ----------------------------------"_cp;
-inline constexpr const char* kMainResults = "\n\n\r             Основные результаты поездки :\n"_cp;
-inline constexpr const char* kEnergy = "\n\r   %s%ld/%ld"_cp;
-inline constexpr const char* kNumber = "\n\r   %s%d"_cp;
-inline constexpr const char* kText = "\n\r   %s"_cp;
-inline constexpr const char* kNotTested = "\n\r        Не проводилась."_cp;
-inline constexpr const char* kStage1 = "\n\r           V1=%-3.2f   P1= %2.2f   X1=%ld"_cp;
-inline constexpr const char* kStage2 = "\n\r           V2=%-3.2f   P2= %2.2f   X2=%ld"_cp;
-inline constexpr const char* kLegend[3] = {
-    "\n\r         где V1,V2 - скорость в начале и в конце проверки;"_cp,
-    "\n\r             P1,P2 - давление в начале и в конце проверки;"_cp,
-    "\n\r             X1,X2 - координата голвы поезда -//-."_cp,
-};
-inline constexpr const char* kLimitHeading = "\n\r        Координаты начала нарушенного ограничения :"_cp;
-inline constexpr const char* kLimitEntry = "\n\r            - %7.3f "_cp;
-inline constexpr const char* kSignalHeading = "\n\r        Координаты нарушенного светофора :"_cp;
-inline constexpr const char* kSignalEntry = "\n\r        - %ld "_cp;
-inline constexpr const char* kOverspeed = "\n\r   %s (%2.1f км/ч)..  %d"_cp;
-inline constexpr const char* kForce = "\n\r    %s (%3.1f тс)...  %d"_cp;
-inline constexpr const char* kForceEntry = "\n\r           координата локомотива - %ld    номер вагона - %d"_cp;
-inline constexpr const char* kPassHeading = "\n\r\n\r   Зачет по нормам задания :  %s"_cp;
-inline constexpr const char* kPassEntry = "\n\r        - %s"_cp;
-inline constexpr const char* kEnd = "\n\r"_cp;
-}  // namespace paper
+// The page of the faults (PgDn from the short report); its lines are the report's.
+namespace faultpage {
+inline constexpr const char* kMarkedKeyLine = "F3 - печать полной справки,  PgUp - результаты,  PgDn - зачет,  ESC - выход"_cp;
+inline constexpr const char* kKeyLine = "F3 - печать полной справки,  PgDn - неисправности,  ESC - выход"_cp;
+inline constexpr const char* kPageKeyLine = "F3 - печать полной справки,  PgUp - результаты,  ESC - выход"_cp;
+inline constexpr const char* kTitle = " Н е и с п р а в н о с т и  в  поездке "_cp;
+inline constexpr const char* kMore = "    ... и ещё %d (в печатной справке)"_cp;
+}  // namespace faultpage
+
 
 }  // namespace itogan::texts

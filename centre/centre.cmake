@@ -1,15 +1,18 @@
-# The centre's journal (centre/): its rooms as centre_lib over libpq, shared by
-# the stations' keeping, the journal program, the classroom service and the
-# set-up command build/bin/centre.
+# The centre's journal (centre/): its rooms as centre_lib over libpq (the one
+# room that links it), above keeping (a station sends what it kept), shared by
+# the menu, the journal program, the classroom service and the set-up command
+# build/bin/centre.
 pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 file(GLOB centre_src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/centre/*.cpp)
 list(FILTER centre_src EXCLUDE REGEX "/main\\.cpp$")
 add_library(centre_lib STATIC ${centre_src})
 target_include_directories(centre_lib PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(centre_lib PUBLIC files net PkgConfig::LIBPQ PRIVATE nlohmann_json::nlohmann_json)
+target_link_libraries(centre_lib PUBLIC keeping files net PkgConfig::LIBPQ PRIVATE nlohmann_json::nlohmann_json)
 add_executable(centre ${CMAKE_SOURCE_DIR}/centre/main.cpp)
-# The journal program sends a station's trips and pulls them back; the
-# classroom service shows the centre's journal on the instructor's page.
+# The menu sends a station's trips after each trip; the journal program sends
+# them and pulls them back; the classroom service shows the centre's journal on
+# the instructor's page.
+target_link_libraries(lador_lib PUBLIC centre_lib)
 target_link_libraries(journal_lib PUBLIC centre_lib)
 target_link_libraries(classroom_lib PUBLIC centre_lib)
 target_link_libraries(centre PRIVATE centre_lib)

@@ -74,6 +74,12 @@ std::string outgoing(const keeping::JournalTrip& row, Trip& out) {
             }
         }
         out.report += cp866::toutf8(line);
+        // Each fault as the report says it, its words without the report's indent.
+        auto plain = [](const std::string& s) {
+            const std::size_t at = s.find_first_not_of(' ');
+            return cp866::toutf8(at == std::string::npos ? std::string() : s.substr(at));
+        };
+        for (const auto& f : j.faults) out.reactions.push_back({plain(f.what), plain(f.when), f.seconds, plain(f.answer)});
     }
     return "";
 }

@@ -58,7 +58,7 @@ std::vector<Param> tripparams(const Trip& t) {
             opt(t.limits, r), opt(t.signals, r), opt(t.backing, r), opt(t.overspeed, r),
             opt(t.tensile, r), opt(t.compressive, r),
             optreal(t.energy_tkm, t.energy_tkm >= 0),
-            Param::of(faultsjson(t.faults)),
+            Param::of(faultsjson(t.reactions)),
             t.mark.empty() ? Param::none() : Param::of(t.mark),
             Param::of(unmetjson(t.unmet)),
             t.report.empty() ? Param::none() : Param::of(t.report)};
@@ -105,7 +105,7 @@ void readlistrow(const Result& q, int i, Trip& t) {
     t.compressive = n();
     const int e = next();
     t.energy_tkm = q.isnull(i, e) ? -1 : q.real(i, e);
-    t.faults = faultsofjson(q.text(i, next()));
+    t.reactions = faultsofjson(q.text(i, next()));
     t.mark = q.text(i, next());
     t.unmet = unmetofjson(q.text(i, next()));
 }

@@ -35,7 +35,7 @@ struct Trip : keeping::JournalTrip {
     std::string station;      // the station's login (set by the centre from it)
     int64_t kept = 0;         // the station's own number of the trip: its order of keeping
     std::string received;     // when the centre got it
-    std::vector<FaultReaction> faults;
+    std::vector<FaultReaction> reactions;   // the faults it met, each with the driver's answer
     std::string report;       // the printed report, UTF-8 with LF line ends
     std::vector<TripFile> files;      // the record first
 };

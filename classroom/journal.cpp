@@ -26,7 +26,7 @@ Answer jsonanswer(int status, const json& j) {
 
 json tripjson(const centre::Trip& t) {
     json faults = json::array();
-    for (const auto& f : t.faults)
+    for (const auto& f : t.reactions)
         faults.push_back({{"what", f.what}, {"where", f.where}, {"reaction", f.reaction},
                           {"seconds", f.seconds >= 0 ? json(f.seconds) : json(nullptr)}});
     const bool r = t.results;
@@ -83,7 +83,7 @@ std::string csvtext(const std::vector<centre::Trip>& trips) {
         auto n = [&](int v) { return r ? std::to_string(v) : std::string(); };
         double slowest = -1;
         bool unanswered = false;
-        for (auto& f : t.faults) {
+        for (auto& f : t.reactions) {
             if (f.seconds < 0) unanswered = true;
             else if (f.seconds > slowest) slowest = f.seconds;
         }

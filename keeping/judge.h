@@ -3,9 +3,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "keeping/index.h"
 #include "results/pass.h"
+#include "results/report.h"
 
 namespace keeping {
 
@@ -20,8 +22,9 @@ enum class Verdict {
 
 // What the analysis says of a trip beyond its ten results.
 struct Judgement {
-    std::string report;       // the printed report, code page 866
-    results::PassMark pass;    // the task's marks judged
+    std::string report;                // the printed report, code page 866
+    results::PassMark pass;            // the task's marks judged
+    std::vector<results::FaultText> faults;   // each fault as the report says it (code page 866)
 };
 
 // Analyses the trip record of the DOS name against the line profile of the

@@ -16,7 +16,9 @@
 #include "centre/setup.h"
 #include "centre/station.h"
 #include "keeping/keep.h"
-#include "tests/journal/trips.h"
+#include "tests/keeping/trips.h"
+#include "tests/support/folder.h"
+#include "tests/support/records.h"
 #include "tests/support/postgres.h"
 #include "tools/browser/browser.h"
 
@@ -133,8 +135,8 @@ protected:
             writefile("trz.001.plan", std::string("lador-kest-plan 1\n[marks]\nenergy ") + (i < 3 ? "900" : "1") + "\nend\n");
             writefile("train.dat", varied(i, i < 5 ? "Иванов" : "Петров"));
             writefile("trip.end", "done\n");
-            ASSERT_EQ(journal::keeplasttrip().kept, journal::Kept::kept);
-            ASSERT_EQ(journal::pushwaiting(0).sent, 1);
+            ASSERT_EQ(keeping::keeplasttrip().kept, keeping::Kept::kept);
+            ASSERT_EQ(centre::pushwaiting(0).sent, 1);
         }
         std::filesystem::current_path(home_);
         service_ = fork();
@@ -230,7 +232,7 @@ TEST_F(Page, TheJournalsListsHistoryAndATripsGraphsAsTheGraphsViewerDrawsThem) {
     // on a pixel of that channel's trace in the viewer's picture.
     std::filesystem::current_path(home_ / "room");
     std::vector<std::string> said;
-    ASSERT_TRUE(journal::pulltrip(std::to_string(id), "pulled", said));
+    ASSERT_TRUE(centre::pulltrip(std::to_string(id), "pulled", said));
     std::filesystem::current_path("pulled");
     writefile("keys.txt", "0 shot page\n0.5 Esc\n");
     runwait({std::string(BINARY_DIR) + "/bin/headless", "grafen", "--keys", "keys.txt", "--shots", "shots"});

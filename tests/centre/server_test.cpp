@@ -52,7 +52,7 @@ centre::Trip trip(int seed, const std::string& name = "Иванов", int task =
     t.energy_tkm = 12.75;
     t.mark = seed % 2 ? "pass" : "fail";
     if (t.mark == "fail") t.unmet = {"нарушений при проезде ограничений скорости больше 0"};
-    t.faults = {{"утечка из тормозной магистрали у вагона 10", "км 415.200, 00:12:03", 4.5, "кран машиниста в положение IV"}};
+    t.reactions = {{"утечка из тормозной магистрали у вагона 10", "км 415.200, 00:12:03", 4.5, "кран машиниста в положение IV"}};
     t.report = "СПРАВКА\nстрока 2\n";
     t.files = {file(centre::kRecordFile, record), file(centre::kLogFile, "log of " + std::to_string(seed)),
                file("trz.001", "task"), file("trsost.003", "train"), file("trprof.001", "line"),
@@ -143,8 +143,8 @@ TEST_F(Centre, TheSameTripSentTwiceOrByTwoStationsIsStoredOnce) {
     EXPECT_EQ(list[0].station, "st02");
     EXPECT_EQ(list[1].station, "st01");
     EXPECT_EQ(list[1].mark, "pass");
-    ASSERT_EQ(list[1].faults.size(), 1u);
-    EXPECT_DOUBLE_EQ(list[1].faults[0].seconds, 4.5);
+    ASSERT_EQ(list[1].reactions.size(), 1u);
+    EXPECT_DOUBLE_EQ(list[1].reactions[0].seconds, 4.5);
     EXPECT_EQ(list[0].unmet, trip(2).unmet);
 }
 

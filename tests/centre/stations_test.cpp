@@ -10,9 +10,12 @@
 #include "centre/read.h"
 #include "centre/setup.h"
 #include "files/digest.h"
+#include "files/tripfaults.h"
 #include "centre/station.h"
 #include "keeping/keep.h"
-#include "tests/journal/trips.h"
+#include "tests/keeping/trips.h"
+#include "tests/support/folder.h"
+#include "tests/support/records.h"
 #include "tests/support/postgres.h"
 
 namespace {
@@ -54,18 +57,18 @@ protected:
     }
     // In a station's working folder: the trip driven and kept as the menu keeps
     // it, then sent as the menu sends.
-    journal::PushReport drive(const char* station, const Trip& t) {
+    centre::PushReport drive(const char* station, const Trip& t) {
         std::filesystem::current_path(home_ / station);
         writefile("train.dat", record(t));
         writefile("trip.end", "done\n");
-        EXPECT_EQ(journal::keeplasttrip().kept, journal::Kept::kept);
-        journal::PushReport r = journal::pushwaiting(5);
+        EXPECT_EQ(keeping::keeplasttrip().kept, keeping::Kept::kept);
+        centre::PushReport r = centre::pushwaiting(5);
         std::filesystem::current_path(home_);
         return r;
     }
-    journal::PushReport push(const char* station, const centre::SendHook& hook = {}) {
+    centre::PushReport push(const char* station, const centre::SendHook& hook = {}) {
         std::filesystem::current_path(home_ / station);
-        journal::PushReport r = journal::pushwaiting(0, hook);
+        centre::PushReport r = centre::pushwaiting(0, hook);
         std::filesystem::current_path(home_);
         return r;
     }
@@ -88,7 +91,7 @@ TEST_F(Stations, TripsKeptWhileTheServerIsDownArriveInTheirOrderWhenItIsBack) {
     server_.stop();
     for (int i = 0; i < 3; ++i)
         for (const char* st : {"st01", "st02"}) {
-            const journal::PushReport r = drive(st, Trip{.name = st[3] == '1' ? "Иванов" : "Петров", .minute = 10 * i});
+            const centre::PushReport r = drive(st, Trip{.name = st[3] == '1' ? "Иванов" : "Петров", .minute = 10 * i});
             EXPECT_TRUE(r.configured);
             EXPECT_FALSE(r.reached);
             EXPECT_EQ(r.fault, centre::Fault::unreachable) << r.problem;
@@ -97,7 +100,7 @@ TEST_F(Stations, TripsKeptWhileTheServerIsDownArriveInTheirOrderWhenItIsBack) {
     ASSERT_TRUE(server_.start());
     EXPECT_TRUE(arrived().empty());
     // The next trip of st02 takes its waiting ones along, oldest first.
-    journal::PushReport r = drive("st02", Trip{.name = "Петров", .minute = 50});
+    centre::PushReport r = drive("st02", Trip{.name = "Петров", .minute = 50});
     EXPECT_TRUE(r.reached);
     EXPECT_EQ(r.sent, 4);
     EXPECT_EQ(r.waiting, 0);
@@ -149,7 +152,7 @@ TEST_F(Stations, AServerKilledInAPushOrAStationStoppedAfterTheCommitLosesAndDoub
     for (int i = 0; i < 3; ++i) drive("st01", Trip{.minute = 10 * i});
     ASSERT_TRUE(server_.start());
     int rows = 0;
-    journal::PushReport r = push("st01", [&](const char* stage) {
+    centre::PushReport r = push("st01", [&](const char* stage) {
         if (std::string(stage) == "row" && ++rows == 2) server_.killhard();
     });
     EXPECT_EQ(r.sent, 1);
@@ -168,7 +171,7 @@ TEST_F(Stations, AServerKilledInAPushOrAStationStoppedAfterTheCommitLosesAndDoub
     ASSERT_TRUE(server_.start());
     struct Stopped {};
     std::filesystem::current_path(home_ / "st01");
-    EXPECT_THROW(journal::pushwaiting(0, [](const char* stage) {
+    EXPECT_THROW(centre::pushwaiting(0, [](const char* stage) {
                      if (std::string(stage) == "committed") throw Stopped{};
                  }),
                  Stopped);
@@ -190,7 +193,7 @@ TEST_F(Stations, AKeptFileGoneIsSaidAndTheTripsAfterItGoOn) {
     ASSERT_EQ(kept.size(), 2u);
     std::filesystem::remove(std::filesystem::path("journal") / kept[0]);
     std::filesystem::current_path(home_);
-    const journal::PushReport r = push("st01");
+    const centre::PushReport r = push("st01");
     EXPECT_EQ(r.sent, 1);
     EXPECT_EQ(r.waiting, 1);
     ASSERT_EQ(r.skipped.size(), 1u);
@@ -205,7 +208,7 @@ TEST_F(Stations, ATripPulledBackWithItsFilesAndADamagedOneRefused) {
     const std::string kept = readfile("journal/" + row.file);
     std::filesystem::current_path(home_ / "room");   // the instructor's machine: the reader's files
     std::vector<std::string> said;
-    ASSERT_TRUE(journal::pulltrip(row.sha256.substr(0, 12), "", said)) << (said.empty() ? "" : said[0]);
+    ASSERT_TRUE(centre::pulltrip(row.sha256.substr(0, 12), "", said)) << (said.empty() ? "" : said[0]);
     const std::string folder = "pulled/" + row.file.substr(0, row.file.size() - 4);
     EXPECT_EQ(readfile(folder + "/train.dat"), kept);
     for (const char* f : {"trz.001", "trz.001.plan", "trprof.001", "energ.dat", "report.txt"})
@@ -214,14 +217,47 @@ TEST_F(Stations, ATripPulledBackWithItsFilesAndADamagedOneRefused) {
 
     ASSERT_TRUE(server_.admin("UPDATE lador.files SET bytes = 'x' WHERE sha256 = '" + row.sha256 + "'", "lador"));
     said.clear();
-    EXPECT_FALSE(journal::pulltrip(row.sha256, "again", said));
+    EXPECT_FALSE(centre::pulltrip(row.sha256, "again", said));
     EXPECT_FALSE(std::filesystem::exists("again/train.dat"));
     bool named = false;
     for (auto& s : said) named = named || s == "damaged in the centre's journal, not written: train.dat";
     EXPECT_TRUE(named);
     said.clear();
-    EXPECT_FALSE(journal::pulltrip("12345678ab", "", said));
+    EXPECT_FALSE(centre::pulltrip("12345678ab", "", said));
     EXPECT_NE(said.at(0).find("holds no trip"), std::string::npos);
+}
+
+// A trip that met faults: the centre holds each with the driver's answer as the
+// report says them, and the task's reaction mark judged on the real answer.
+TEST_F(Stations, TheFaultsAnswersReachTheCentreAndTheReactionMarksJudgeThem) {
+    std::filesystem::current_path(home_ / "st01");
+    writefile("trz.001.plan", "lador-kest-plan 1\n[marks]\nreaction leak 5\nend\n");
+    files::FaultOutcome leak;
+    ASSERT_FALSE(files::parsefault("leak car 10 rate 20 at 1", leak.spec));
+    leak.taken = 1;
+    leak.started = 10;
+    leak.reaction = files::Reaction::valve;
+    leak.detail = 3;
+    leak.reacted = 85;   // 7.5 s after it came
+    writefile("train.dat", record(Trip{}) + files::faultsbytes({leak}));
+    writefile("trip.end", "done\n");
+    ASSERT_EQ(keeping::keeplasttrip().kept, keeping::Kept::kept);
+    ASSERT_EQ(centre::pushwaiting(5).sent, 1);
+    const auto row = journaltest::rows().at(0);
+    std::filesystem::current_path(home_);
+    centre::Connection c;
+    ASSERT_EQ(c.open(server_.adminconninfo(), 5), "");
+    centre::Trip t;
+    ASSERT_EQ(centre::findtrip(c, row.sha256, t), "");
+    ASSERT_EQ(t.reactions.size(), 1u);
+    EXPECT_EQ(t.reactions[0].what, "1) Утечка воздуха из ТМ у вагона 10 (20 атм/мин) - по плану");
+    EXPECT_EQ(t.reactions[0].where.rfind("с 0:00:01 на ", 0), 0u) << t.reactions[0].where;
+    EXPECT_DOUBLE_EQ(t.reactions[0].seconds, 7.5);
+    EXPECT_EQ(t.reactions[0].reaction.rfind("Реакция: кран машиниста в положение III через 7.5 с", 0), 0u)
+        << t.reactions[0].reaction;
+    EXPECT_EQ(t.mark, "fail");
+    EXPECT_EQ(t.unmet, std::vector<std::string>{"реакция на неисправность 1 (утечка из ТМ): 7.5 с (допускается не более 5.0 с)"});
+    EXPECT_NE(t.report.find("11.Неисправности, заданные инструктором :"), std::string::npos) << t.report;
 }
 
 }  // namespace
