@@ -1,7 +1,6 @@
 // The centre's set-up: the schema, the roles, the logins and their files.
 #include "centre/setup.h"
 
-#include <sys/random.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -12,6 +11,7 @@
 
 #include "centre/schema.h"
 #include "net/config.h"
+#include "net/secret.h"
 
 namespace centre {
 
@@ -58,29 +58,6 @@ std::string configtext(const std::string& host, const std::string& port, const s
 }
 
 }  // namespace
-
-std::string newpassword() {
-    static constexpr char kAlphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-    constexpr unsigned n = sizeof kAlphabet - 1;
-    std::string p;
-    while (p.size() < 20) {
-        unsigned char b[32];
-        if (getrandom(b, sizeof b, 0) != static_cast<ssize_t>(sizeof b)) continue;
-        for (unsigned char x : b)
-            if (x < 256 - 256 % n && p.size() < 20) p += kAlphabet[x % n];  // no letter favoured
-    }
-    return p;
-}
-
-bool writeprivate(const std::string& path, const std::string& text) {
-    const std::string tmp = path + ".new";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
-    ::chmod(tmp.c_str(), 0600);
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (std::fclose(f) != 0 || !ok) return false;
-    return std::rename(tmp.c_str(), path.c_str()) == 0;
-}
 
 std::string setup(const SetupPlan& plan, SetupReport& report) {
     report = SetupReport{};
@@ -132,7 +109,7 @@ std::string setup(const SetupPlan& plan, SetupReport& report) {
         const bool exists = has.rows() == 1;
         std::string password = plan.newpasswords ? "" : passwordin(passfile);
         const bool fresh = password.empty() || !exists;
-        if (password.empty()) password = newpassword();
+        if (password.empty()) password = net::newpassword();
         const char* group = login == kReaderLogin ? kReaderRole : kStationRole;
         if (!exists || fresh) {
             // The server is given the password's SCRAM verifier, never the password.
@@ -152,9 +129,9 @@ std::string setup(const SetupPlan& plan, SetupReport& report) {
     if (!done.ok()) return fail(done.message);
     for (const auto& [login, folder] : logins) {
         const bool reader = login == kReaderLogin;
-        if (!writeprivate(folder + "/" + kPassfileName, passline(host, port, db, login, passwords[login])))
+        if (!net::writeprivate(folder + "/" + kPassfileName, passline(host, port, db, login, passwords[login])))
             return "cannot write " + folder + "/" + kPassfileName;
-        if (!writeprivate(folder + "/" + std::string("centre.cfg"),
+        if (!net::writeprivate(folder + "/" + std::string("centre.cfg"),
                           configtext(host, port, db, login, reader ? "The classroom service" : "This station")))
             return "cannot write " + folder + "/centre.cfg";
     }

@@ -32,9 +32,4 @@ struct SetupReport {
 
 std::string setup(const SetupPlan& plan, SetupReport& report);
 
-// A new password of twenty letters and digits from the system's random source.
-std::string newpassword();
-// Writes a file readable by its owner only, through a temporary file.
-bool writeprivate(const std::string& path, const std::string& text);
-
 }  // namespace centre
