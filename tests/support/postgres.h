@@ -3,6 +3,9 @@
 // again by its process id. Logins over TCP need a password (scram-sha-256); the
 // folder's Unix socket lets the superuser in. Run as root, the server runs as the
 // user nobody (PostgreSQL refuses root), its folder given to that user.
+// pg_ctl leaves the server in a session of its own: the test's keeper
+// (keeper.h) stops it by its process id (SIGQUIT) and removes its folder when
+// the test goes without stopping it.
 #pragma once
 
 #include <fcntl.h>
@@ -25,7 +28,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/keeper.h"
+
 namespace pgtest {
+
+using testsupport::Keeper;
 
 constexpr const char* kBin = "/usr/lib/postgresql/15/bin";
 
@@ -82,6 +89,7 @@ public:
         data_ = dir_ + "/data";
         log_ = dir_ + "/server.log";
         port_ = freeport();
+        Keeper::get().removelater(dir_);
         copytemplate();
         handover(dir_);
         if (!start()) throw std::runtime_error("the server did not start: " + logtext());
@@ -92,6 +100,7 @@ public:
         stop();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
+        Keeper::get().removed(dir_);
     }
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
@@ -117,6 +126,7 @@ public:
             return false;
         std::ifstream in(data_ + "/postmaster.pid");
         in >> pid_;
+        Keeper::get().watch(pid_, SIGQUIT);
         return pid_ > 0;
     }
     // A fast shutdown, by the postmaster's process id.
@@ -124,6 +134,7 @@ public:
         if (pid_ <= 0) return;
         kill(pid_, SIGINT);
         waitgone(pid_);
+        Keeper::get().forget(pid_);
         pid_ = 0;
     }
     // The server killed at once, the postmaster and every process it started.
@@ -134,6 +145,7 @@ public:
         for (pid_t c : children) kill(c, SIGKILL);
         waitgone(pid_);
         for (pid_t c : children) waitgone(c);
+        Keeper::get().forget(pid_);
         pid_ = 0;
     }
     // One statement as the superuser through psql; true when it ran.

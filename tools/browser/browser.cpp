@@ -3,6 +3,7 @@
 #include "tools/browser/browser.h"
 
 #include "net/config.h"
+#include "tests/support/keeper.h"
 
 #include <civetweb.h>
 #include <fcntl.h>
@@ -68,6 +69,7 @@ Browser::Browser(int width, int height) {
         return;
     }
     profile_ = tmpl;
+    testsupport::Keeper::get().removelater(profile_);
     std::vector<std::string> args = {"chromium",
                                      "--headless",
                                      "--disable-gpu",
@@ -97,6 +99,7 @@ Browser::Browser(int width, int height) {
     posix_spawn_file_actions_adddup2(&files, 1, 2);
     const int rc = posix_spawnp(&pid_, "chromium", &files, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
+    if (rc == 0) testsupport::Keeper::get().watch(pid_);
     if (rc != 0) {
         pid_ = -1;
         error_ = "chromium cannot be started (is Debian's chromium installed?)";
@@ -110,6 +113,7 @@ Browser::Browser(int width, int height) {
         if (!port) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         int status;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            testsupport::Keeper::get().forget(pid_);
             pid_ = -1;
             error_ = "chromium ended at once: " + net::readwhole(log).substr(0, 400);
             return;
@@ -167,11 +171,13 @@ void Browser::stop() {
             kill(pid_, SIGKILL);
             waitpid(pid_, &status, 0);
         }
+        testsupport::Keeper::get().forget(pid_);
         pid_ = -1;
     }
     if (!profile_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(profile_, ec);
+        testsupport::Keeper::get().removed(profile_);
         profile_.clear();
     }
 }
