@@ -57,6 +57,11 @@ MarkVerdict judgemarks(const files::Marks& m, const MarkInputs& in) {
     return v;
 }
 
+double answerseconds(const files::FaultOutcome& o) {
+    if (o.reaction == files::Reaction::none || o.reaction == files::Reaction::passed) return -1;
+    return files::reactionseconds(o);
+}
+
 std::vector<MarkReaction> markreactions(const TripResults& r) {
     std::vector<MarkReaction> out;
     for (int i = 0; i < r.fault_count && i < files::kMaxTripFaults; ++i) {
@@ -64,8 +69,7 @@ std::vector<MarkReaction> markreactions(const TripResults& r) {
         if (o.started < 0 || o.reaction == files::Reaction::noslip) continue;
         // A closed signal the train neither reached nor stopped for asked nothing yet.
         if (o.spec.kind == files::FaultKind::signal && o.reaction == files::Reaction::none) continue;
-        const bool answered = o.reaction != files::Reaction::none && o.reaction != files::Reaction::passed;
-        out.push_back({o.spec.kind, i + 1, answered ? files::reactionseconds(o) : -1});
+        out.push_back({o.spec.kind, i + 1, answerseconds(o)});
     }
     return out;
 }

@@ -30,6 +30,11 @@ struct MarkVerdict {
 };
 MarkVerdict judgemarks(const files::Marks& m, const MarkInputs& in);
 
+// The seconds of the driver's answer to a fault (from its start; slippery
+// rails: from the slip); −1 when there was none, a signal passed at danger
+// being none.
+double answerseconds(const files::FaultOutcome& o);
+
 // The faults of a trip as the marks judge them: each that came, with the time of
 // the driver's answer (a signal passed at danger is none); slippery rails that
 // made no wheel slip, and a closed signal the train never came to, asked for

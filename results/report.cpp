@@ -99,7 +99,7 @@ std::vector<FaultText> faulttexts(const TripResults& r, const files::Profile* li
         const files::FaultOutcome& o = r.faults[i];
         FaultText t;
         t.what = what(o, i + 1, line, r) + (o.from ? kSent : kPlanned);
-        t.seconds = files::reactionseconds(o);
+        t.seconds = answerseconds(o);
         if (o.started < 0) {
             t.when = kNeverCame;
             out.push_back(std::move(t));

@@ -30,7 +30,8 @@ std::string timeline(const TripResults& r);
 std::vector<std::string> faultlines(const TripResults& r, const files::Profile* line);
 // Each fault's lines of that section apart: what it was (and whether planned or
 // sent), when and where it came and went (or that it never came), the driver's
-// answer ("" for a fault that never came), and the answer's seconds (−1 none).
+// answer ("" for a fault that never came), and the answer's seconds (−1 none,
+// or a signal passed at danger).
 struct FaultText {
     std::string what, when, answer;
     double seconds = -1;
