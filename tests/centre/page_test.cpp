@@ -17,7 +17,9 @@
 #include "centre/station.h"
 #include "keeping/keep.h"
 #include "tests/keeping/trips.h"
+#include "files/tripfaults.h"
 #include "tests/support/folder.h"
+#include "tests/support/keeper.h"
 #include "tests/support/records.h"
 #include "tests/support/postgres.h"
 #include "tools/browser/browser.h"
@@ -133,7 +135,25 @@ protected:
                     std::filesystem::copy_file(std::filesystem::path(room_) / "stations" / st / f, f);
             }
             writefile("trz.001.plan", std::string("lador-kest-plan 1\n[marks]\nenergy ") + (i < 3 ? "900" : "1") + "\nend\n");
-            writefile("train.dat", varied(i, i < 5 ? "Иванов" : "Петров"));
+            // Иванов met a leak in each trip after his first, answered later each
+            // time, and in his fourth also a loss of the catenary he never answered.
+            std::vector<files::FaultOutcome> faults;
+            if (i >= 1 && i < 5) {
+                files::FaultOutcome leak;
+                EXPECT_FALSE(files::parsefault("leak car 3 rate 5 at 10", leak.spec));
+                leak.started = 100;
+                leak.reaction = files::Reaction::valve;
+                leak.detail = 4;
+                leak.reacted = 100 + 15 * i;   // 1.5 s a trip more
+                faults.push_back(leak);
+            }
+            if (i == 3) {
+                files::FaultOutcome catenary;
+                EXPECT_FALSE(files::parsefault("catenary at 60", catenary.spec));
+                catenary.started = 600;
+                faults.push_back(catenary);
+            }
+            writefile("train.dat", varied(i, i < 5 ? "Иванов" : "Петров") + files::faultsbytes(faults));
             writefile("trip.end", "done\n");
             ASSERT_EQ(keeping::keeplasttrip().kept, keeping::Kept::kept);
             ASSERT_EQ(centre::pushwaiting(0).sent, 1);
@@ -144,12 +164,14 @@ protected:
             execl((bin + "classroom").c_str(), "classroom", "serve", "--room", room_.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
+        testsupport::Keeper::get().watch(service_);
         url_ = "http://127.0.0.1:" + std::to_string(port_) + "/";
     }
     void TearDown() override {
         if (service_ > 0) {
             kill(service_, SIGTERM);
             waitpid(service_, nullptr, 0);
+            testsupport::Keeper::get().forget(service_);
         }
         std::filesystem::current_path(home_);
         Folder::TearDown();
@@ -212,7 +234,20 @@ TEST_F(Page, TheJournalsListsHistoryAndATripsGraphsAsTheGraphsViewerDrawsThem) {
         EXPECT_EQ(h["violations"]["tensile"][i], trips[i].tensile);
         EXPECT_NEAR(h["energy"][i].get<double>(), trips[i].energy_tkm, 0.006);
         EXPECT_EQ(h["marks"][i], trips[i].mark);
+        // The slowest answer of each trip, and a fault unanswered, as the station sent them.
+        double slowest = -1;
+        bool unanswered = false;
+        for (const auto& f : trips[i].reactions) {
+            if (f.seconds < 0) unanswered = true;
+            else slowest = std::max(slowest, f.seconds);
+        }
+        if (slowest < 0) EXPECT_TRUE(h["reactions"][i].is_null()) << i;
+        else EXPECT_NEAR(h["reactions"][i].get<double>(), slowest, 1e-9) << i;
+        EXPECT_EQ(h["unanswered"][i], unanswered) << i;
     }
+    EXPECT_TRUE(h["reactions"][0].is_null());
+    EXPECT_NEAR(h["reactions"][4].get<double>(), 6.0, 1e-9);
+    EXPECT_EQ(h["unanswered"][3], true);
     EXPECT_EQ(h["marks"][0], "pass");
     EXPECT_EQ(h["marks"][4], "fail");
     EXPECT_EQ(b.eval("document.querySelectorAll('#jh-marks rect').length"), 5);
