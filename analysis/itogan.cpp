@@ -1,6 +1,7 @@
 // The trip analysis itogan: reads the last trip's record and the line's signals
 // and limits, computes the ten results on the analysis screen, then shows the
-// short report until Esc, printing the full report on F3.
+// short report (PgDn: the page of the faults the trip met, the page of its
+// task's pass marks) until Esc, printing the full report on F3.
 #include <memory>
 #include <new>
 #include <vector>
