@@ -59,14 +59,23 @@ int itogan_main(int argc, char** argv) {
         return 0;
     }
 
-    shortreport(trip);
+    // The short report, and for a trip that met faults their page after it.
+    bool faultsshown = false;
+    auto show = [&] {
+        if (faultsshown) faultpage(trip, line.get());
+        else shortreport(trip);
+    };
+    show();
     for (;;) {
         const int key = readkey();
         if (key == keys::kF3) {
-            printreport(trip);
-            shortreport(trip);
+            printreport(trip, line.get());
+            show();
         } else if (key == keys::kEsc) {
             break;
+        } else if (trip.hadfaults() && (key == keys::kPgDn || key == keys::kPgUp) && faultsshown != (key == keys::kPgDn)) {
+            faultsshown = key == keys::kPgDn;
+            show();
         }
     }
     return 0;

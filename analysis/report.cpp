@@ -2,6 +2,7 @@
 #include "analysis/report.h"
 
 #include "analysis/texts.h"
+#include "files/arith.h"
 #include "kit/format.h"
 
 namespace itogan {
@@ -23,7 +24,104 @@ std::string timeline(const results::TripResults& r) {
                   r.end_second);
 }
 
-std::string fullreport(const results::TripResults& r) {
+namespace {
+
+std::string figure(double v) {
+    std::string s = format("%.2f", v);
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s;
+}
+
+// The trip's time at a step (0.1 s each) as h, m, s.
+struct Clock {
+    int h, m, s;
+};
+Clock clockat(int32_t step) {
+    const int64_t seconds = step < 0 ? 0 : step / 10;
+    return {static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60)};
+}
+
+std::string what(const files::FaultOutcome& o, int n, const files::Profile* line, const results::TripResults& r) {
+    using namespace texts::faults;
+    const files::FaultSpec& f = o.spec;
+    switch (f.kind) {
+        case files::FaultKind::leak: return format(kLeak, n, f.target, figure(f.figure).c_str());
+        case files::FaultKind::rupture: return format(kRupture, n, f.target);
+        case files::FaultKind::stuck: return format(kStuck, n, f.target, figure(f.figure).c_str());
+        case files::FaultKind::cutout: return format(kCutout, n, f.target);
+        case files::FaultKind::traction: return format(kTraction, n, f.target);
+        case files::FaultKind::catenary: return format(kCatenary, n);
+        case files::FaultKind::signal:
+            if (line && f.target >= 1 && f.target <= line->signal_count && f.target <= files::kMaxSignals) {
+                const KmM at = kmm(results::linecoordinate(r, line->signal_at[f.target - 1]));
+                return format(kSignal, n, at.km, at.m);
+            }
+            return format(kSignalNumber, n, f.target);
+        case files::FaultKind::slippery: return format(kSlippery, n, figure(f.figure).c_str());
+    }
+    return "";
+}
+
+std::string answer(const files::FaultOutcome& o, const results::TripResults& r, const files::Profile* line) {
+    using namespace texts::faults;
+    using files::Reaction;
+    const double after = files::reactionseconds(o) < 0 ? 0 : files::reactionseconds(o);
+    const KmM at = kmm(results::linecoordinate(r, files::trunc32(o.reacted_at)));
+    std::string act;
+    switch (o.reaction) {
+        case Reaction::none: return kNoReaction;
+        case Reaction::already: return format(kNotNeeded, kAlready);
+        case Reaction::noslip: return format(kNotNeeded, kNoSlip);
+        case Reaction::passed: return format(kPassed, after, at.km, at.m);
+        case Reaction::valve: act = format(kValve, kValvePositions[o.detail >= 1 && o.detail <= 6 ? o.detail : 0]); break;
+        case Reaction::handle: act = o.detail == 0 ? kHandleOff : kHandleZero; break;
+        case Reaction::lowered: act = format(kHandleDown, kHandlePositions[o.detail >= 0 && o.detail <= 7 ? o.detail : 1]); break;
+        case Reaction::stop:
+            act = kStop;
+            if (o.spec.kind == files::FaultKind::signal && line && o.spec.target >= 1 &&
+                o.spec.target <= line->signal_count && o.spec.target <= files::kMaxSignals)
+                act = format(kStopBefore, static_cast<int>(files::trunc32(
+                                              static_cast<double>(line->signal_at[o.spec.target - 1]) - o.reacted_at)));
+            break;
+        case Reaction::sanding: act = kSanding; break;
+    }
+    if (o.spec.kind == files::FaultKind::slippery) return format(kSlipReaction, act.c_str(), after);
+    return format(kReaction, act.c_str(), after, at.km, at.m);
+}
+
+}  // namespace
+
+std::vector<std::string> faultlines(const results::TripResults& r, const files::Profile* line) {
+    using namespace texts::faults;
+    std::vector<std::string> out;
+    if (!r.hadfaults()) return out;
+    out.push_back(texts::faults::kHeading);
+    for (int i = 0; i < r.fault_count; ++i) {
+        const files::FaultOutcome& o = r.faults[i];
+        out.push_back(what(o, i + 1, line, r) + (o.from ? kSent : kPlanned));
+        if (o.started < 0) {
+            out.push_back(kNeverCame);
+            continue;
+        }
+        const Clock came = clockat(o.started);
+        const KmM from = kmm(results::linecoordinate(r, files::trunc32(o.start_at)));
+        std::string when = format(kCame, came.h, came.m, came.s, from.km, from.m);
+        if (o.ended < 0) {
+            when += kToTheEnd;
+        } else {
+            const Clock gone = clockat(o.ended);
+            const KmM to = kmm(results::linecoordinate(r, files::trunc32(o.end_at)));
+            when += format(kUntil, gone.h, gone.m, gone.s, to.km, to.m);
+        }
+        out.push_back(when);
+        out.push_back(answer(o, r, line));
+    }
+    if (r.faults_damaged) out.push_back(kDamaged);
+    return out;
+}
+
+std::string fullreport(const results::TripResults& r, const files::Profile* line) {
     auto item = [](ItemRow i) { return kItem[i].print; };
     std::string out = paper::kTitle;
     out += paper::kUnderline;
@@ -62,6 +160,8 @@ std::string fullreport(const results::TripResults& r) {
                   r.compression_count);
     for (int i = 0; i < r.compression_count; ++i)
         out += format(paper::kForceEntry, static_cast<long>(r.compression[i].at), r.compression[i].car);
+    // The faults' section, the screen's own words, only for a trip that had faults.
+    for (const std::string& l : faultlines(r, line)) out += format(texts::faults::kPrinted, l.c_str());
     out += paper::kEnd;
     return out;
 }

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "files/profile.h"
 
 #include "results/results.h"
 
@@ -20,7 +23,12 @@ KmM kmm(int32_t line);
 std::string tripline(const results::TripResults& r);
 std::string timeline(const results::TripResults& r);
 
-// The full report, as printed.
-std::string fullreport(const results::TripResults& r);
+// The faults' section after the ten results, line by line (code page 866, no
+// line ends): the heading, then each fault with where and when it came and the
+// driver's answer; the line for the signals' places. Empty for a trip without faults.
+std::vector<std::string> faultlines(const results::TripResults& r, const files::Profile* line);
+
+// The full report, as printed (with the faults' section when the trip had faults).
+std::string fullreport(const results::TripResults& r, const files::Profile* line = nullptr);
 
 }  // namespace itogan

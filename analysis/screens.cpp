@@ -3,6 +3,7 @@
 #include "analysis/screens.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,9 +65,21 @@ void analysisscreen() {
     centred(16, kOfRecord);
 }
 
+void counttext(int32_t samples, char (&text)[16]) {
+    char digits[16];
+    std::size_t n = 0;  // a precision of 0 prints no digit for 0
+    if (samples != 0) n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, samples).ptr - digits);
+    const std::size_t pad = n < 6 ? 6 - n : 0;
+    std::memset(text, ' ', pad);
+    std::memcpy(text + pad, digits, n);
+    text[pad + n] = 0;
+}
+
 void showcount(int32_t samples) {
     gotoxy(36, 14);
-    cprintf(kCountFormat, static_cast<long>(samples));
+    char text[16];
+    counttext(samples, text);
+    cputs(text);
 }
 
 void incompletescreen() {
@@ -80,18 +93,19 @@ void incompletescreen() {
     readkey();
 }
 
-void keyline() {
+void keyline(const char* keys) {
     window(1, 1, 80, 25);
     textcolor(kWhite);
     textbackground(kBlue);
     clrscr();
-    centred(25, kKeyLine);
+    centred(25, keys ? keys : kKeyLine);
 }
 
 void shortreport(const results::TripResults& r) {
     using namespace texts::screen;
     const KmM picket = kmm(r.picket);
-    keyline();
+    // A trip that met faults has their page too.
+    keyline(r.hadfaults() ? texts::faults::kKeyLine : nullptr);
     window(1, 1, 80, 24);
     clrscr();
     drawframe(1, 1, 80, 24, kShortTitle);
@@ -150,7 +164,27 @@ void printtrouble(const spool::Answer& answer) {
 
 }  // namespace
 
-void printreport(const results::TripResults& r) {
+void faultpage(const results::TripResults& r, const files::Profile* line) {
+    keyline(texts::faults::kPageKeyLine);
+    window(1, 1, 80, 24);
+    clrscr();
+    drawframe(1, 1, 80, 24, texts::faults::kTitle);
+    const std::vector<std::string> lines = faultlines(r, line);
+    // The window holds 22 rows; what does not fit is on paper.
+    constexpr int kRows = 22;
+    textcolor(kWhite);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i + 1 == kRows && lines.size() > static_cast<std::size_t>(kRows)) {
+            cprintf(texts::faults::kMore, static_cast<int>(lines.size() - i));
+            break;
+        }
+        gotoxy(1, static_cast<int>(i) + 1);
+        if (i > 0) textcolor(lines[i].rfind("      ", 0) == 0 ? kLightGrey : kWhite);
+        cputs(lines[i].c_str());
+    }
+}
+
+void printreport(const results::TripResults& r, const files::Profile* line) {
     titledscreen();
     textcolor(kWhite);
     centred(8, kAttention, true);
@@ -165,7 +199,7 @@ void printreport(const results::TripResults& r) {
     clrscr();
     textcolor(kWhite);
     centred(10, kPrinting);
-    const spool::Answer answer = dos::printjob(fullreport(r), "Справка о поездке");
+    const spool::Answer answer = dos::printjob(fullreport(r, line), "Справка о поездке");
     if (answer.outcome != spool::Outcome::printed) printtrouble(answer);
     clrscr();
 }

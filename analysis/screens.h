@@ -24,11 +24,19 @@ void centreline(const char* text, bool lineend);
 void analysisscreen();
 // The count of samples read, between the two words of the analysis screen.
 void showcount(int32_t samples);
+// The count as kCountFormat ("%6.0ld") prints it: right in six places, no digit
+// for 0. Made without the C library's formatter, which cost more than the rest
+// of a sample's analysis: the count is shown after every sample.
+void counttext(int32_t samples, char (&text)[16]);
 // The record ended before its end marker; waits for a key.
 void incompletescreen();
-void keyline();
+// The key line at the foot (the short report's own when keys is null).
+void keyline(const char* keys = nullptr);
 void shortreport(const results::TripResults& r);
+// The page of the faults the trip met (PgDn from the short report), the
+// report's own lines.
+void faultpage(const results::TripResults& r, const files::Profile* line);
 // The confirmation screen; unless Esc, the full report to the printer as one job.
-void printreport(const results::TripResults& r);
+void printreport(const results::TripResults& r, const files::Profile* line = nullptr);
 
 }  // namespace itogan

@@ -120,4 +120,50 @@ inline constexpr const char* kForceEntry = "\n\r           координата 
 inline constexpr const char* kEnd = "\n\r"_cp;
 }  // namespace paper
 
+// The faults' section after the ten results: the same lines on the screen's
+// page of faults and on paper.
+namespace faults {
+inline constexpr const char* kKeyLine = "F3 - печать полной справки,  PgDn - неисправности,  ESC - выход"_cp;
+inline constexpr const char* kPageKeyLine = "F3 - печать полной справки,  PgUp - результаты,  ESC - выход"_cp;
+inline constexpr const char* kTitle = " Н е и с п р а в н о с т и  в  поездке "_cp;
+inline constexpr const char* kHeading = "11.Неисправности, заданные инструктором :"_cp;
+inline constexpr const char* kDamaged = "    Запись о неисправностях испорчена."_cp;
+inline constexpr const char* kMore = "    ... и ещё %d (в печатной справке)"_cp;
+inline constexpr const char* kPrinted = "\n\r   %s"_cp;
+// The fault: what, where and when.
+inline constexpr const char* kLeak = "%2d) Утечка воздуха из ТМ у вагона %d (%s атм/мин)"_cp;
+inline constexpr const char* kRupture = "%2d) Разрыв тормозной магистрали у вагона %d"_cp;
+inline constexpr const char* kStuck = "%2d) Неотпуск тормоза у вагона %d (%s атм в ТЦ)"_cp;
+inline constexpr const char* kCutout = "%2d) Выключен тормоз у вагона %d"_cp;
+inline constexpr const char* kTraction = "%2d) Отказ тяги секции %d"_cp;
+inline constexpr const char* kCatenary = "%2d) Снято напряжение в контактной сети"_cp;
+inline constexpr const char* kSignal = "%2d) Светофор на %d км %d м закрыт"_cp;
+inline constexpr const char* kSignalNumber = "%2d) Светофор %d закрыт"_cp;
+inline constexpr const char* kSlippery = "%2d) Скользкие рельсы (сцепление x%s)"_cp;
+inline constexpr const char* kPlanned = " - по плану"_cp;
+inline constexpr const char* kSent = " - послана"_cp;
+inline constexpr const char* kCame = "      с %d:%02d:%02d на %d км %d м"_cp;
+inline constexpr const char* kUntil = " по %d:%02d:%02d на %d км %d м"_cp;
+inline constexpr const char* kToTheEnd = " до конца поездки"_cp;
+inline constexpr const char* kNeverCame = "      не наступила"_cp;
+// The driver's answer.
+inline constexpr const char* kReaction = "      Реакция: %s через %.1f с на %d км %d м"_cp;
+inline constexpr const char* kSlipReaction = "      Реакция: %s через %.1f с после боксования"_cp;
+inline constexpr const char* kNoReaction = "      Реакция: нет реакции"_cp;
+inline constexpr const char* kNotNeeded = "      Реакция: не требовалась (%s)"_cp;
+inline constexpr const char* kPassed = "      Реакция: нет реакции, светофор проехан через %.1f с на %d км %d м"_cp;
+inline constexpr const char* kValve = "кран машиниста в положение %s"_cp;
+inline constexpr const char* kHandleZero = "главная рукоятка в 0"_cp;
+inline constexpr const char* kHandleOff = "главная рукоятка в БВ"_cp;
+inline constexpr const char* kHandleDown = "главная рукоятка в %s"_cp;
+inline constexpr const char* kStop = "остановка поезда"_cp;
+inline constexpr const char* kStopBefore = "остановка за %d м до светофора"_cp;
+inline constexpr const char* kSanding = "подача песка"_cp;
+inline constexpr const char* kAlready = "рукоятка в 0, позиция 0"_cp;
+inline constexpr const char* kNoSlip = "боксования не было"_cp;
+// The valve's positions and the main handle's, as the cab marks them.
+inline constexpr const char* kValvePositions[7] = {"", "I", "II", "III", "IV", "V", "VI"};
+inline constexpr const char* kHandlePositions[8] = {"БВ"_cp, "0", "АВ"_cp, "РВ"_cp, "ФВ"_cp, "ФП"_cp, "РП"_cp, "АП"_cp};
+}  // namespace faults
+
 }  // namespace itogan::texts

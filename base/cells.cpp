@@ -47,4 +47,10 @@ std::string grouped(int64_t v) {
     return v < 0 ? "-" + out : out;
 }
 
+std::string trim(const std::string& s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
 }  // namespace base

@@ -15,6 +15,8 @@ std::string parsereal(const std::string& text, float& v);
 std::string realtext(float v);
 // A path coordinate in metres as a kilometre post with three decimals.
 std::string kmtext(int32_t start_km, int direction, double metres);
+// The text without the blanks at its ends.
+std::string trim(const std::string& s);
 // A whole number with blanks between the thousands: 3 452.
 std::string grouped(int64_t v);
 

@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "base/texts.h"
+#include "files/arith.h"
 #include "files/consist.h"
+#include "files/faultplan.h"
 #include "files/handoff.h"
 #include "files/profile.h"
 #include "files/supply.h"
@@ -33,8 +35,9 @@ std::string fieldof(int line) {
 
 namespace {
 
-// The checks from the task's reader on, the task file open as text at its start.
-std::optional<Finding> checkopen(const char* name, std::FILE* file) {
+// The checks from the task's reader on, the task file open as text at its start;
+// the task's fault plan from its file, or from the bytes given.
+std::optional<Finding> checkopen(int number, const char* name, std::FILE* file, const std::string* planbytes) {
     auto finding = [&](const std::string& where, const files::Fault& f) {
         return std::optional<Finding>(Finding{name, where, f.message});
     };
@@ -47,9 +50,9 @@ std::optional<Finding> checkopen(const char* name, std::FILE* file) {
     // simulator does: a write-protected one counts as missing.
     char consist[16];
     files::consistname(consist, task.consist_number);
+    files::Consist train;
     {
         Open c(consist, "r+b");
-        files::Consist train;
         if (!c.f) return finding(fieldof(files::kConsistLine) + ": " + consist, files::missingconsist());
         if (files::Fault f = files::readconsist(c.f, train)) return finding(consist, f);
     }
@@ -60,6 +63,7 @@ std::optional<Finding> checkopen(const char* name, std::FILE* file) {
         if (files::Fault f = files::readprofile(p.f, *profile)) return finding(files::kProfileName, f);
     }
     if (files::Fault f = files::checktaskprofile(task, *profile)) return finding(fieldof(f.row), f);
+    if (auto f = checkplan(number, train, task, *profile, planbytes)) return f;
     {
         Open s(files::kSupplyName, "r");
         files::Supply supply;
@@ -71,16 +75,33 @@ std::optional<Finding> checkopen(const char* name, std::FILE* file) {
 
 }  // namespace
 
+std::optional<Finding> checkplan(int number, const files::Consist& train, const files::Task& task,
+                                 const files::Profile& line, const std::string* bytes) {
+    const std::string name = files::planname(number);
+    const files::FaultContext context = files::faultcontext(
+        train.count, files::trunc16(task.sections), line.signal_count, line.start_km, line.end_km);
+    files::Plan plan;
+    files::PlanProblem problem;
+    if (bytes && bytes->empty()) return std::nullopt;   // the task has no plan
+    if (bytes) {
+        problem = files::parseplan(*bytes, plan, &context);
+    } else if (files::readplan(name.c_str(), plan, problem, &context) != files::PlanRead::bad) {
+        return std::nullopt;
+    }
+    if (!problem) return std::nullopt;
+    return Finding{name, problem.line > 0 ? "строка "_cp + std::to_string(problem.line) : std::string(), problem.message};
+}
+
 std::optional<Finding> checkstart(int number) {
     char name[16];
     files::taskname(name, number);
     if (number == 0) return Finding{name, "", files::badtasknumber()};
     // Opened as text, as the simulator opens it.
     Open t(name, "r");
-    return checkopen(name, t.f);
+    return checkopen(number, name, t.f, nullptr);
 }
 
-std::optional<Finding> checktaskbytes(int number, const std::string& bytes) {
+std::optional<Finding> checktaskbytes(int number, const std::string& bytes, const std::string* planbytes) {
     char name[16];
     files::taskname(name, number);
     if (number == 0) return Finding{name, "", files::badtasknumber()};
@@ -89,7 +110,7 @@ std::optional<Finding> checktaskbytes(int number, const std::string& bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i)
         if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) text.push_back(bytes[i]);
     std::FILE* f = fmemopen(text.data(), text.size(), "r");
-    auto found = checkopen(name, f);
+    auto found = checkopen(number, name, f, planbytes);
     if (f) std::fclose(f);
     return found;
 }

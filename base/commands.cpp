@@ -11,6 +11,7 @@
 #include "base/check.h"
 #include "base/texts.h"
 #include "files/consisttext.h"
+#include "files/faultplan.h"
 #include "files/profiletext.h"
 #include "files/supply.h"
 #include "files/task.h"
@@ -304,6 +305,14 @@ int checkfolder() {
     // Every task as the simulator would start it.
     const TaskCheck tasks = checktasks();
     for (const Finding& f : tasks.refused) say(f.file, f.where, f.message.c_str());
+    // A plan's sections of a later version: the simulator passes them by.
+    for (int n = 0; n < files::kTaskNumbers; ++n) {
+        const std::string plan = files::planname(n);
+        files::Plan p;
+        files::PlanProblem problem;
+        if (files::readplan(plan.c_str(), p, problem) != files::PlanRead::read) continue;
+        for (const auto& o : p.others) std::printf(texts::line::kPlanSection, plan.c_str(), o.name.c_str());
+    }
     if (tasks.tasks == 0) std::printf("%s", texts::line::kNoTasks);
     else if (tasks.refused.empty()) std::printf(texts::line::kAllTasksTaken, tasks.tasks);
     else std::printf(texts::line::kTasksRefused, tasks.tasks, tasks.refused.size());

@@ -389,25 +389,14 @@ int picktrain(int current) {
         kit::tell(texts::kNoConsists, {texts::kNoConsistFiles, texts::kMakeConsist}, true);
         return -1;
     }
-    const int n = static_cast<int>(list.size());
-    kit::ListCursor c;
-    for (int i = 0; i < n; ++i)
-        if (list[i].number == current) c.selected = i;
-    const kit::Saved under = kit::savescreen();
-    constexpr int kShown = 15;
-    for (;;) {
-        kit::keepinside(c, n, kShown);
-        kit::frame(1, 3, kit::kCols - 2, 5 + kShown, kit::kFrame, texts::kPickConsist);
-        for (int i = c.first; i < std::min(n, c.first + kShown); ++i)
-            kit::put(3, 4 + i - c.first, list[i].line.substr(0, 74), i == c.selected ? kit::kCellMark : kit::kText, 74);
-        kit::centre(2, kit::kCols - 3, 4 + kShown, texts::kPickKeys, kit::kHint);
-        const int k = readkey();
-        if (k == keys::kEsc || k == keys::kEnter) {
-            kit::restorescreen(under);
-            return k == keys::kEnter ? list[c.selected].number : -1;
-        }
-        kit::movecursor(c, k, n, kShown, kit::Paging::selection);
+    std::vector<std::string> lines;
+    int row = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].number == current) row = static_cast<int>(i);
+        lines.push_back(list[i].line);
     }
+    const int picked = kit::pick(texts::kPickConsist, lines, row, texts::kPickKeys);
+    return picked < 0 ? -1 : list[picked].number;
 }
 
 void consistlist() {

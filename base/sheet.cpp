@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/cells.h"
 #include "base/lineedit.h"
 #include "base/screen.h"
 #include "base/texts.h"
@@ -20,12 +21,6 @@ constexpr int kTabsRow = 1, kTitlesRow = 3, kFirstRow = 4, kVisible = 15;
 constexpr int kSummaryRow = kFirstRow + kVisible + 1;   // three lines
 constexpr int kFootRow = 23;
 constexpr int kLeftCol = 2;
-
-std::string trim(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 struct View {
     explicit View(Document& d) : doc(d) {}

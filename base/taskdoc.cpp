@@ -10,11 +10,13 @@
 #include "base/cells.h"
 #include "base/check.h"
 #include "base/editors.h"
+#include "base/plansheet.h"
 #include "base/saving.h"
 #include "base/screen.h"
 #include "base/sheet.h"
 #include "base/texts.h"
 #include "files/consist.h"
+#include "files/faultplan.h"
 #include "files/profile.h"
 #include "files/task.h"
 #include "files/tasktext.h"
@@ -213,15 +215,22 @@ private:
 
 class TaskDoc : public Document {
 public:
-    TaskDoc(int number, const TaskLines& lines) : number(number), t(lines), head(t), text(t), data(values, folder) {
+    TaskDoc(int number, const TaskLines& lines, const files::Plan& faults)
+        : number(number), t(lines), plan(faults), head(t), text(t), data(values, folder), faultsheet(plan, line) {
         files::taskname(name, number);
         folder.load();
+        line = folder.profile.get();
         values.resize(files::kTaskDataLines);
         for (int i = 0; i < files::kTaskDataLines && i < static_cast<int>(t.data.size()); ++i)
             values[i] = files::datavalue(t.data[i]);
     }
     std::string title() const override { return kit::format(texts::kTaskTitle, name); }
-    std::vector<Sheet*> sheets() override { return {&head, &text, &data}; }
+    std::vector<Sheet*> sheets() override { return {&head, &text, &data, &faultsheet}; }
+
+    // The plan's file: none while it holds nothing.
+    std::string planfile() const {
+        return plan.faults.empty() && plan.others.empty() ? std::string() : files::planbytes(plan);
+    }
 
     std::string bytes() const {
         TaskLines out = t;
@@ -237,7 +246,8 @@ public:
                                  values[files::kSectionsLine].c_str(), values[files::kConsistLine].c_str(),
                                  folder.train(values[files::kConsistLine]).c_str()),
                      kit::kBright});
-        const auto found = checktaskbytes(number, bytes());
+        const std::string planned = planfile();
+        const auto found = checktaskbytes(number, bytes(), &planned);
         if (!found) {
             s.push_back({texts::kTaskTaken, kit::kText});
         } else {
@@ -257,30 +267,55 @@ public:
             refuse(texts::kTask, cp(f.message), kit::format(texts::kFileLine, f.line));
             return false;
         }
-        if (auto found = checktaskbytes(number, b)) {
+        const std::string planned = planfile();
+        const std::string planname = files::planname(number);
+        if (auto found = checktaskbytes(number, b, &planned)) {
             for (int i = 0; i < files::kTaskDataLines; ++i)
                 if (!found->where.empty() && found->where == fieldof(i)) {
                     focus_sheet = 2;
                     focus_row = i;
                 }
+            if (found->file == planname) {
+                focus_sheet = 3;
+                focus_row = std::max(0, std::min(PlanSheet::rowofline(planlineof(*found)), faultsheet.rows() - 1));
+            }
             refuse(texts::kTask, found->message, found->where);
             return false;
         }
         std::vector<Advice> advice;
         for (const auto& w : warnings) advice.push_back({cp(w)});
         if (!savechecked(texts::kTask, name, b, advice)) return false;
+        // The plan beside the task; a task without faults has none.
+        if (planned.empty()) {
+            if (dos::access(planname.c_str(), 0) == 0 && dos::remove(planname.c_str()) != 0) {
+                kit::tell(texts::kPlanNotRemoved, {kit::format(texts::kCannotRemove, planname.c_str())}, true);
+                return false;
+            }
+        } else if (const std::string failed = files::savefile(planname.c_str(), planned); !failed.empty()) {
+            kit::tell(texts::kPlanNotWritten, wrap(failed, 70), true);
+            return false;
+        }
         return true;
     }
 
 private:
     int number;
     char name[16];
+    // The line of the plan's file that a finding names ("строка N").
+    static int planlineof(const Finding& f) {
+        const std::string word = texts::kPlanLine;
+        return f.where.rfind(word, 0) == 0 ? std::atoi(f.where.c_str() + word.size()) : 0;
+    }
+
     TaskLines t;
+    files::Plan plan;
     std::vector<std::string> values;
     Folder folder;
+    const files::Profile* line = nullptr;
     HeadSheet head;
     TextSheet text;
     DataSheet data;
+    PlanSheet faultsheet;
 };
 
 // A new task on the line there is: a trip of about 15 km from its start.
@@ -344,7 +379,17 @@ void edittask(int number) {
             if (k == Damaged::repair) t.data.resize(files::kTaskDataLines);
         }
     }
-    TaskDoc doc(number, t);
+    // The task's fault plan: a damaged one is told, and F2 writes the table anew.
+    files::Plan plan;
+    files::PlanProblem problem;
+    const std::string planname = files::planname(number);
+    if (files::readplan(planname.c_str(), plan, problem) == files::PlanRead::bad) {
+        std::vector<std::string> lines = wrap(files::planmessage(planname, problem), 70);
+        lines.push_back("");
+        lines.push_back(texts::kPlanFromRead);
+        kit::tell(texts::kPlanDamaged, lines, true);
+    }
+    TaskDoc doc(number, t, plan);
     runeditor(doc, 0);
 }
 

@@ -231,6 +231,34 @@ inline constexpr const char* kTaskRefused = "Тренажёр не примет:
 inline constexpr const char* kFileLine = "Строка файла %d."_cp;
 inline constexpr const char* kNewTaskName = "Задание %d"_cp;
 
+// ---- The task's fault plan -------------------------------------------------------------
+inline constexpr const char* kPlanLine = "строка "_cp;   // before the line of the plan a finding names
+inline constexpr const char* kPlanDamaged = "План неисправностей испорчен"_cp;
+inline constexpr const char* kPlanFromRead = "Таблица \"Неисправности\" начнётся с прочитанного; F2 запишет план заново."_cp;
+inline constexpr const char* kPlanNotWritten = "План неисправностей не записан"_cp;
+inline constexpr const char* kPlanNotRemoved = "План неисправностей не удален"_cp;
+inline constexpr const char* kCannotRemove = "Не удаётся удалить файл %s."_cp;
+inline constexpr const char* kFaultsTab = "Неисправности %d"_cp;
+inline constexpr const char* kFaultColumns[7] = {"№"_cp, "Неисправность"_cp, "Где"_cp, "Велич"_cp,
+                                                  "Начало"_cp, "Конец"_cp, "Пояснение"_cp};
+inline constexpr const char* kAtOnce = "сразу"_cp;
+inline constexpr const char* kSeconds = "%s с"_cp;
+inline constexpr const char* kAfter = "+%s с"_cp;
+inline constexpr const char* kAtKm = "км %s"_cp;
+inline constexpr const char* kNever = "никогда"_cp;
+inline constexpr const char* kNo = "нет"_cp;
+inline constexpr const char* kKmTyped = "км"_cp;   // before a kilometre typed in the plan
+inline constexpr const char* kKmCapital = "КМ"_cp;
+inline constexpr const char* kCarNote = "вагон %d"_cp;
+inline constexpr const char* kSectionNote = "секция %d"_cp;
+inline constexpr const char* kSignalNote = "на км %s"_cp;
+inline constexpr const char* kLeakUnit = "атм/мин"_cp;
+inline constexpr const char* kStuckUnit = "атм"_cp;
+inline constexpr const char* kSlipperyUnit = "x сцепление"_cp;
+inline constexpr const char* kKindTyped = "Вид неисправности - число 1-8 или выбор по Enter."_cp;
+inline constexpr const char* kPlanFull = "В плане не больше 16 неисправностей."_cp;
+inline constexpr const char* kPickKind = " ВИД НЕИСПРАВНОСТИ "_cp;
+
 // ---- The command line (UTF-8) -------------------------------------------------------------
 namespace line {
 inline constexpr const char* kUsage =
@@ -260,6 +288,7 @@ inline constexpr const char* kFinding = "%s: %s%s\n";
 inline constexpr const char* kNoTasks = "Заданий trz.000 - trz.059 в папке нет.\n";
 inline constexpr const char* kAllTasksTaken = "Заданий %d: тренажёр примет все.\n";
 inline constexpr const char* kTasksRefused = "Заданий %d: тренажёр не примет %zu.\n";
+inline constexpr const char* kPlanSection = "%s: [%s]: раздел не знаком этой версии тренажёра и пропущен\n";
 }  // namespace line
 
 }  // namespace base::texts

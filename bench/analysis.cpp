@@ -85,6 +85,13 @@ void writerecord() {
     std::fclose(f);
 }
 
+// One analysis as itogan makes it: the profile read, the record analysed; never
+// inlined, so that an instruction count can take it as the unit.
+[[gnu::noinline]] bool analyseonce(files::Profile& line, results::TripResults& results, const results::Progress& progress) {
+    return !results::readline(line) &&
+           results::analyserecord(files::kTripRecordName, line, results, progress) == results::RecordState::complete;
+}
+
 // state.range(0): 1 when the running count goes to the analysis screen, as in
 // itogan, 0 for the computation alone.
 void BM_AnalyseTrip(benchmark::State& state) {
@@ -105,8 +112,7 @@ void BM_AnalyseTrip(benchmark::State& state) {
     auto line = std::make_unique<files::Profile>();
     results::TripResults results;
     for (auto _ : state) {
-        if (results::readline(*line) || results::analyserecord(files::kTripRecordName, *line, results, progress) !=
-                                           results::RecordState::complete) {
+        if (!analyseonce(*line, results, progress)) {
             state.SkipWithError("the trip could not be analysed");
             break;
         }

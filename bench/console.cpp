@@ -38,8 +38,8 @@ void graphics() {
 // EMF creep up, each readout passing its threshold now and then; the clock and
 // the coordinate move as in a trip.
 void BM_updateconsole(benchmark::State& state) {
-    if (chdir(BINARY_DIR "/assets") != 0) {
-        state.SkipWithError("no console picture");
+    if (chdir(BINARY_DIR "/assets") != 0 || access("pult.pcc", R_OK) != 0) {
+        state.SkipWithError("no cab picture " BINARY_DIR "/assets/pult.pcc");
         return;
     }
     graphics();

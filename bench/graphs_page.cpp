@@ -75,14 +75,18 @@ void BM_graphpage(benchmark::State& state) {
 }
 BENCHMARK(BM_graphpage)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// The whole screen of a page with the marker shown and taken away again; never
+// inlined, so that an instruction count can take it as the unit.
+[[gnu::noinline]] void pagescreen() {
+    grafen::drawscreen(0);
+    grafen::showcursor(grafen::Marker::draw, 0, grafen::kSpeed);
+    grafen::showcursor(grafen::Marker::erase, 0, grafen::kSpeed);
+}
+
 void BM_pagescreen(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     if (!setup(n)) return state.SkipWithError("no record file");
-    for (auto _ : state) {
-        grafen::drawscreen(0);
-        grafen::showcursor(grafen::Marker::draw, 0, grafen::kSpeed);
-        grafen::showcursor(grafen::Marker::erase, 0, grafen::kSpeed);
-    }
+    for (auto _ : state) pagescreen();
     grafen::reset();
 }
 BENCHMARK(BM_pagescreen)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);

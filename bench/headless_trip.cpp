@@ -33,6 +33,7 @@ double lasttriptime() {
 
 void BM_OneHourTrip(benchmark::State& state) {
     benchsupport::WorkFolder folder;
+    if (!folder.missing().empty()) return state.SkipWithError(folder.missing().c_str());
     benchsupport::writehourtask(folder.path());
     std::ofstream("nzad.mis") << "1";
     headless::registerprogram("vodim", vodim::vodim_main);

@@ -55,15 +55,30 @@ const std::string& folder() {
     return path;
 }
 
+// The journal screen opened: the index read and the list drawn. Never inlined,
+// like typetrainee below, so that an instruction count can take it as the unit.
+[[gnu::noinline]] void openjournal() {
+    journal::resetscreen();
+    journal::loadjournal();
+    journal::drawlist();
+}
+
+// The name typed key by key, the list drawn after each, and the filter cleared.
+[[gnu::noinline]] void typetrainee(const std::string& typed) {
+    for (char c : typed) {
+        journal::screenkey(static_cast<unsigned char>(c));
+        journal::drawlist();
+    }
+    journal::screenkey(keys::kDel);
+}
+
 void BM_journal_open(benchmark::State& state) {
     if (chdir(folder().c_str()) != 0) {
         state.SkipWithError("no folder");
         return;
     }
     for (auto _ : state) {
-        journal::resetscreen();
-        journal::loadjournal();
-        journal::drawlist();
+        openjournal();
         benchmark::DoNotOptimize(journal::screen.view.shown.size());
     }
     state.counters["trips"] = static_cast<double>(journal::screen.view.all.size());
@@ -81,11 +96,7 @@ void BM_journal_filter(benchmark::State& state) {
     journal::loadjournal();
     const std::string typed = cp866::fromutf8("Сидоров 1");
     for (auto _ : state) {
-        for (char c : typed) {
-            journal::screenkey(static_cast<unsigned char>(c));
-            journal::drawlist();
-        }
-        journal::screenkey(keys::kDel);
+        typetrainee(typed);
         benchmark::DoNotOptimize(journal::screen.view.shown.size());
     }
 }

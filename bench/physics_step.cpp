@@ -101,8 +101,9 @@ void restore(const Snapshot& s) {
     catenary = s.catenary;
 }
 
-// One simulation step as the main loop makes it, without the cab and pacing.
-void physicsstep() {
+// One simulation step as the main loop makes it, without the cab and pacing;
+// never inlined, so that an instruction count can take it as the unit.
+[[gnu::noinline]] void physicsstep() {
     const float a = sectionload();
     const double force = locostep(static_cast<int16_t>(task.sections), train.speed, a, train.head_grade,
                                   brakes.loco_shoe_force, task.adhesion, core.traction_cut, core.electric_brake_block);

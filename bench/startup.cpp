@@ -16,6 +16,7 @@ namespace {
 
 void BM_StartupToTaskInformation(benchmark::State& state) {
     benchsupport::WorkFolder folder;
+    if (!folder.missing().empty()) return state.SkipWithError(folder.missing().c_str());
     std::ofstream("nzad.mis") << "1";
     headless::registerprogram("vodim", vodim::vodim_main);
     char name[] = "vodim";

@@ -162,6 +162,11 @@ LogCheck eventline(const std::vector<std::string_view>& w, int n, uint32_t crc, 
                 return fault(LogFault::damaged, n, "a message that is not hexadecimal");
             e.text += static_cast<char>(b);
         }
+    } else if (what == "fault" && w.size() >= 5 && (w[3] == "plan" || w[3] == "live")) {
+        e.kind = InputKind::fault;
+        e.from = w[3] == "live" ? 1 : 0;
+        const std::string_view text(w[4].data(), static_cast<std::size_t>(w.back().data() + w.back().size() - w[4].data()));
+        if (parsefault(text, e.fault)) return fault(LogFault::damaged, n, "a bad fault");
     } else if (what == "sample" && w.size() == 6) {
         e.kind = InputKind::sample;
         if (!number<int32_t>(w[3], e.sample, 0, 2147483647) || !hexword(w[4], e.sample_crc) || !hexword(w[5], check))
@@ -372,6 +377,10 @@ void InputLogWriter::click(int32_t step, int64_t ms, int press, int x, int y) {
 
 void InputLogWriter::freekb(int32_t step, int64_t ms, int32_t kb) {
     line(at(step, ms) + "free-kb " + (kb < 0 ? std::string("fail") : std::to_string(kb)) + "\n");
+}
+
+void InputLogWriter::fault(int32_t step, int64_t ms, const FaultSpec& f, uint8_t from) {
+    line(at(step, ms) + "fault " + (from ? "live " : "plan ") + faulttext(f) + "\n");
 }
 
 void InputLogWriter::sample(int32_t step, int64_t ms, int32_t n, uint32_t sample_crc) {

@@ -25,6 +25,10 @@
 //   resume                    and resumed it
 //   message HEX               the instructor's message box shown here: its rows in
 //                             code page 866, hexadecimal, the rows joined by LF
+//   fault plan|live LINE      a fault the trip took at the start of this step:
+//                             from the task's plan (at step 1) or sent live (a
+//                             script, the classroom); LINE as files/faultplan.h
+//                             writes it
 //   sample N SCRC LCRC        sample N of train.dat was written: the CRC-32 of
 //                             its 42 bytes, and of the log's bytes before this line
 //   unwritten N               sample N could not be written (the disk refused it)
@@ -42,6 +46,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/faultplan.h"
 #include "files/triprecord.h"
 
 namespace files {
@@ -66,7 +71,7 @@ struct InputLogHeader {
     std::vector<LoggedFile> files;
 };
 
-enum class InputKind { key, click, freekb, sample, unwritten, end, pause, resume, message };
+enum class InputKind { key, click, freekb, sample, unwritten, end, fault, pause, resume, message };
 constexpr std::size_t kMessageLogged = 256;   // bytes of a logged message's rows at most
 enum class TripClose { trailer, clock, fatal };
 
@@ -83,6 +88,8 @@ struct InputEvent {
     std::string text;             // message: the rows, code page 866, joined by LF
     TripClose close = TripClose::trailer;                            // end
     uint8_t hours = 0, minutes = 0, seconds = 0, hundredths = 0;     // end: the trailer's time
+    FaultSpec fault;              // fault: what came
+    uint8_t from = 0;             // fault: 0 the plan, 1 sent live
 };
 
 struct InputLog {
@@ -138,6 +145,7 @@ public:
     void key(int32_t step, int64_t ms, int code);
     void click(int32_t step, int64_t ms, int press, int x, int y);
     void freekb(int32_t step, int64_t ms, int32_t kb);
+    void fault(int32_t step, int64_t ms, const FaultSpec& f, uint8_t from);
     void sample(int32_t step, int64_t ms, int32_t n, uint32_t sample_crc);
     void unwritten(int32_t step, int64_t ms, int32_t n);   // n −1: the header
     void pause(int32_t step, int64_t ms);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "files/bytes.h"
+#include "files/tripfaults.h"
 
 namespace files {
 
@@ -165,6 +166,8 @@ bool readtrailerrest(std::FILE* f, TripTrailer& t) {
 }
 
 bool hastrailer(const unsigned char* b, std::size_t size) {
+    // A trip that met faults has their part after its trailer.
+    size = recordsize(b, size);
     if (size < static_cast<std::size_t>(kHeaderBytes + kTrailerBytes)) return false;
     if ((size - kHeaderBytes - kTrailerBytes) % kSampleBytes != 0) return false;
     return get32(b, size - kTrailerBytes + kEndMarkerAt) == 0;

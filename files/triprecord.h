@@ -111,7 +111,8 @@ bool readcoordinate(std::FILE* f, float& coordinate);
 bool readsamplerest(std::FILE* f, float coordinate, TripSample& s);
 bool readtrailerrest(std::FILE* f, TripTrailer& t);
 // Whether a whole file's bytes end with the trailer: the header, whole samples,
-// then the 24 bytes whose first field is 0. A record without it was cut short.
+// then the 24 bytes whose first field is 0 (and, for a trip that met faults,
+// their part, files/tripfaults.h). A record without it was cut short.
 bool hastrailer(const unsigned char* bytes, std::size_t size);
 // File offset of sample n.
 inline long sampleoffset(long n) { return kSamplesAt + n * kSampleBytes; }

@@ -16,7 +16,7 @@ const char* const kHeadings[] = {
     "Рекуперация, кВтч", "Боксование, %",   "Перегрев средний", "Перегрев наибольший",
     "Проверка тормозов", "V1, км/ч",       "P1, атм",          "X1, м",         "V2, км/ч",
     "P2, атм",         "X2, м",            "Ограничения скорости", "Светофоры",  "Осаживания",
-    "Превышения скорости", "Растягивающие силы", "Сжимающие силы", "Файл",       "SHA-256",
+    "Превышения скорости", "Растягивающие силы", "Сжимающие силы", "Неисправности", "Файл",       "SHA-256",
     "Журнал ввода",    "Проверка",
 };
 
@@ -56,7 +56,7 @@ std::string csvtext(const std::vector<keeping::JournalTrip>& trips) {
              b ? number(t.brake_v1, "%.2f") : "", b ? number(t.brake_p1, "%.2f") : "", n(t.brake_x1, b),
              b ? number(t.brake_v2, "%.2f") : "", b ? number(t.brake_p2, "%.2f") : "", n(t.brake_x2, b),
              n(t.limits, r), n(t.signals, r), n(t.backing, r), n(t.overspeed, r), n(t.tensile, r),
-             n(t.compressive, r), t.file, t.sha256, t.input_log,
+             n(t.compressive, r), t.faults.empty() ? std::string() : cp866::toutf8(faultsummary(t)), t.file, t.sha256, t.input_log,
              cp866::toutf8(prooftext(t, &ProofTexts::words))});
     }
     return out;

@@ -130,6 +130,8 @@ void details() {
     std::string second;
     if (screen.message) second = screen.message;
     else if (!t.results) second = files::keptendofword(t.ending) == files::KeptEnd::incomplete ? kNoResultsCut : kNoResults;
+    // A trainee's history shows the results in its rows: under them, the faults.
+    else if (screen.page == Page::history && !t.faults.empty()) second = faultsummary(t);
     else {
         second = format(kResultsLine, t.energy, t.regenerated, t.slip, t.heat_mean, t.heat_max);
         second += t.brake_done ? format(kBrakeDone, t.brake_v1, t.brake_p1, t.brake_v2, t.brake_p2) : kBrakeNotDone;
@@ -236,7 +238,8 @@ void drawhistory() {
         const bool marked = i == v.past.selected;
         const unsigned char a = marked ? kMarked : kGrey;
         const int row = kFirstListRow + r;
-        const std::string left = " " + dayof(t.started) + " " + format("%3d", t.task) + " " + distance(t, 5) + " ";
+        const std::string left = " " + dayof(t.started) + (t.faults.empty() ? " " : kFaultMark) + format("%3d", t.task) +
+                                 " " + distance(t, 5) + " ";
         put(1, row, left, a);
         int col = 1 + static_cast<int>(left.size());
         ending(col, row, t, 9, marked);

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "files/faultplan.h"
 #include "files/journalname.h"
 #include "keeping/index.h"
+#include "kit/format.h"
 #include "kit/textscreen.h"
 #include "platform/cp866.h"
 
@@ -117,6 +119,29 @@ inline std::string prooftext(const keeping::JournalTrip& t, const char* ProofTex
     char text[128];
     std::snprintf(text, sizeof text, prooftexts(t.proof, t.proof_sample).*which, t.proof_sample);
     return text;
+}
+
+// The faults a trip met, each with the driver's answer, in one short line
+// (code page 866): "Неиспр. 2: утечка 66.2 с; скольз. нет".
+inline const char* const kFaultsLine = "Неиспр. %d: "_cp;
+inline const char* const kFaultMark = "!";   // before the task of a trip that met faults
+inline const char* const kFaultWords[files::kFaultKinds] = {
+    "утечка"_cp, "разрыв ТМ"_cp, "неотпуск"_cp, "выкл.тормоз"_cp, "тяга"_cp, "нет КС"_cp, "светофор"_cp, "скольз."_cp};
+inline std::string faultsummary(const keeping::JournalTrip& t) {
+    std::string out = kit::format(kFaultsLine, static_cast<int>(t.faults.size()));
+    for (std::size_t i = 0; i < t.faults.size(); ++i) {
+        const keeping::JournalFault& f = t.faults[i];
+        files::FaultSpec spec;
+        const bool known = !files::parsefault(f.line, spec);
+        out += i ? "; " : "";
+        out += known ? kFaultWords[static_cast<int>(spec.kind)] : "?";
+        if (f.came < 0) out += " не было"_cp;
+        else if (f.reaction == "already" || f.reaction == "noslip") out += " не нужна"_cp;
+        else if (f.reaction == "passed") out += " проехан"_cp;
+        else if (f.after >= 0) out += kit::format(" %.1f с"_cp, f.after);
+        else out += " нет"_cp;
+    }
+    return out;
 }
 
 }  // namespace journal

@@ -42,6 +42,13 @@ const char* const kAdd3[] = {
     "ALTER TABLE trips ADD COLUMN proof_sample INTEGER",
 };
 
+// Version 4: the faults each trip met, one row a fault.
+const char* const kSchema4 =
+    "CREATE TABLE faults("
+    " trip INTEGER NOT NULL, n INTEGER NOT NULL, line TEXT NOT NULL, planned INTEGER NOT NULL,"
+    " came REAL, came_at INTEGER, gone REAL, reaction TEXT NOT NULL, after REAL,"
+    " PRIMARY KEY(trip, n))";
+
 // The columns of version 1, then those each later version added, in the order
 // of the table; reading and writing go by these lists.
 const char* const kColumns1 =
@@ -259,8 +266,11 @@ JournalState JournalDb::upgrade(int from, const Refill& refill) {
     if (from < 2)
         for (const char* sql : kAdd2)
             if ((rc = run(db_, sql)) != SQLITE_OK) return rollback(rc);
-    for (const char* sql : kAdd3)
-        if ((rc = run(db_, sql)) != SQLITE_OK) return rollback(rc);
+    if (from < 3)
+        for (const char* sql : kAdd3)
+            if ((rc = run(db_, sql)) != SQLITE_OK) return rollback(rc);
+    // The journals before version 4 were kept by programs that met no faults.
+    if ((rc = run(db_, kSchema4)) != SQLITE_OK) return rollback(rc);
     if (refill)
         for (auto& row : rows) refill(row, from);
     if (from < 2) {
@@ -276,7 +286,7 @@ JournalState JournalDb::upgrade(int from, const Refill& refill) {
         }
         if ((rc = run(db_, kIndex2)) != SQLITE_OK) return rollback(rc);
     }
-    {
+    if (from < 3) {
         Statement u(db_, std::string("UPDATE trips SET ") + kSet3 + " WHERE id = ?4");
         for (auto& row : rows) {
             sqlite3_reset(u.s);
@@ -315,9 +325,28 @@ JournalState JournalDb::insert(JournalTrip& t) {
     for (int i = 0; i < 12; ++i) s.integer(10 + i, counts[i], none);
     bind2(s, 22, t, true);
     bind3(s, 30, t);
-    const int rc = s.step();
+    int rc = s.step();
     if (rc != SQLITE_DONE) return fail(rc);
     t.id = sqlite3_changes(db_) > 0 ? sqlite3_last_insert_rowid(db_) : 0;
+    if (t.id == 0 || t.faults.empty()) return JournalState::ok;
+    Statement f(db_,
+                "INSERT INTO faults(trip, n, line, planned, came, came_at, gone, reaction, after)"
+                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    if (!f.s) return fail(f.code);
+    for (std::size_t i = 0; i < t.faults.size(); ++i) {
+        const JournalFault& x = t.faults[i];
+        sqlite3_reset(f.s);
+        f.integer(1, t.id);
+        f.integer(2, static_cast<int64_t>(i) + 1);
+        f.text(3, x.line);
+        f.integer(4, x.planned);
+        f.real(5, x.came, x.came < 0);
+        f.integer(6, x.came_at, x.came < 0);
+        f.real(7, x.gone, x.gone < 0);
+        f.text(8, x.reaction);
+        f.real(9, x.after, x.after < 0);
+        if ((rc = f.step()) != SQLITE_DONE) return fail(rc);
+    }
     return JournalState::ok;
 }
 
@@ -390,6 +419,30 @@ JournalState JournalDb::trips(std::vector<JournalTrip>& out) {
         readrow3(q, out.back());
     }
     if (rc != SQLITE_DONE) return fail(rc);
+    // The faults, to their trips by number.
+    {
+        std::vector<std::pair<int64_t, std::size_t>> ids;
+        ids.reserve(out.size());
+        for (std::size_t i = 0; i < out.size(); ++i) ids.push_back({out[i].id, i});
+        std::sort(ids.begin(), ids.end());
+        Statement f(db_, "SELECT trip, line, planned, came, came_at, gone, reaction, after FROM faults ORDER BY trip, n");
+        if (!f.s) return fail(f.code);
+        while ((rc = f.step()) == SQLITE_ROW) {
+            const int64_t trip = sqlite3_column_int64(f.s, 0);
+            const auto at = std::lower_bound(ids.begin(), ids.end(), std::make_pair(trip, std::size_t{0}));
+            if (at == ids.end() || at->first != trip) continue;
+            JournalFault x;
+            x.line = f.gettext(1);
+            x.planned = f.getint(2) != 0;
+            x.came = f.isnull(3) ? -1 : sqlite3_column_double(f.s, 3);
+            x.came_at = f.getint(4);
+            x.gone = f.isnull(5) ? -1 : sqlite3_column_double(f.s, 5);
+            x.reaction = f.gettext(6);
+            x.after = f.isnull(7) ? -1 : sqlite3_column_double(f.s, 7);
+            out[at->second].faults.push_back(std::move(x));
+        }
+        if (rc != SQLITE_DONE) return fail(rc);
+    }
     // Kept in the order driven as a rule: newest first is then the reverse. The
     // rows are big: an order of their numbers is sorted, and each row moved once.
     std::reverse(out.begin(), out.end());

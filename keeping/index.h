@@ -19,8 +19,9 @@ namespace keeping {
 constexpr const char* kJournalDbName = "journal.db";
 
 // Version 1, the first journal, had no SHA-256 and no brake-test figures;
-// version 2 adds them; version 3 the input log and the proof.
-constexpr int kJournalVersion = 3;
+// version 2 adds them; version 3 the input log and the proof; version 4 the
+// faults each trip met, in a table of their own.
+constexpr int kJournalVersion = 4;
 
 // What driving the trip again from its input log says of a kept record.
 enum class Proof {
@@ -36,6 +37,17 @@ enum class Proof {
 const char* proofword(Proof p);
 Proof proofofword(const std::string& word);
 
+// A fault a kept trip met, with the driver's answer (the record's faults part).
+struct JournalFault {
+    std::string line;          // the fault as its line reads (files/faultplan.h): "leak car 30 rate 20 at 0 for 120"
+    bool planned = true;       // from the task's plan, or sent live
+    double came = -1;          // s of the trip when it began to act; −1: it never came
+    int came_at = 0;           // line coordinate of the head then, m
+    double gone = -1;          // s when it ended; −1: it lasted to the trip's end
+    std::string reaction;      // the answer's word: none, valve, handle, lowered, stop, sanding, already, passed, noslip
+    double after = -1;         // s from its start (slippery rails: from the slip) to the answer; −1 none
+};
+
 // The ten results of a kept trip, as the analysis computes them.
 struct JournalResults {
     int distance = 0;          // m, first to last sample
@@ -48,6 +60,7 @@ struct JournalResults {
     double brake_v2 = 0, brake_p2 = 0;   // at its end
     int brake_x2 = 0;
     int limits = 0, signals = 0, backing = 0, overspeed = 0, tensile = 0, compressive = 0;
+    std::vector<JournalFault> faults;    // the faults the trip met, in the order they came
 };
 
 // One kept trip: its file, what the record and the task say of it, and its

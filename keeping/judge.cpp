@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "files/arith.h"
 #include "results/results.h"
 
 namespace keeping {
@@ -38,6 +39,20 @@ Verdict tripresults(const std::string& name, Results& out) {
     out.overspeed = r->overspeed;
     out.tensile = r->tension_count;
     out.compressive = r->compression_count;
+    for (int i = 0; i < r->fault_count; ++i) {
+        const files::FaultOutcome& o = r->faults[i];
+        JournalFault f;
+        f.line = files::faulttext(o.spec);
+        f.planned = o.from == 0;
+        if (o.started >= 0) {
+            f.came = o.started / 10.0;
+            f.came_at = results::linecoordinate(*r, files::trunc32(o.start_at));
+        }
+        if (o.ended >= 0) f.gone = o.ended / 10.0;
+        f.reaction = files::reactionword(o.reaction);
+        f.after = files::reactionseconds(o);
+        out.faults.push_back(f);
+    }
     return Verdict::judged;
 }
 

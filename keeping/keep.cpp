@@ -13,6 +13,7 @@
 #include "files/handoff.h"
 #include "files/inputlog.h"
 #include "files/triprecord.h"
+#include "files/tripfaults.h"
 #include "files/wholefile.h"
 #include "keeping/judge.h"
 #include "keeping/proof.h"
@@ -215,8 +216,10 @@ JournalTrip describe(const std::string& file, const std::string& bytes, files::K
     t.sha256 = files::sha256(bytes);
     t.started = stamp(h.year, h.month, h.day, h.hours, h.minutes, h.seconds);
     if (files::hastrailer(data(bytes), bytes.size())) {
+        // The trailer ends the record; the faults' part of a trip that met faults follows it.
+        const std::size_t record = files::recordsize(data(bytes), bytes.size());
         unsigned char e[files::kTrailerBytes];
-        std::memcpy(e, bytes.data() + bytes.size() - files::kTrailerBytes, sizeof e);
+        std::memcpy(e, bytes.data() + record - files::kTrailerBytes, sizeof e);
         t.ended = endstamp(h, files::decodetrailer(e));
     }
     t.name = cp866::toutf8(nameof(h));

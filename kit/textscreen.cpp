@@ -166,4 +166,26 @@ void keepinside(ListCursor& c, int n, int visible) {
     c.first = std::max(0, std::min(c.first, n - visible));
 }
 
+int pick(const std::string& title, const std::vector<std::string>& lines, int current, const std::string& hint) {
+    const int n = static_cast<int>(lines.size());
+    if (n == 0) return -1;
+    ListCursor c;
+    c.selected = current;
+    const Saved under = savescreen();
+    constexpr int kShown = 15;
+    for (;;) {
+        keepinside(c, n, kShown);
+        frame(1, 3, kCols - 2, 5 + kShown, kFrame, title);
+        for (int i = c.first; i < std::min(n, c.first + kShown); ++i)
+            put(3, 4 + i - c.first, lines[i].substr(0, 74), i == c.selected ? kCellMark : kText, 74);
+        centre(2, kCols - 3, 4 + kShown, hint, kHint);
+        const int k = readkey();
+        if (k == keys::kEsc || k == keys::kEnter) {
+            restorescreen(under);
+            return k == keys::kEnter ? c.selected : -1;
+        }
+        movecursor(c, k, n, kShown, Paging::selection);
+    }
+}
+
 }  // namespace kit

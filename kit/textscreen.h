@@ -97,4 +97,8 @@ void movecursor(ListCursor& c, int key, int n, int visible, Paging paging);
 // The selected row within the list, the shown rows over it and within the list.
 void keepinside(ListCursor& c, int n, int visible);
 
+// A list to choose one line from, in a frame across the screen with the keys'
+// hint under it: Enter gives the line's index, Esc −1; the screen is put back.
+int pick(const std::string& title, const std::vector<std::string>& lines, int current, const std::string& hint);
+
 }  // namespace kit

@@ -113,6 +113,11 @@ void moverel(int dx, int dy);
 int getx();
 int gety();
 void line(int x1, int y1, int x2, int y2);
+// A thick solid line in the edge colour with the thin line over it in the middle
+// colour, in one walk: as setlinestyle(SOLID_LINE, 0, THICK_WIDTH), setcolor(edge),
+// line, then setlinestyle(SOLID_LINE, 0, NORM_WIDTH), setcolor(middle), line
+// leave the screen and the settings.
+void edgedline(int x1, int y1, int x2, int y2, int edge, int middle);
 void lineto(int x, int y);
 void linerel(int dx, int dy);
 void rectangle(int left, int top, int right, int bottom);
@@ -140,6 +145,10 @@ void settextjustify(int horiz, int vert);
 void gettextsettings(textsettingstype* ts);
 void outtext(const char* text);
 void outtextxy(int x, int y, const char* text);
+// bar(left, top, right, bottom) and then outtextxy(x, y, text), as the two leave
+// the screen; in one pass over the bar's rows when the text's pixels lie within
+// the bar (a readout in its field).
+void bartextxy(int left, int top, int right, int bottom, int x, int y, const char* text);
 int textwidth(const char* text);
 int textheight(const char* text);
 

@@ -2,6 +2,7 @@
 // the signal and speed-limit tests, and reading the profile and a record file.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "files/arith.h"
 #include "platform/cp866.h"
@@ -49,6 +50,8 @@ void takeheader(const files::TripHeader& h, TripResults& r) {
     r.start_minute = h.minutes;
     r.start_second = h.seconds;
     r.picket = linecoordinate(h, h.brake_test);
+    r.start_km = h.start_km;
+    r.end_km = h.end_km;
     r.max_speed = h.max_speed;
     r.max_tension = h.max_tension;
     r.max_compression = h.max_compression;
@@ -56,10 +59,15 @@ void takeheader(const files::TripHeader& h, TripResults& r) {
 
 }  // namespace
 
-int32_t linecoordinate(const files::TripHeader& h, int32_t path) {
-    const int64_t direction = h.end_km > h.start_km ? 1 : -1;
-    return saturate32(static_cast<int64_t>(h.start_km) * 1000 + direction * path);
+namespace {
+int32_t lineon(int32_t start_km, int32_t end_km, int32_t path) {
+    const int64_t direction = end_km > start_km ? 1 : -1;
+    return saturate32(static_cast<int64_t>(start_km) * 1000 + direction * path);
 }
+}  // namespace
+
+int32_t linecoordinate(const files::TripHeader& h, int32_t path) { return lineon(h.start_km, h.end_km, path); }
+int32_t linecoordinate(const TripResults& r, int32_t path) { return lineon(r.start_km, r.end_km, path); }
 
 int braketeststep(const files::TripHeader& h, int32_t x, double P, double V, TripResults& r) {
     // The pressure before the picket, its first change within 100 m of it, and
@@ -96,16 +104,100 @@ std::optional<int32_t> limitcheck(const files::Profile& line, int16_t train_leng
     return std::nullopt;
 }
 
+LimitIndex::LimitIndex(const files::Profile& line, int16_t train_length) {
+    const int n = tablecount(line.limit_count, files::kMaxLimits);
+    // Each limit holds between its start and its end plus the train's length,
+    // both ends open.
+    std::vector<int64_t> from(static_cast<std::size_t>(n)), to(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        from[i] = line.limit_start[i];
+        to[i] = static_cast<int64_t>(line.limit_end[i]) + train_length;
+        start_.push_back(line.limit_start[i]);
+        bounds_.push_back(from[i]);
+        bounds_.push_back(to[i]);
+    }
+    std::sort(bounds_.begin(), bounds_.end());
+    bounds_.erase(std::unique(bounds_.begin(), bounds_.end()), bounds_.end());
+    auto point = [&](int64_t b) { return std::lower_bound(bounds_.begin(), bounds_.end(), b) - bounds_.begin(); };
+    // A limit from point a to point c holds over the pieces 2a + 2 .. 2c: the
+    // open piece after a, the points between, the open piece before c.
+    const std::size_t pieces = 2 * bounds_.size() + 1;
+    first_.assign(pieces + 1, 0);
+    for (int i = 0; i < n; ++i)
+        for (std::ptrdiff_t k = 2 * point(from[i]) + 2; k <= 2 * point(to[i]); ++k) ++first_[k + 1];
+    for (std::size_t k = 0; k < pieces; ++k) first_[k + 1] += first_[k];
+    limit_.resize(first_[pieces]);
+    lowest_.resize(first_[pieces]);
+    std::vector<int32_t> filled(first_.begin(), first_.end() - 1);
+    for (int i = 0; i < n; ++i)
+        for (std::ptrdiff_t k = 2 * point(from[i]) + 2; k <= 2 * point(to[i]); ++k) {
+            const int32_t e = filled[k]++;
+            limit_[e] = static_cast<int16_t>(i);
+            lowest_[e] = e > first_[k] ? std::min(lowest_[e - 1], line.limit_speed[i]) : line.limit_speed[i];
+        }
+}
+
+std::optional<int32_t> LimitIndex::find(int32_t v, int32_t x) const {
+    const std::size_t pieces = 2 * bounds_.size() + 1;
+    // Piece k holds x: the point x is, or the open piece between two points.
+    auto holds = [&](std::size_t k) {
+        const std::size_t j = k / 2;
+        if (k % 2) return bounds_[j] == x;
+        return (j == 0 || bounds_[j - 1] < x) && (j == bounds_.size() || x < bounds_[j]);
+    };
+    std::size_t k = last_;
+    if (!holds(k)) {
+        if (k + 1 < pieces && holds(k + 1)) {
+            ++k;
+        } else {
+            const std::size_t j =
+                static_cast<std::size_t>(std::lower_bound(bounds_.begin(), bounds_.end(), x) - bounds_.begin());
+            k = j < bounds_.size() && bounds_[j] == x ? 2 * j + 1 : 2 * j;
+        }
+        last_ = k;
+    }
+    // The first entry whose lowest speed so far is below v is the first limit v breaks.
+    const auto b = lowest_.begin() + first_[k], e = lowest_.begin() + first_[k + 1];
+    const auto at = std::partition_point(b, e, [&](int32_t lowest) { return lowest >= v; });
+    if (at == e) return std::nullopt;
+    return start_[limit_[first_[k] + (at - b)]];
+}
+
+namespace {
+
+// The signal at S, the first at or ahead of the train at x: broken when it lies
+// less than 20 m ahead and the code and v break it.
+std::optional<int32_t> signalbroken(int32_t S, int16_t code, int32_t v, int32_t x) {
+    if (static_cast<int64_t>(S) - x >= 20) return std::nullopt;
+    const bool broken = (code == 4 && v > 0) || (code == 99 && v > 20) || (code == 14 && v > 50);
+    if (!broken) return std::nullopt;
+    return S;
+}
+
+}  // namespace
+
 std::optional<int32_t> signalcheck(const files::Profile& line, int16_t code, int32_t v, int32_t x) {
     const int n = tablecount(line.signal_count, files::kMaxSignals);
     int i = 0;
     while (i < n && line.signal_at[i] < x) ++i;
     if (i == n) return std::nullopt;  // no signal at or ahead of the train
-    const int32_t S = line.signal_at[i];
-    if (static_cast<int64_t>(S) - x >= 20) return std::nullopt;
-    const bool broken = (code == 4 && v > 0) || (code == 99 && v > 20) || (code == 14 && v > 50);
-    if (!broken) return std::nullopt;
-    return S;
+    return signalbroken(line.signal_at[i], code, v, x);
+}
+
+SignalIndex::SignalIndex(const files::Profile& line) {
+    const int n = tablecount(line.signal_count, files::kMaxSignals);
+    for (int i = 0; i < n; ++i) {
+        at_.push_back(line.signal_at[i]);
+        highest_.push_back(i == 0 ? line.signal_at[i] : std::max(highest_.back(), line.signal_at[i]));
+    }
+}
+
+std::optional<int32_t> SignalIndex::find(int16_t code, int32_t v, int32_t x) const {
+    // The first signal in list order at or ahead of x is where the highest so far
+    // first reaches x.
+    const auto i = std::partition_point(highest_.begin(), highest_.end(), [&](int32_t h) { return h < x; });
+    if (i == highest_.end()) return std::nullopt;  // no signal at or ahead of the train
+    return signalbroken(at_[static_cast<std::size_t>(i - highest_.begin())], code, v, x);
 }
 
 int analysetrip(std::FILE* f, const files::TripHeader& h, const files::Profile& line, TripResults& r,
@@ -115,6 +207,8 @@ int analysetrip(std::FILE* f, const files::TripHeader& h, const files::Profile& 
     int32_t first = 0, last = 0, previous = 0;
     bool backingup = false, overspeeding = false;
     int64_t heat = 0;  // sum of the over-temperatures
+    const LimitIndex limits(line, h.limit_length);
+    const SignalIndex signals(line);
     for (;;) {
         float coordinate;
         if (!files::readcoordinate(f, coordinate)) return -1;
@@ -134,8 +228,8 @@ int analysetrip(std::FILE* f, const files::TripHeader& h, const files::Profile& 
 
         if (s.slipping > 0 && r.slip_samples < INT32_MAX) ++r.slip_samples;
 
-        if (const auto S = signalcheck(line, s.aspect, v, x)) note(linecoordinate(h, *S), r.signals, r.signal_count);
-        if (const auto L = limitcheck(line, h.limit_length, v, x)) note(linecoordinate(h, *L), r.limits, r.limit_count);
+        if (const auto S = signals.find(s.aspect, v, x)) note(linecoordinate(h, *S), r.signals, r.signal_count);
+        if (const auto L = limits.find(v, x)) note(linecoordinate(h, *L), r.limits, r.limit_count);
 
         r.overheat_max = std::max(r.overheat_max, s.overheat);
         heat += s.overheat;
@@ -173,6 +267,9 @@ int analysetrip(std::FILE* f, const files::TripHeader& h, const files::Profile& 
     r.end_second = t.seconds;
     r.energy = trunc32(t.energy);
     r.regenerated = trunc32(t.regenerated);
+    std::vector<files::FaultOutcome> met;
+    r.faults_damaged = files::readfaults(f, met) == files::FaultsRead::damaged;
+    for (const auto& o : met) r.faults[r.fault_count++] = o;
 
     const int64_t distance = static_cast<int64_t>(last) - first;
     const int64_t km = distance / 1000;

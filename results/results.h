@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "files/fault.h"
 #include "files/profile.h"
 #include "files/triprecord.h"
+#include "files/tripfaults.h"
 
 namespace results {
 
@@ -30,6 +32,7 @@ struct TripResults {
     uint8_t day = 0, month = 0;
     uint8_t start_hour = 0, start_minute = 0, start_second = 0;
     uint8_t end_hour = 0, end_minute = 0, end_second = 0;
+    int32_t start_km = 0, end_km = 0;   // the profile's posts, for the faults' line coordinates
 
     int16_t distance_km = 0, distance_m = 0;  // first to last sample
     int32_t energy = 0;        // kWh consumed, whole
@@ -66,22 +69,64 @@ struct TripResults {
 
     int32_t samples = 0;       // samples read
     int32_t slip_samples = 0;  // of them with wheels slipping
+
+    // The faults the trip met, each with where and when it came and the
+    // driver's first answer, as the record keeps them after its trailer.
+    int16_t fault_count = 0;
+    files::FaultOutcome faults[files::kMaxTripFaults];
+    bool faults_damaged = false;   // what follows the trailer is no whole faults' part
+    bool hadfaults() const { return fault_count > 0 || faults_damaged; }
 };
 
 // Line coordinate in whole metres of a path coordinate of the record's line: the
 // start post's metres plus the travel direction times the path coordinate.
 int32_t linecoordinate(const files::TripHeader& header, int32_t path);
+// The same on the posts of the trip's line (the results keep them).
+int32_t linecoordinate(const TripResults& r, int32_t path);
 
 // The first speed limit in file order that v (whole km/h) at x (whole metres of
 // path) breaks: start < x < end + the train's length and v above the permitted
 // speed. Its start's path coordinate, or none. (Whether one was found is told
 // apart from where it starts: a limit from the line's start at 0 counts too.)
 std::optional<int32_t> limitcheck(const files::Profile& line, int16_t train_length, int32_t v, int32_t x);
+
+// The speed limits of a line for a train of one length, indexed by place:
+// find(v, x) is limitcheck(line, train_length, v, x), looked up among the limits
+// over x, not the whole table. The line is split at every limit's start and at
+// every limit's end plus the train's length into points and the open pieces
+// between them; each point and piece lists the limits over it in file order,
+// with the lowest permitted speed so far, so that the first limit broken at v
+// is the first entry whose lowest speed is below v.
+class LimitIndex {
+public:
+    LimitIndex(const files::Profile& line, int16_t train_length);
+    std::optional<int32_t> find(int32_t v, int32_t x) const;
+
+private:
+    std::vector<int64_t> bounds_;   // the points, ascending
+    std::vector<int32_t> first_;    // piece k (2j: before point j, 2j + 1: point j) lists entries first_[k] ..
+    std::vector<int16_t> limit_;    // the limits over it, in file order
+    std::vector<int32_t> lowest_;   // the lowest permitted speed of its entries so far
+    std::vector<int32_t> start_;    // each limit's start
+    mutable std::size_t last_ = 0;  // the piece found last: a trip mostly goes on within it or to the next
+};
 // The signal that the train at x breaks with the locomotive signal code and v:
 // the first signal at or ahead of x, less than 20 m ahead, passed at red (4) at
 // any speed, at red and yellow (99) above 20 km/h, at yellow (14) above 50 km/h.
 // Its path coordinate (0 too), or none (also when no signal lies at or ahead).
 std::optional<int32_t> signalcheck(const files::Profile& line, int16_t code, int32_t v, int32_t x);
+// The signals of a line: find(code, v, x) is signalcheck(line, code, v, x), the
+// first signal in list order at or ahead of x found where the highest signal so
+// far first reaches x.
+class SignalIndex {
+public:
+    explicit SignalIndex(const files::Profile& line);
+    std::optional<int32_t> find(int16_t code, int32_t v, int32_t x) const;
+
+private:
+    std::vector<int32_t> at_;       // the signals in list order
+    std::vector<int32_t> highest_;  // the highest of them up to each
+};
 
 // One sample's part of the brake test at the picket: the pressure before it,
 // its first change within 100 m of it, the speed 10 km/h below the speed at
@@ -94,7 +139,7 @@ int braketeststep(const files::TripHeader& header, int32_t x, double P, double V
 using Progress = std::function<void(int32_t samples)>;
 
 // One pass from the current position of an open record, just after its header,
-// to the end marker and the trailer. 0 when the trailer was read whole; −1 when
+// to the end marker and the trailer, and the faults' part after it if any. 0 when the trailer was read whole; −1 when
 // the file ended first (a record cut short: the results are then incomplete).
 int analysetrip(std::FILE* record, const files::TripHeader& header, const files::Profile& line,
                 TripResults& results, const Progress& progress = {});

@@ -3,17 +3,45 @@
 
 The layout is a copy of the one in files/triprecord.h, where the programs take
 it from: a 66-byte header, 42-byte samples, a 24-byte trailer whose first four
-bytes (in the place of a sample's coordinate) are zero. Change both together.
+bytes (in the place of a sample's coordinate) are zero; after the trailer of a
+trip that met faults, their part (files/tripfaults.h). Change both together.
 """
 import struct
 import sys
 
 
 HEADER, SAMPLE, TRAILER = 66, 42, 24
+FAULT, KINDS = 68, ["leak", "rupture", "stuck", "cutout", "traction", "catenary", "signal", "slippery"]
+REACTIONS = ["none", "valve", "handle", "lowered", "stop", "sanding", "already", "passed", "noslip"]
+
+
+def faults(data):
+    """The faults' part at the end of the bytes: its size and its lines, or (0, [])."""
+    if len(data) < 12 or data[-4:] != b"FLT1":
+        return 0, []
+    (size,) = struct.unpack("<I", data[-8:-4])
+    part = data[len(data) - size:] if size <= len(data) else b""
+    if len(part) < 18 or part[:4] != b"FLT1":
+        return 0, []
+    (n,) = struct.unpack("<H", part[4:6])
+    if size != 18 + FAULT * n:
+        return 0, []
+    lines = []
+    for i in range(n):
+        f = part[6 + FAULT * i:6 + FAULT * (i + 1)]
+        kind, start, end, reaction, target, detail, fig, sat, eat, taken, began, bx, ended, ex, noticed, reacted, rx = \
+            struct.unpack("<BBBBhhdddiififiif", f[:64])
+        lines.append(f"fault {KINDS[kind] if kind < len(KINDS) else kind} {target} figure {fig:g} "
+                     f"taken {taken} started {began} at {bx:.1f} m ended {ended} at {ex:.1f} m "
+                     f"noticed {noticed} reaction {REACTIONS[reaction] if reaction < len(REACTIONS) else reaction}"
+                     f"({detail}) at step {reacted}, {rx:.1f} m")
+    return size, lines
 
 
 def main(path):
     data = open(path, "rb").read()
+    part, lines = faults(data)
+    data = data[:len(data) - part]
     if len(data) < HEADER:
         print("short header:", len(data), "bytes")
         return 1
@@ -30,6 +58,8 @@ def main(path):
             mi, hh, hu, ss = data[pos + 4:pos + 8]
             used, regen = struct.unpack("<dd", data[pos + 8:pos + TRAILER])
             print(f"trailer: end {hh:02}:{mi:02}:{ss:02}.{hu:02} energy {used:.3f} kWh, regenerated {regen}")
+            for line in lines:
+                print(line)
             return 0
         if pos + SAMPLE > len(data):
             break

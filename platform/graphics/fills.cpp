@@ -28,6 +28,8 @@ constexpr uint8_t kFillPatterns[USER_FILL][8] = {
 
 namespace graphicslib {
 
+const uint8_t* fillrows() { return g.fillpattern == USER_FILL ? g.userfill : kFillPatterns[g.fillpattern]; }
+
 // Pixels x1..x2 of screen row y (on the screen, x1 <= x2) from the byte pattern
 // of each plane.
 void span(int y, int x1, int x2, const uint8_t bits[4], bool xr) {
@@ -43,7 +45,7 @@ void fillspan(i64 y, i64 x1, i64 x2, const Rect& r) {
     x1 = std::max<i64>(x1, r.x1);
     x2 = std::min<i64>(x2, r.x2);
     if (x1 > x2) return;
-    const uint8_t* pat = g.fillpattern == USER_FILL ? g.userfill : kFillPatterns[g.fillpattern];
+    const uint8_t* pat = fillrows();
     uint8_t bits[4];
     planebits(g.fillcolour, pat[y & 7], bits);
     span(static_cast<int>(y), static_cast<int>(x1), static_cast<int>(x2), bits, false);
@@ -61,7 +63,7 @@ void bar(int left, int top, int right, int bottom) {
     // The same columns on every row: their words are worked out once.
     pagechanged();
     const SpanWords words(static_cast<int>(xs), static_cast<int>(xe));
-    const uint8_t* pat = g.fillpattern == USER_FILL ? g.userfill : kFillPatterns[g.fillpattern];
+    const uint8_t* pat = fillrows();
     for (int p = 0; p < 4; ++p) {
         const bool on = (g.fillcolour >> p) & 1;
         uint8_t* row = vram::memory.plane[p] + g.page * vram::kPageBytes + static_cast<int>(y1) * vram::kRowBytes;

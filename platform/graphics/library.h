@@ -149,6 +149,9 @@ struct SpanWords {
     }
 };
 
+// The current fill pattern's eight rows (row y of the screen takes row y & 7).
+const uint8_t* fillrows();
+
 // Pixels x1..x2 of screen row y (on the screen, x1 <= x2) from the byte pattern
 // of each plane; xr: exclusive or.
 void span(int y, int x1, int x2, const uint8_t bits[4], bool xr);
@@ -280,17 +283,23 @@ struct Painter {
         put8(static_cast<int>(y) * vram::kRowBytes + static_cast<int>(x >> 3), static_cast<uint8_t>(0x80 >> (x & 7)));
     }
     void run(i64 y, i64 xa, i64 xb) {
-        const int ca = static_cast<int>(xa >> 3), cb = static_cast<int>(xb >> 3);
-        if (cb - ca > 1) {
+        if ((xb >> 3) - (xa >> 3) > 1)
             span(static_cast<int>(y), static_cast<int>(xa), static_cast<int>(xb), bits, XR);
-            return;
-        }
-        const int o = static_cast<int>(y) * vram::kRowBytes + ca;
+        else
+            put(static_cast<int>(y) * vram::kRowBytes, xa, xb);
+    }
+    // The pixels xa..xb of the rows y1..y2, in that order.
+    void rows(i64 y1, i64 y2, i64 xa, i64 xb) {
+        for (i64 y = y1; y <= y2; ++y) run(y, xa, xb);
+    }
+    // The pixels xa..xb (one or two bytes) of the row at offset row.
+    void put(int row, i64 xa, i64 xb) {
+        const int ca = static_cast<int>(xa >> 3), cb = static_cast<int>(xb >> 3);
         const uint8_t first = static_cast<uint8_t>(0xFF >> (xa & 7)), last = static_cast<uint8_t>(0xFF << (7 - (xb & 7)));
         if (ca == cb)
-            put8(o, static_cast<uint8_t>(first & last));
+            put8(row + ca, static_cast<uint8_t>(first & last));
         else
-            put16(o, static_cast<uint16_t>(first | last << 8));  // little-endian: byte ca is the low byte
+            put16(row + ca, static_cast<uint16_t>(first | last << 8));  // little-endian: byte ca is the low byte
     }
     void put8(int o, uint8_t m) {
         for (int p = 0; p < 4; ++p) {

@@ -43,18 +43,11 @@ struct Thick {
     Sink& sink;
     const Rect& r;
     bool flat;
-    void dot(i64 x, i64 y) {
-        if (flat) {
-            for (i64 k = -1; k <= 1; ++k)
-                if (y + k >= r.y1 && y + k <= r.y2) sink.dot(x, y + k);
-        } else {
-            run(y, x, x);
-        }
-    }
+    void dot(i64 x, i64 y) { run(y, x, x); }
     void run(i64 y, i64 xa, i64 xb) {
         if (flat) {
-            for (i64 k = -1; k <= 1; ++k)
-                if (y + k >= r.y1 && y + k <= r.y2) sink.run(y + k, xa, xb);
+            const i64 lo = std::max<i64>(y - 1, r.y1), hi = std::min<i64>(y + 1, r.y2);
+            if (lo <= hi) sink.rows(lo, hi, xa, xb);
         } else {
             const i64 lo = std::max<i64>(xa - 1, r.x1), hi = std::min<i64>(xb + 1, r.x2);
             if (lo <= hi) sink.run(y, lo, hi);
@@ -62,8 +55,34 @@ struct Thick {
     }
 };
 
+// A thick line's side copies in one colour and its middle line in another, in
+// the one walk of a thick line: as the thick line in the first colour and the
+// thin line over it in the second leave them. The middle copy's pixels are the
+// thin line's (the walk covers the same stretch of the major axis, and the
+// middle is kept inside r), and none of them is a side copy's (a flat line has
+// one pixel a column, a steep one one a row), so no pixel is painted twice.
+struct Edged {
+    Painter<false>& edge;
+    Painter<false>& middle;
+    const Rect& r;
+    bool flat;
+    void dot(i64 x, i64 y) { run(y, x, x); }
+    void run(i64 y, i64 xa, i64 xb) {
+        if (flat) {
+            if (y - 1 >= r.y1 && y - 1 <= r.y2) edge.run(y - 1, xa, xb);
+            if (y >= r.y1 && y <= r.y2) middle.run(y, xa, xb);
+            if (y + 1 >= r.y1 && y + 1 <= r.y2) edge.run(y + 1, xa, xb);
+        } else {
+            if (xa - 1 >= r.x1 && xa - 1 <= r.x2) edge.run(y, xa - 1, xa - 1);
+            const i64 lo = std::max<i64>(xa, r.x1), hi = std::min<i64>(xb, r.x2);
+            if (lo <= hi) middle.run(y, lo, hi);
+            if (xb + 1 >= r.x1 && xb + 1 <= r.x2) edge.run(y, xb + 1, xb + 1);
+        }
+    }
+};
+
 template <class Painter>
-void thickline(i64 x1, i64 y1, i64 x2, i64 y2, const Pen& pen, const Rect& r) {
+[[gnu::noinline]] void thickline(i64 x1, i64 y1, i64 x2, i64 y2, const Pen& pen, const Rect& r) {
     const i64 adx = x2 > x1 ? x2 - x1 : x1 - x2, ady = y2 > y1 ? y2 - y1 : y1 - y2;
     const bool flat = adx >= ady;
     const Rect wide = flat ? Rect{r.x1, r.y1 - 1, r.x2, r.y2 + 1} : Rect{r.x1 - 1, r.y1, r.x2 + 1, r.y2};
@@ -94,6 +113,30 @@ void vline(int x1, int y1, int x2, int y2) {
 }
 
 }  // namespace graphicslib
+
+void edgedline(int x1, int y1, int x2, int y2, int edge, int middle) {
+    if (g.writemode == XOR_PUT) {
+        // Exclusive-or'ed, the middle would be painted twice: the two lines.
+        setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+        setcolor(edge);
+        line(x1, y1, x2, y2);
+        setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+        setcolor(middle);
+        line(x1, y1, x2, y2);
+        return;
+    }
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+    setcolor(middle);
+    const i64 sx1 = screenx(x1), sy1 = screeny(y1), sx2 = screenx(x2), sy2 = screeny(y2);
+    const i64 adx = sx2 > sx1 ? sx2 - sx1 : sx1 - sx2, ady = sy2 > sy1 ? sy2 - sy1 : sy1 - sy2;
+    const bool flat = adx >= ady;
+    const Rect r = cliprect();
+    const Rect wide = flat ? Rect{r.x1, r.y1 - 1, r.x2, r.y2 + 1} : Rect{r.x1 - 1, r.y1, r.x2 + 1, r.y2};
+    Painter<false> e(edge & 15), m(middle & 15);
+    Edged sink{e, m, r, flat};
+    walkline(sx1, sy1, sx2, sy2, 0xFFFF, wide, sink);
+    pagechanged();
+}
 
 void putpixel(int x, int y, int colour) {
     const i64 sx = screenx(x), sy = screeny(y);

@@ -29,15 +29,31 @@ struct TextScale {
 // characters, the longest the programs' windows take, within the windows.
 constexpr double kNarrow = 0.85;
 
-TextScale textscale() {
+TextScale scaleof(int font, int charsize, int mx, int dx, int my, int dy) {
     const double s4 = 6.0 / strokefont::kCapHeight;  // size 4: capitals 6 pixels high
     const double n4 = s4 * kNarrow;
-    if (g.charsize == USER_CHAR_SIZE)
-        return {n4 * g.usermx / g.userdx, s4 * g.usermy / g.userdy};
+    if (charsize == USER_CHAR_SIZE) return {n4 * mx / dx, s4 * my / dy};
     // The default font scaled its 8x8 cells by whole numbers; size 1 matches them.
-    if (g.font == DEFAULT_FONT) return {n4 * g.charsize, s4 * g.charsize};
-    const Ratio k = kCharSizes[g.charsize];
+    if (font == DEFAULT_FONT) return {n4 * charsize, s4 * charsize};
+    const Ratio k = kCharSizes[charsize];
     return {n4 * k.mul / k.div, s4 * k.mul / k.div};
+}
+
+// The scale of the text settings it was last worked out for.
+struct LastScale {
+    int font = -1, charsize = -1, mx = 0, dx = 0, my = 0, dy = 0;
+    TextScale s{0, 0};
+};
+LastScale lastscale;
+
+// The scale of the current text settings, worked out again only when they change.
+TextScale textscale() {
+    LastScale& l = lastscale;
+    if (l.font != g.font || l.charsize != g.charsize || l.mx != g.usermx || l.dx != g.userdx || l.my != g.usermy ||
+        l.dy != g.userdy)
+        l = {g.font, g.charsize, g.usermx, g.userdx, g.usermy, g.userdy,
+             scaleof(g.font, g.charsize, g.usermx, g.userdx, g.usermy, g.userdy)};
+    return l.s;
 }
 
 i64 advanceunits(const char* text) {
@@ -160,17 +176,19 @@ constexpr i64 kMaskedPixels = 1 << 16;
 // The glyph's bitmap, made on first use; null when it is not kept.
 GlyphMask* glyphmask(unsigned char c, i64 origin, const TextScale& s, bool vertical) {
     static std::deque<ScaleMasks> scales;  // a deque: its elements never move
-    static std::size_t last = 0;  // the scale found last
+    static ScaleMasks* last = nullptr;     // the scale found last
     if (origin < 0 || origin >= kMaskedOrigin) return nullptr;
-    if (last >= scales.size() || scales[last].sx != s.sx || scales[last].sy != s.sy) {
-        last = 0;
-        while (last < scales.size() && !(scales[last].sx == s.sx && scales[last].sy == s.sy)) ++last;
-        if (last == scales.size()) {
-            if (scales.size() >= kScalesKept) scales.clear(), last = 0;
+    if (!last || last->sx != s.sx || last->sy != s.sy) {
+        last = nullptr;
+        for (ScaleMasks& k : scales)
+            if (k.sx == s.sx && k.sy == s.sy) last = &k;
+        if (!last) {
+            if (scales.size() >= kScalesKept) scales.clear();
             scales.push_back({s.sx, s.sy, {}, {}, {}});
+            last = &scales.back();
         }
     }
-    ScaleMasks& glyphs = scales[last];
+    ScaleMasks& glyphs = *last;
     const uint64_t key = static_cast<uint64_t>(origin) << 9 | static_cast<uint64_t>(c) << 1 | (vertical ? 1 : 0);
     if (GlyphMask* found = glyphs.find(key)) return found;
     const strokefont::Glyph& gl = strokefont::kGlyphs[c];
@@ -197,6 +215,25 @@ GlyphMask* glyphmask(unsigned char c, i64 origin, const TextScale& s, bool verti
     return glyphs.add(key, std::move(m));
 }
 
+// The four planes' 8-byte words at byte `at` past p[0..3], each replaced by
+// f(word, plane).
+template <class F>
+inline void planewords(uint8_t* const (&p)[4], int at, F f) {
+    uint64_t w0, w1, w2, w3;
+    std::memcpy(&w0, p[0] + at, 8);
+    std::memcpy(&w1, p[1] + at, 8);
+    std::memcpy(&w2, p[2] + at, 8);
+    std::memcpy(&w3, p[3] + at, 8);
+    w0 = f(w0, 0);
+    w1 = f(w1, 1);
+    w2 = f(w2, 2);
+    w3 = f(w3, 3);
+    std::memcpy(p[0] + at, &w0, 8);
+    std::memcpy(p[1] + at, &w1, 8);
+    std::memcpy(p[2] + at, &w2, 8);
+    std::memcpy(p[3] + at, &w3, 8);
+}
+
 // The bitmap's pixels inside r in the colour, its (0, 0) at screen (left, top).
 // colour: the colour's plane bytes, each repeated over a word.
 void putmask(GlyphMask& m, i64 left, i64 top, const Rect& r, const uint64_t colour[4]) {
@@ -218,27 +255,13 @@ void putmask(GlyphMask& m, i64 left, i64 top, const Rect& r, const uint64_t colo
             }
         }
         const int first = g.page * vram::kPageBytes + static_cast<int>(c0);
-        uint8_t* const p0 = vram::memory.plane[0] + first;
-        uint8_t* const p1 = vram::memory.plane[1] + first;
-        uint8_t* const p2 = vram::memory.plane[2] + first;
-        uint8_t* const p3 = vram::memory.plane[3] + first;
+        uint8_t* const planes[4] = {vram::memory.plane[0] + first, vram::memory.plane[1] + first,
+                                    vram::memory.plane[2] + first, vram::memory.plane[3] + first};
         for (i64 sy = ys; sy <= ye; ++sy) {
             const uint64_t k = rows[static_cast<std::size_t>(sy - top - m.y0)] & clip;
             if (!k) continue;
-            const int at = static_cast<int>(sy) * vram::kRowBytes;
-            uint64_t w0, w1, w2, w3;
-            std::memcpy(&w0, p0 + at, 8);
-            std::memcpy(&w1, p1 + at, 8);
-            std::memcpy(&w2, p2 + at, 8);
-            std::memcpy(&w3, p3 + at, 8);
-            w0 = (w0 & ~k) | (colour[0] & k);
-            w1 = (w1 & ~k) | (colour[1] & k);
-            w2 = (w2 & ~k) | (colour[2] & k);
-            w3 = (w3 & ~k) | (colour[3] & k);
-            std::memcpy(p0 + at, &w0, 8);
-            std::memcpy(p1 + at, &w1, 8);
-            std::memcpy(p2 + at, &w2, 8);
-            std::memcpy(p3 + at, &w3, 8);
+            planewords(planes, static_cast<int>(sy) * vram::kRowBytes,
+                       [&](uint64_t w, int p) { return (w & ~k) | (colour[p] & k); });
         }
         return;
     }
@@ -301,6 +324,190 @@ void drawtext(i64 x, i64 y, const char* text, bool bitmaps) {
     pagechanged();
 }
 
+// A text's place for bartextxy's one pass: the text's corner on the screen, the
+// bar's pixels (cb the first byte column of its word), the clip, the scale.
+struct InkPlace {
+    double sx, sy;
+    i64 tl, tt, bx1, by1, bx2, by2, cb;
+    Rect r;
+    bool operator==(const InkPlace& o) const {
+        return sx == o.sx && sy == o.sy && tl == o.tl && tt == o.tt && bx1 == o.bx1 && by1 == o.by1 &&
+               bx2 == o.bx2 && by2 == o.by2 && r.x1 == o.r.x1 && r.y1 == o.r.y1 && r.x2 == o.r.x2 &&
+               r.y2 == o.r.y2;
+    }
+};
+
+// The rows of a bar whose glyphs' rows are kept (the readouts' bars are 9 or 10).
+constexpr int kKeptRows = 12;
+
+// What one glyph puts into the bar's word at a place: its pixels in each of the
+// bar's rows (ONEPASS), nothing the viewport shows (NOTHING), or pixels outside
+// the bar or a bitmap the one pass cannot take (TWOCALLS).
+enum GlyphInk { ONEPASS, NOTHING, TWOCALLS };
+
+GlyphInk glyphink(unsigned char code, i64 origin, const TextScale& s, const InkPlace& at, uint64_t* rows) {
+    GlyphMask* m = glyphmask(code, origin, s, false);
+    if (!m) return TWOCALLS;
+    if (m->h == 0) return NOTHING;
+    const Rect& r = at.r;
+    const i64 gx1 = std::max<i64>(at.tl + m->x0, r.x1), gx2 = std::min<i64>(at.tl + m->x0 + m->w - 1, r.x2);
+    const i64 gy1 = std::max<i64>(at.tt + m->y0, r.y1), gy2 = std::min<i64>(at.tt + m->y0 + m->h - 1, r.y2);
+    if (gx1 > gx2 || gy1 > gy2) return NOTHING;
+    // The glyph's pixels the viewport lets through must lie within the bar.
+    if (gx1 < at.bx1 || gx2 > at.bx2 || gy1 < at.by1 || gy2 > at.by2) return TWOCALLS;
+    const i64 sx0 = at.tl + m->x0;
+    if (sx0 < 0 || !m->fitsword()) return TWOCALLS;
+    const std::vector<uint64_t>& bitmap = m->wordsat(static_cast<int>(sx0 & 7));
+    // Bits from the glyph's word to the bar's (negative: to the right).
+    const i64 shift = 8 * ((sx0 >> 3) - at.cb);
+    std::fill(rows, rows + std::max<i64>(kKeptRows, at.by2 - at.by1 + 1), uint64_t{0});
+    for (i64 sy = gy1; sy <= gy2; ++sy) {
+        const uint64_t bits = bitmap[static_cast<std::size_t>(sy - at.tt - m->y0)];
+        rows[sy - at.by1] = shift >= 0 ? (shift < 64 ? bits << shift : 0) : (shift > -64 ? bits >> -shift : 0);
+    }
+    return ONEPASS;
+}
+
+// The glyphs' rows met at the places of the last texts (the cab's readouts: a
+// few places, a few characters at a few origins each), so that a text drawn
+// again at its place takes each glyph's rows at once.
+constexpr int kKeptPlaces = 32, kKeptGlyphs = 32;
+struct KeptInk {
+    InkPlace at{};
+    bool used = false;
+    struct Glyph {
+        int code = -1;  // -1: none yet
+        i64 origin = 0;
+        GlyphInk ink = NOTHING;
+        uint64_t rows[kKeptRows];
+    } glyph[kKeptGlyphs];
+    bool later[kKeptGlyphs / 2] = {};  // as keptlater, for the glyphs' pairs
+};
+
+// Places and glyphs are kept two to a slot pair; a new one takes the place of
+// the one of the pair used less lately.
+KeptInk kept[kKeptPlaces];
+bool keptlater[kKeptPlaces / 2];  // the pair's second place was used after its first
+
+template <class T, class Same>
+T& pairslot(T* pair, bool& later, Same same, bool& found) {
+    found = true;
+    if (same(pair[0])) return later = false, pair[0];
+    if (same(pair[1])) return later = true, pair[1];
+    found = false;
+    T& older = later ? pair[0] : pair[1];
+    later = !later;
+    return older;
+}
+
+KeptInk& keptplace(const InkPlace& at) {
+    const std::size_t p = static_cast<std::size_t>((at.tl * 31 + at.tt * 7 + at.bx1 + at.by1 * 131) & (kKeptPlaces - 2));
+    bool found;
+    KeptInk& place = pairslot(kept + p, keptlater[p / 2], [&](const KeptInk& k) { return k.used && k.at == at; }, found);
+    if (!found) {
+        place.at = at;
+        place.used = true;
+        for (KeptInk::Glyph& gl : place.glyph) gl.code = -1;
+        for (bool& l : place.later) l = false;
+    }
+    return place;
+}
+
+const KeptInk::Glyph& keptglyph(KeptInk& place, unsigned char code, i64 origin, const TextScale& s) {
+    const std::size_t q = static_cast<std::size_t>((code * 37 + origin) & (kKeptGlyphs - 2));
+    bool found;
+    KeptInk::Glyph& gl = pairslot(place.glyph + q, place.later[q / 2],
+                                  [&](const KeptInk::Glyph& k) { return k.code == code && k.origin == origin; }, found);
+    if (!found) {
+        gl.code = code;
+        gl.origin = origin;
+        gl.ink = glyphink(code, origin, s, place.at, gl.rows);
+    }
+    return gl;
+}
+
+// bartextxy's one pass: the bar's rows, each painted once, the fill pattern where
+// no glyph has a pixel and the colour where one has. Only for horizontal text
+// whose glyphs all have bitmaps and whose pixels all lie within the bar (as far
+// as the viewport shows them), and a bar of at most 64 rows within one word of
+// each row; false, with nothing drawn, for anything else.
+bool filledtext(int left, int top, int right, int bottom, int x, int y, const char* text) {
+    if (g.direction != HORIZ_DIR) return false;
+    const Rect r = cliprect();
+    // The bar's pixels, as bar takes them.
+    const i64 bx1 = std::max<i64>(screenx(std::min(left, right)), r.x1);
+    const i64 bx2 = std::min<i64>(screenx(std::max(left, right)), r.x2);
+    const i64 by1 = std::max<i64>(screeny(std::min(top, bottom)), r.y1);
+    const i64 by2 = std::min<i64>(screeny(std::max(top, bottom)), r.y2);
+    if (bx1 > bx2 || by1 > by2) return false;
+    const i64 cb = bx1 >> 3;  // the word's first byte column
+    if ((bx2 >> 3) - cb >= 8 || by2 - by1 >= 64) return false;
+    // The text's cell, as drawtext places it.
+    const TextScale s = textscale();
+    i64 tl = screenx(x), tt = screeny(y);
+    if (g.horiz != LEFT_TEXT || g.vert != TOP_TEXT) {
+        auto part = [](bool centre, bool far, i64 size) { return centre ? size / 2 : far ? size : 0; };
+        tl -= part(g.horiz == CENTER_TEXT, g.horiz == RIGHT_TEXT, widthof(text, s));
+        tt -= part(g.vert == CENTER_TEXT, g.vert == BOTTOM_TEXT, heightof(s));
+    }
+    const InkPlace at{s.sx, s.sy, tl, tt, bx1, by1, bx2, by2, cb, r};
+    const i64 n = by2 - by1 + 1;
+    uint64_t ink[64];  // the glyphs' pixels of each bar row, in the bar's word
+    std::fill(ink, ink + std::max<i64>(n, kKeptRows), uint64_t{0});
+    uint64_t rows[64];
+    KeptInk* place = n <= kKeptRows ? &keptplace(at) : nullptr;
+    i64 origin = 0;
+    for (const char* c = text; *c; ++c) {
+        const unsigned char code = static_cast<unsigned char>(*c);
+        const strokefont::Glyph& gl = strokefont::kGlyphs[code];
+        if (gl.count > 0) {
+            const uint64_t* glyphrows = rows;
+            GlyphInk what;
+            if (place) {
+                const KeptInk::Glyph& k = keptglyph(*place, code, origin, s);
+                what = k.ink;
+                glyphrows = k.rows;
+            } else {
+                what = glyphink(code, origin, s, at, rows);
+            }
+            if (what == TWOCALLS) return false;
+            if (what == ONEPASS) {
+                if (place) {
+                    uint64_t* __restrict to = ink;
+                    const uint64_t* __restrict from = glyphrows;
+                    for (int i = 0; i < kKeptRows; ++i) to[i] |= from[i];  // the rows below n are 0
+                } else
+                    for (i64 i = 0; i < n; ++i) ink[i] |= glyphrows[i];
+            }
+        }
+        origin += gl.advance;
+    }
+    pagechanged();
+    // The bar's columns in the word.
+    uint64_t columns = 0;
+    for (i64 c = cb; c <= bx2 >> 3; ++c) {
+        const i64 lo = std::max<i64>(bx1, 8 * c), hi = std::min<i64>(bx2, 8 * c + 7);
+        columns |= uint64_t{static_cast<uint8_t>((0xFF >> (lo & 7)) & (0xFF << (7 - (hi & 7))))} << (8 * (c - cb));
+    }
+    const uint8_t* pat = fillrows();
+    // Per plane: the fill colour's and the text colour's bit over the word.
+    uint64_t fill[4], colour[4];
+    for (int p = 0; p < 4; ++p) {
+        fill[p] = (g.fillcolour >> p) & 1 ? ~uint64_t{0} : 0;
+        colour[p] = (g.colour >> p) & 1 ? ~uint64_t{0} : 0;
+    }
+    const int first = g.page * vram::kPageBytes + static_cast<int>(cb);
+    uint8_t* const planes[4] = {vram::memory.plane[0] + first, vram::memory.plane[1] + first,
+                                vram::memory.plane[2] + first, vram::memory.plane[3] + first};
+    for (i64 sy = by1; sy <= by2; ++sy) {
+        const uint64_t k = ink[sy - by1] & columns;
+        const uint64_t bg = 0x0101010101010101ull * pat[sy & 7] & columns & ~k;
+        planewords(planes, static_cast<int>(sy) * vram::kRowBytes,
+                   [&](uint64_t w, int p) { return (w & ~columns) | (bg & fill[p]) | (k & colour[p]); });
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace graphicslib {
@@ -347,6 +554,12 @@ void outtext(const char* text) {
 
 void outtextxy(int x, int y, const char* text) {
     if (text) drawtext(screenx(x), screeny(y), text, true);
+}
+
+void bartextxy(int left, int top, int right, int bottom, int x, int y, const char* text) {
+    if (text && filledtext(left, top, right, bottom, x, y, text)) return;
+    bar(left, top, right, bottom);
+    outtextxy(x, y, text);
 }
 
 int textwidth(const char* text) { return text ? widthof(text, textscale()) : 0; }

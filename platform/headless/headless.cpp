@@ -23,13 +23,14 @@
 #include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/render.h"
+#include "platform/station.h"
 #include "platform/vram.h"
 
 namespace headless {
 
 namespace {
 
-enum class Kind { key, mouse, click, shot, freekb };
+enum class Kind { key, mouse, click, shot, freekb, command };
 
 struct Event {
     uint64_t at;  // ms
@@ -189,6 +190,9 @@ public:
         switch (e.kind) {
         case Kind::shot: headless::shot(e.name); break;
         case Kind::freekb: freekbnow = e.kb; break;
+        case Kind::command:
+            if (station::post(e.name) == 0) std::fprintf(stderr, "headless: the station's inbox is full: %s\n", e.name.c_str());
+            break;
         case Kind::mouse:
             if (opt.mouse) pointer.x = e.x, pointer.y = e.y;
             break;
@@ -290,6 +294,14 @@ std::string parseline(const std::string& raw, uint64_t& lastat, std::vector<Even
         out.push_back(ev);
         return "";
     }
+    // An instructor's command to the simulator, as a classroom sends one: the
+    // simulator reads and answers it (on the standard error).
+    if (w[0] == "fault" && w.size() >= 2) {
+        ev.kind = Kind::command;
+        ev.name = trimmed;
+        out.push_back(ev);
+        return "";
+    }
     if (w[0] == "free-kb" && w.size() == 2) {
         ev.kind = Kind::freekb;
         if (w[1] == "fail") {
@@ -347,6 +359,7 @@ std::string configure(const Options& options) {
     h.pointer = {320, 175, false, false};
     h.freekbnow = options.freekb;
     h.pacestart = std::chrono::steady_clock::now();
+    station::reset();
     std::string text = options.keystext;
     if (!options.keysfile.empty()) {
         std::ifstream in(options.keysfile, std::ios::binary);

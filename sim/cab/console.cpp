@@ -38,8 +38,9 @@ constexpr double kAtmPerRow = 0.0714285746; // atm a row of the pressure graph: 
 int16_t groups() { return static_cast<int16_t>(std::clamp<int>(consist.group_count, 1, kMaxGroups)); }
 
 // A text in a field: the bar erases what was printed before, and always covers
-// that text wholly, however wide it came out. The text the field shows already
-// is not drawn again (the colour is set as a drawing sets it).
+// that text wholly, however wide it came out; bar and text go on in one pass
+// over the field's rows. The text the field shows already is not drawn again
+// (the colour is set as a drawing sets it).
 void textinfield(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x, int16_t y, int16_t& lastwidth,
                  int16_t colour, const char* text, char (&shown)[32]) {
     if (std::strcmp(text, shown) == 0) {
@@ -50,9 +51,8 @@ void textinfield(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x, int1
     const int right = std::max<int>(x2, x + lastwidth - 1);
     const int top = std::min<int>(y1, y);
     const int bottom = std::max<int>(y2, y + kCapRows);
-    bar(x1, top, right, bottom);
     setcolor(colour);
-    outtextxy(x, y, text);
+    bartextxy(x1, top, right, bottom, x, y, text);
     lastwidth = static_cast<int16_t>(textwidth(text));
 }
 
@@ -355,6 +355,32 @@ void updateconsole() {
     setfillstyle(EMPTY_FILL, BLACK);
 }
 
+// The force graph's lines and mark as the panel's viewport takes them, its left
+// edge at screen column `left` (the panel's own viewport has it at 0); only the
+// segments whose pixels may reach columns from..to are drawn.
+void forcelines(const int16_t* rows, int n, int marked, int left, int from, int to) {
+    const ConsoleState& s = console;
+    for (int k = 1; k <= n; ++k) {
+        // A thick line reaches a column beyond its ends.
+        const int x1 = s.force_x[k - 1], x2 = s.force_x[k] - 1;
+        if (x2 - 1 > to || x1 + 1 < from) continue;
+        edgedline(x1 - left, rows[k - 1] - kForceTop, x2 - left, rows[k] - kForceTop, BLUE, LIGHTCYAN);
+    }
+    if (marked) {
+        const int x = s.force_x[marked] - left, y = rows[marked] - kForceTop;
+        setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+        setcolor(LIGHTRED);
+        rectangle(x - 1, y - 1, x + 1, y + 1);
+        putpixel(x, y, YELLOW);
+    }
+}
+
+// Every 0.6 s the graph is drawn again where it moved: the byte columns of the
+// segments whose ends changed rows and of the mark where it went or left are
+// restored from the clean background, drawn again (every segment that reaches
+// them, clipped to them) and copied to page 0; the other columns show on both
+// pages what the drawing would put there already. A first drawing, or one that
+// moved in most columns, is made whole.
 void drawforcepanel() {
     ConsoleState& s = console;
     const int16_t n = std::min<int16_t>(groups(), static_cast<int16_t>(s.force_points - 1));
@@ -365,30 +391,55 @@ void drawforcepanel() {
     for (int k = 1; k <= n; ++k) rows[k] = low16(sub32(kForceZero, div32(train.C[k], kForcePerRow)));
     const bool marked = core.largest_index >= 1 && core.largest_index <= n;
     rows[n + 1] = static_cast<int16_t>(marked ? core.largest_index : -1);
-    if (graphshown(rows, static_cast<int16_t>(n + 2), s.force_rows, s.force_rows_count, marked ? LIGHTRED : LIGHTCYAN))
-        return;
+    const int16_t lastcolour = marked ? LIGHTRED : LIGHTCYAN;
+    int16_t before[kForcePoints + 1];
+    const bool drawnbefore = s.force_rows_count == n + 2;
+    if (drawnbefore) std::copy(s.force_rows, s.force_rows + n + 2, before);
+    if (graphshown(rows, static_cast<int16_t>(n + 2), s.force_rows, s.force_rows_count, lastcolour)) return;
     const GraphRows inked = graphrows(rows, n + 1, kForceTop, kForceRestoreBottom, s.force_inked);
-    const viewporttype saved = graphbegin(kForceTop, kForceRestoreBottom, inked);
-    int16_t y_prev = rows[0];
-    int16_t mark_x = 0, mark_y = 0;
-    for (int k = 1; k <= n; ++k) {
-        const int16_t y = rows[k];
-        const int x1 = s.force_x[k - 1], x2 = s.force_x[k] - 1;
-        graphline(x1, y_prev, x2, y, kForceTop, BLUE, THICK_WIDTH);
-        graphline(x1, y_prev, x2, y, kForceTop, LIGHTCYAN, NORM_WIDTH);
-        if (k == core.largest_index) {
-            mark_x = s.force_x[k];
-            mark_y = y;
+    // The byte columns where the drawing differs from the last one.
+    bool moved[kGraphCols] = {};
+    int movedcount = kGraphCols;
+    if (drawnbefore) {
+        auto columns = [&](int x1, int x2) {
+            for (int c = std::max(0, x1 >> 3); c <= std::min(kGraphCols - 1, x2 >> 3); ++c) moved[c] = true;
+        };
+        for (int k = 1; k <= n; ++k)
+            if (rows[k - 1] != before[k - 1] || rows[k] != before[k]) columns(s.force_x[k] - 2, s.force_x[k - 1] + 1);
+        const int was = before[n + 1], now = rows[n + 1];
+        if (was != now || (now >= 1 && rows[now] != before[now])) {
+            if (was >= 1) columns(s.force_x[was] - 1, s.force_x[was] + 1);
+            if (now >= 1) columns(s.force_x[now] - 1, s.force_x[now] + 1);
         }
-        y_prev = y;
+        movedcount = static_cast<int>(std::count(moved, moved + kGraphCols, true));
     }
-    if (marked) {
-        setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
-        setcolor(LIGHTRED);
-        rectangle(mark_x - 1, mark_y - 1 - kForceTop, mark_x + 1, mark_y + 1 - kForceTop);
-        putpixel(mark_x, mark_y - kForceTop, YELLOW);
+    if (movedcount > kGraphCols / 2) {
+        const viewporttype saved = graphbegin(kForceTop, kForceRestoreBottom, inked);
+        forcelines(rows, n, marked ? rows[n + 1] : 0, 0, 0, kGraphCols * 8 - 1);
+        graphend(saved, kForceTop, kForceBottom, inked);
+        return;
     }
-    graphend(saved, kForceTop, kForceBottom, inked);
+    viewporttype saved;
+    getviewsettings(&saved);
+    const int from = std::max<int>(kForceTop, inked.from), restoreto = std::min<int>(kForceRestoreBottom, inked.to),
+              copyto = std::min<int>(kForceBottom, inked.to);
+    for (int c1 = 0; c1 < kGraphCols; ++c1) {
+        if (!moved[c1]) continue;
+        int c2 = c1;
+        while (c2 + 1 < kGraphCols && moved[c2 + 1]) ++c2;
+        setactivepage(1);
+        if (from <= restoreto) copyblock(kGraphCols + c1, from, kGraphCols + c2, restoreto, c1, from, 1, 1);
+        setviewport(8 * c1, kForceTop, 8 * c2 + 7, kForceRestoreBottom, 1);
+        forcelines(rows, n, marked ? rows[n + 1] : 0, 8 * c1, 8 * c1, 8 * c2 + 7);
+        setactivepage(0);
+        if (from <= copyto) copyblock(c1, from, c2, copyto, c1, from, 1, 0);
+        c1 = c2;
+    }
+    // The library's state as a whole drawing leaves it.
+    setviewport(saved.left, saved.top, saved.right, saved.bottom, saved.clip);
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+    setcolor(lastcolour);
+    setactivepage(0);
 }
 
 void drawpressurepanel() {

@@ -9,6 +9,7 @@
 #include "sim/data/task.h"
 #include "sim/physics/brakes.h"
 #include "sim/physics/catenary.h"
+#include "sim/physics/faults.h"
 #include "sim/physics/fixed.h"
 #include "sim/physics/leader.h"
 #include "sim/physics/loco.h"
@@ -32,6 +33,7 @@ void resetcore() {
     resetleader();
     resetcontrols();
     resetrecord();
+    resetfaults();
 }
 
 // ---- Start ---------------------------------------------------------------------------
@@ -147,6 +149,22 @@ void largestforce() {
 
 // ---- The step ---------------------------------------------------------------------------
 
+// The locomotive's step while a fault acts (sim/physics/faults.h): the slippery
+// rails' factor on the adhesion, the dead sections' share of the force and of
+// the current, every section dead cutting the traction in the section model.
+void faultylocostep(float a) {
+    const int16_t n = trunc16(task.sections);
+    const int16_t f = fault_effects.dead_sections < n ? fault_effects.dead_sections : n;
+    const double psit = static_cast<double>(task.adhesion) * fault_effects.adhesion;
+    const bool alldead = f >= n;
+    const double force = locostep(alldead ? n : static_cast<int16_t>(n - f), train.speed, static_cast<double>(a),
+                                  train.head_grade, brakes.loco_shoe_force, psit,
+                                  alldead ? static_cast<int16_t>(1) : core.traction_cut,
+                                  alldead ? static_cast<int16_t>(1) : core.electric_brake_block);
+    train.locomotive_force = f == 0 || alldead ? trunc32(force * 500000)
+                                               : deadsectionsforce(force, n, f, train.speed, brakes.loco_shoe_force);
+}
+
 namespace {
 
 // The simulated clock: 3 s a record interval; true when a minute is full.
@@ -168,6 +186,8 @@ bool clockstep(StepReport& r) {
 
 StepReport corebegin(const StepInput& in) {
     StepReport r;
+    // A trip without faults passes them with this one test.
+    if (in.faults.count > 0 || faults.count > 0) faultstep(core.steps + 1, in.faults);
     if (core.step == 0) {
         if (leaderstep(in.next_signal) == LeaderEvent::collision) {
             r.end = End::collision;
@@ -176,17 +196,23 @@ StepReport corebegin(const StepInput& in) {
         profileforces();
     }
     core.step = static_cast<int16_t>(core.step + 1);
+    core.steps += 1;
     core.trip_time += kStep;
     interlocks();
     const float a = sectionload();
-    const double force = locostep(trunc16(task.sections), train.speed, static_cast<double>(a), train.head_grade,
-                                  brakes.loco_shoe_force, static_cast<double>(task.adhesion), core.traction_cut,
-                                  core.electric_brake_block);
-    train.locomotive_force = trunc32(force * 500000);
+    if (fault_effects.any) {
+        faultylocostep(a);
+    } else {
+        const double force = locostep(trunc16(task.sections), train.speed, static_cast<double>(a), train.head_grade,
+                                      brakes.loco_shoe_force, static_cast<double>(task.adhesion), core.traction_cut,
+                                      core.electric_brake_block);
+        train.locomotive_force = trunc32(force * 500000);
+    }
     trainstep();
     airbrakestep();
     // The wheel-slip relay steps once a step; the console shows its lamp.
     sliprelay();
+    if (faults.count > 0) faultwatch(core.steps);
     r.poll = core.step % kStepsPerPoll == 0;
     return r;
 }
@@ -195,6 +221,7 @@ StepReport corefinish(const StepInput& in) {
     StepReport r;
     r.poll = core.step % kStepsPerPoll == 0;
     if (!r.poll) return r;
+    if (faults.count > 0) faultpoll(core.steps, controls, in.controls);
     controls = in.controls;
     if (in.command == Command::endtrip) {
         r.end = End::esc;
@@ -235,7 +262,7 @@ StepReport corestep(const StepInput& in) {
 
 void coreend() {
     energystep();
-    closerecord();
+    closerecord(faultoutcomes());
 }
 
 }  // namespace vodim

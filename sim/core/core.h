@@ -21,8 +21,9 @@
 //   corestart(n)       all four in that order, for a core run without a screen.
 //   (A bad file ends any of them through fatalerror, sim/data/fatal.h.)
 //
-//   corebegin(in)      the main loop, first in each 0.1 s step: when the step
-//                      opens a record interval, the leader and signals (with
+//   corebegin(in)      the main loop, first in each 0.1 s step: the faults
+//                      taken (in.faults) and every fault's start and end
+//                      (sim/core/faults.h); when the step opens a record interval, the leader and signals (with
 //                      in.next_signal) and the profile forces; then the step's
 //                      physics. The report says whether the step ends a
 //                      control poll, whose positions the loop then reads from
@@ -42,6 +43,7 @@
 
 #include <cstdint>
 
+#include "sim/core/faults.h"
 #include "sim/physics/controls.h"
 
 namespace vodim {
@@ -63,6 +65,7 @@ struct CoreState {
     int16_t loco_brake_latch = 0;
     int16_t electric_brake_block = 0;
     int16_t step = 0;                      // steps of the running record interval begun, 0..30
+    int32_t steps = 0;                     // steps of the trip begun (the step under way: 1, 2, …)
 };
 extern CoreState core;
 
@@ -78,6 +81,8 @@ struct StepInput {
     Command command = Command::none;   // the poll's command (read at a poll only)
     int16_t next_signal = 0;           // the track strip's first signal not yet drawn (read when the
                                        // step opens a record interval: the leader waits for it)
+    FaultOrders faults = {};           // faults the step takes, from the plan or sent live (read first
+                                       // in the step; the loop hands only faults that fit the trip)
 };
 
 // How a trip ends, as the core sees it (the full disk is the host's: it asks
@@ -131,5 +136,7 @@ bool backingcheck();
 bool taskdone();
 // The largest of the interval's mean coupling forces; the accumulators start again.
 void largestforce();
+// The locomotive's step while some fault acts, with the section load a.
+void faultylocostep(float a);
 
 }  // namespace vodim

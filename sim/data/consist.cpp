@@ -54,11 +54,11 @@ void readconsist() {
     }
     for (int k = 1; k <= consist.group_count; ++k) train.M[k] = totals.group_mass[k];
 
-    train.slack = 12500000;
-    train.loading_stiffness = 13;
-    train.unloading_stiffness = 1;
-    train.transition_stiffness = 30;
-    train.damping = 10;
+    train.slack = StandardGear::slack;
+    train.loading_stiffness = StandardGear::loading;
+    train.unloading_stiffness = StandardGear::unloading;
+    train.transition_stiffness = StandardGear::transition;
+    train.damping = StandardGear::damping;
     buildtrain();
 }
 

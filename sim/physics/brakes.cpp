@@ -2,9 +2,12 @@
 // group brake forces and the locomotive's direct-acting brake.
 #include "sim/physics/brakes.h"
 
+#include <cstring>
+
 #include "sim/data/consist.h"
 #include "sim/data/task.h"
 #include "sim/physics/controls.h"
+#include "sim/physics/faults.h"
 #include "sim/physics/fixed.h"
 #include "sim/physics/train.h"
 
@@ -93,18 +96,34 @@ void distributor(int k) {
     }
 }
 
-// Cylinders of the group's vehicles and the group's brake force.
-void cylinders(int k) {
+// A released group's auxiliary reservoir recharges from the pipe.
+void recharge(float& A, float p) {
+    if (A > task.charging_pressure)
+        A += (p - A) * 0.05;
+    else
+        A += (p - A) * 0.00064;
+}
+
+// Group k stays released with every cylinder at +0 (the bits of +0.0f are all
+// zero): its distributor keeps the state, each cylinder multiplied by 0.9935
+// stays +0, none brakes, and only the reservoir recharges. Most groups of a
+// running train are so, most of the time.
+bool releasedandempty(int k) {
+    if (brakes.state[k] != RELEASE || brakes.A[k] - brakes.p[NOW][k] > 0.15) return false;
+    uint32_t bits[5];
+    std::memcpy(bits, brakes.P + 5 * k - 4, sizeof bits);
+    return (bits[0] | bits[1] | bits[2] | bits[3] | bits[4]) == 0;
+}
+
+// The cylinders of the group's vehicles, filled or vented by its distributor.
+[[gnu::always_inline]] inline void fillcylinders(int k) {
     float* P = brakes.P;
     float& A = brakes.A[k];
     const float p = brakes.p[NOW][k];
     const int first = 5 * k - 4, last = 5 * k;
     if (brakes.state[k] == RELEASE) {
         for (int i = first; i <= last; ++i) P[i] *= 0.9935;
-        if (A > task.charging_pressure)
-            A += (p - A) * 0.05;
-        else
-            A += (p - A) * 0.00064;
+        recharge(A, p);
     } else {
         const float Q = brakes.Q[k];
         for (int i = first; i <= last; ++i) {
@@ -126,6 +145,12 @@ void cylinders(int k) {
             if (P[i] > consist.max_cylinder[i]) P[i] = consist.max_cylinder[i];
         }
     }
+}
+
+// The group's brake force from its cars' cylinders.
+[[gnu::always_inline]] inline void groupforce(int k) {
+    float* P = brakes.P;
+    const int first = 5 * k - 4, last = 5 * k;
     int32_t B = 0;
     for (int i = first; i <= last; ++i) {
         if (i <= kLocoVehicles) continue;
@@ -149,6 +174,60 @@ void cylinders(int k) {
         B = trunc32(K * (consist.axles[i] * phi * 2) * 2500000 + B);
     }
     brakes.B[k] = B;
+}
+
+// Cylinders of the group's vehicles and the group's brake force.
+void cylinders(int k) {
+    fillcylinders(k);
+    groupforce(k);
+}
+
+// The pipe at group k (below the last) from the previous steps' pipe and its
+// own venting.
+inline void innerpipe(int k) {
+    float* p = brakes.p[NOW];
+    const float* p1 = brakes.p[PREV];
+    const float* p2 = brakes.p[PREV2];
+    p[k] = 0.365 * p1[k - 1] + 0.365 * p1[k + 1] + 0.145 * p1[k] + 0.125 * p2[k] - brakes.L[k] * p1[k];
+}
+// The pipe is closed behind the last group N: its neighbour counts twice. Its
+// distributor vents the pipe like every other one.
+inline void lastpipe(int N) {
+    float* p = brakes.p[NOW];
+    const float* p1 = brakes.p[PREV];
+    const float* p2 = brakes.p[PREV2];
+    p[N] = 0.365 * p1[N - 1] + 0.365 * p1[N - 1] + 0.145 * p1[N] + 0.125 * p2[N] - brakes.L[N] * p1[N];
+}
+
+// The distributor and the cylinders of group k, for a group that brakes, is
+// about to, or has cylinders still to vent. Kept out of the loop over the
+// groups, whose common case stays small.
+[[gnu::noinline]] void groupbrake(int k) {
+    distributor(k);
+    cylinders(k);
+}
+
+// A group while some fault of the pipe or of a brake acts (sim/physics/faults.h):
+// its pipe's leak or rupture, then its distributor cut out, or its cylinders
+// held, or as usual.
+[[gnu::noinline, gnu::cold]] void faultygroup(int k) {
+    const FaultEffects& e = fault_effects;
+    pipefault(brakes.p[NOW], k);
+    const int first = 5 * k - 4, last = 5 * k;
+    if (e.cutout[k]) {
+        brakes.state[k] = RELEASE;
+        brakes.L[k] = 0;
+        for (int i = first; i <= last; ++i) brakes.P[i] = 0;
+        brakes.B[k] = 0;
+        return;
+    }
+    distributor(k);
+    fillcylinders(k);
+    if (e.held[k])
+        for (int i = first; i <= last; ++i)
+            if (consist.brake_in_use[i] != 0)
+                brakes.P[i] = e.stuck[k] < consist.max_cylinder[i] ? e.stuck[k] : consist.max_cylinder[i];
+    groupforce(k);
 }
 
 // The locomotive's brake cylinders and its shoe force per axle.
@@ -191,24 +270,34 @@ void airbrakestep() {
     float(&p)[kPipeSlots] = brakes.p[NOW];
     float(&p1)[kPipeSlots] = brakes.p[PREV];
     float(&p2)[kPipeSlots] = brakes.p[PREV2];
-    for (int k = 0; k < kPipeSlots; ++k) {
-        p2[k] = p1[k];
-        p1[k] = p[k];
-    }
+    std::memcpy(p2, p1, sizeof p2);
+    std::memcpy(p1, p, sizeof p1);
     brakes.cars_braked = 0;
 
-    const float* L = brakes.L;
-    for (int k = 1; k <= N - 1; ++k) {
-        p[k] = 0.365 * p1[k - 1] + 0.365 * p1[k + 1] + 0.145 * p1[k] + 0.125 * p2[k] - L[k] * p1[k];
-        distributor(k);
-        cylinders(k);
-    }
-    if (N >= 1) {
-        // The pipe is closed behind the last group: its neighbour counts twice.
-        // Its distributor vents the pipe like every other one.
-        p[N] = 0.365 * p1[N - 1] + 0.365 * p1[N - 1] + 0.145 * p1[N] + 0.125 * p2[N] - L[N] * p1[N];
-        distributor(N);
-        cylinders(N);
+    // While some fault of the pipe or of a brake acts (one test a step), group by
+    // group the pipe, then the faults' way.
+    if (fault_effects.brakes) {
+        for (int k = 1; k <= N - 1; ++k) {
+            innerpipe(k);
+            faultygroup(k);
+        }
+        if (N >= 1) {
+            lastpipe(N);
+            faultygroup(N);
+        }
+    } else {
+        // The pipe of every group first: each takes only the previous steps' pipe
+        // and its own venting, which its distributor changes after.
+        for (int k = 1; k <= N - 1; ++k) innerpipe(k);
+        if (N >= 1) lastpipe(N);
+        for (int k = 1; k <= N; ++k) {
+            if (releasedandempty(k)) {
+                recharge(brakes.A[k], p[k]);
+                brakes.B[k] = 0;
+                continue;
+            }
+            groupbrake(k);
+        }
     }
     locobrake();
 }

@@ -3,6 +3,7 @@
 
 #include "sim/data/supply.h"
 #include "sim/data/task.h"
+#include "sim/physics/faults.h"
 #include "sim/physics/train.h"
 
 namespace vodim {
@@ -44,6 +45,8 @@ void supplyzones() {
 }
 
 double catenaryvoltage() {
+    // A substation that tripped (an instructor's fault) leaves the line dead.
+    if (fault_effects.any && fault_effects.catenary_dead) return 0;
     const CatenaryState& c = catenary;
     const int i = c.zone;
     // Outside the substations' table there is no feeding zone and no voltage.

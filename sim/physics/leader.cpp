@@ -5,6 +5,7 @@
 #include "sim/data/supply.h"
 #include "sim/physics/catenary.h"
 #include "sim/physics/controls.h"
+#include "sim/physics/faults.h"
 #include "sim/physics/train.h"
 
 namespace vodim {
@@ -43,7 +44,10 @@ LeaderEvent leaderstep(int16_t next_signal) {
         controls.driver_valve = 6;
         controls.direct_valve = 6;
     }
-    s.signal_aspect = aspectfor(s.leader_signal - s.train_signal);
+    int d = s.leader_signal - s.train_signal;
+    // A signal held at danger (an instructor's fault) stands as a red ahead.
+    if (fault_effects.any) d = dangerblocks(d, s.train_signal);
+    s.signal_aspect = aspectfor(d);
     if (s.leader_head - kLeaderLength <= train.path_coordinate) return LeaderEvent::collision;
     return danger ? LeaderEvent::forcedstop : LeaderEvent::none;
 }

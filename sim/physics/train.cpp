@@ -2,9 +2,12 @@
 // and the group deltas with the stop at zero speed.
 #include "sim/physics/train.h"
 
+#include <cstring>
+
 #include "sim/data/consist.h"
 #include "sim/data/profile.h"
 #include "sim/physics/brakes.h"
+#include "sim/physics/draftgear.h"
 #include "sim/physics/fixed.h"
 
 namespace vodim {
@@ -35,78 +38,113 @@ int32_t gradecell(int32_t j) {
 
 int32_t sign32(int32_t v) { return v >= 0 ? 1 : -1; }
 
+// A force divided by a group's mass. In an ordinary train (below) every mass is
+// 1 t or more and the quotient is the machine's division itself: no divisor is
+// 0 or −1, so div32's two tests are made once a step, not at every division.
+template <bool ordinary>
+int32_t permass(int32_t F, int32_t M) {
+    return ordinary ? F / M : div32(F, M);
+}
+
 // The delta of group k under the net force F of its couplings (or of the
 // locomotive); may stop the group when its speed changed sign.
-int32_t delta(int k, int32_t F) {
+template <bool ordinary>
+[[gnu::always_inline]] inline int32_t delta(int k, int32_t F) {
+    const int32_t M = train.M[k];
     int32_t (&S)[3][kGroupSlots] = train.S;
     int32_t (&D)[3][kGroupSlots] = train.D;
-    const int32_t M = train.M[k];
     const int32_t B = brakes.B[k];
-    if (S[NOW][k] > kRunningSpeed)
-        return div32(sub32(sub32(F, train.H[k]), B), M);
-    if (S[NOW][k] != 0 && S[PREV][k] != 0 && (S[NOW][k] < 0) != (S[PREV][k] < 0)) {
+    const int32_t Sk = S[NOW][k];
+    if (Sk > kRunningSpeed) return permass<ordinary>(sub32(sub32(F, train.H[k]), B), M);
+    const int32_t Sp = S[PREV][k];
+    if (Sk != 0 && Sp != 0 && (Sk < 0) != (Sp < 0)) {
         // Passed through zero speed within the step: stop exactly, then at rest.
         S[NOW][k] = S[PREV][k] = S[PREV2][k] = 0;
         D[NOW][k] = D[PREV][k] = D[PREV2][k] = 0;
-    } else if (S[NOW][k] != 0) {
-        const int32_t s = sign32(S[NOW][k]);
-        return div32(sub32(sub32(sub32(F, train.G[k]), mul32(s, B)), mul32(s, kCreep)), M);
+    } else if (Sk != 0) {
+        const int32_t s = sign32(Sk);
+        return permass<ordinary>(sub32(sub32(sub32(F, train.G[k]), mul32(s, B)), mul32(s, kCreep)), M);
     }
     const int32_t E = sub32(F, train.G[k]);
     if (B > abs32(E)) return 0;
     const int32_t E1 = sub32(E, mul32(sign32(E), B));
     if (abs32(E1) < kBreakaway) return 0;
-    return div32(E1, M);
+    return permass<ordinary>(E1, M);
 }
 
-// Predictor (pass 1) or corrector (pass 2) of group k's travel and speed.
-void advance(int k, int pass) {
-    int32_t (&X)[3][kGroupSlots] = train.X;
-    int32_t (&R)[3][kGroupSlots] = train.R;
-    int32_t (&S)[3][kGroupSlots] = train.S;
-    int32_t (&D)[3][kGroupSlots] = train.D;
+// One pass over the chain of N groups: first every group's travel and speed
+// advanced (the predictor from the two steps before, the corrector from the
+// predictor's rates and deltas), then group by group from the head the force of
+// the coupling behind it, its rate and its delta. A coupling's force takes its
+// rate before this pass's; a delta that stops its group does so after both
+// rates at the group were taken.
+template <int pass, bool ordinary, class Law>
+void chainpass(int N, const Law& law) {
+    TrainState& t = train;
+    int32_t* XN = t.X[NOW];
+    int32_t* SN = t.S[NOW];
+    int32_t* RN = t.R[NOW];
+    int32_t* DN = t.D[NOW];
+    const int32_t* XP = t.X[PREV];
+    const int32_t* SP = t.S[PREV];
+    const int32_t* RP = t.R[PREV];
+    const int32_t* DP = t.D[PREV];
     if (pass == 1) {
-        X[NOW][k] = sub32(add32(X[PREV][k], mul32(3, R[PREV][k])), R[PREV2][k]);
-        S[NOW][k] = sub32(add32(S[PREV][k], mul32(3, D[PREV][k])), D[PREV2][k]);
+        const int32_t* RP2 = t.R[PREV2];
+        const int32_t* DP2 = t.D[PREV2];
+        for (int k = 1; k <= N; ++k) {
+            XN[k] = sub32(add32(XP[k], mul32(3, RP[k])), RP2[k]);
+            SN[k] = sub32(add32(SP[k], mul32(3, DP[k])), DP2[k]);
+        }
     } else {
-        X[NOW][k] = add32(add32(X[PREV][k], R[PREV][k]), R[NOW][k]);
-        S[NOW][k] = add32(add32(S[PREV][k], D[PREV][k]), D[NOW][k]);
+        for (int k = 1; k <= N; ++k) {
+            XN[k] = add32(add32(XP[k], RP[k]), RN[k]);
+            SN[k] = add32(add32(SP[k], DP[k]), DN[k]);
+        }
     }
+    int32_t* C = t.C;
+    int32_t* Y = t.Y;
+    // The head group is pulled by the locomotive; a single group is the
+    // locomotive alone, with no coupling behind it.
+    if (N < 2) C[1] = 0;
+    int32_t ahead = t.locomotive_force;
+    for (int k = 1; k < N; ++k) {
+        int32_t memory;
+        const int32_t behind = gearforce(law, XN[k], XP[k], Y[k], RN[k], memory);
+        C[k] = behind;
+        if (pass == 2) Y[k] = memory;
+        RN[k] = sub32(SN[k], SN[k + 1]);
+        DN[k] = delta<ordinary>(k, sub32(ahead, behind));
+        ahead = behind;
+    }
+    RN[N] = 0;
+    DN[N] = delta<ordinary>(N, sub32(ahead, C[N]));
 }
 
-// One pass over the chain: groups advanced, couplings, rates and deltas.
-void chainpass(int N, int pass) {
-    int32_t (&R)[3][kGroupSlots] = train.R;
-    int32_t (&S)[3][kGroupSlots] = train.S;
-    int32_t (&D)[3][kGroupSlots] = train.D;
-    if (N < 2) {
-        // A single group: the locomotive alone, no coupling behind it.
-        advance(1, pass);
-        train.C[1] = 0;
-        R[NOW][1] = 0;
-        D[NOW][1] = headdelta();
-        return;
+// An ordinary train, as the consist reader builds every one: the standard draft
+// gear, every group 1 t or more. Its passes take the gear's constants and the
+// division as they are; any other train goes the general way.
+bool ordinarytrain(int N) {
+    // The sign bit of M | (M − 1) is clear exactly for M ≥ 1.
+    uint32_t bits = 0;
+    for (int k = 1; k <= N; ++k) {
+        const uint32_t M = static_cast<uint32_t>(train.M[k]);
+        bits |= M | (M - 1);
     }
-    advance(1, pass);
-    advance(2, pass);
-    draftforce(1, pass);
-    R[NOW][1] = sub32(S[NOW][1], S[NOW][2]);
-    D[NOW][1] = headdelta();
-    for (int k = 3; k <= N; ++k) {
-        advance(k, pass);
-        draftforce(k - 1, pass);
-        R[NOW][k - 1] = sub32(S[NOW][k - 1], S[NOW][k]);
-        D[NOW][k - 1] = groupdelta(k - 1);
-    }
-    R[NOW][N] = 0;
-    D[NOW][N] = groupdelta(N);
+    return (bits & 0x80000000u) == 0 && standard(gearlaw(train));
+}
+
+template <int pass>
+void chainpass(int N, bool ordinary) {
+    if (ordinary)
+        chainpass<pass, true>(N, StandardGear{});
+    else
+        chainpass<pass, false>(N, gearlaw(train));
 }
 
 void shift(int32_t (&a)[3][kGroupSlots]) {
-    for (int k = 0; k < kGroupSlots; ++k) {
-        a[PREV2][k] = a[PREV][k];
-        a[PREV][k] = a[NOW][k];
-    }
+    std::memcpy(a[PREV2], a[PREV], sizeof a[PREV]);
+    std::memcpy(a[PREV], a[NOW], sizeof a[NOW]);
 }
 
 }  // namespace
@@ -156,15 +194,16 @@ void profileforces() {
     }
 }
 
-int32_t headdelta() { return delta(1, sub32(train.locomotive_force, train.C[1])); }
+int32_t headdelta() { return delta<false>(1, sub32(train.locomotive_force, train.C[1])); }
 
-int32_t groupdelta(int k) { return delta(k, sub32(train.C[k - 1], train.C[k])); }
+int32_t groupdelta(int k) { return delta<false>(k, sub32(train.C[k - 1], train.C[k])); }
 
 void trainstep() {
     const int N = groups();
     if (N < 1) return;
-    chainpass(N, 1);
-    chainpass(N, 2);
+    const bool ordinary = ordinarytrain(N);
+    chainpass<1>(N, ordinary);
+    chainpass<2>(N, ordinary);
     train.speed = train.S[NOW][1] * train.speed_unit;
     train.path_coordinate += train.speed * 0.1;
     shift(train.S);

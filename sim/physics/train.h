@@ -12,6 +12,15 @@ constexpr int kGroupSlots = 20;     // per-group arrays, index 0..19 (groups fro
 // Levels of the three-level arrays.
 constexpr int NOW = 0, PREV = 1, PREV2 = 2;
 
+// The draft gear every train is built with, the same for every coupling.
+struct StandardGear {
+    static constexpr int32_t slack = 12500000;   // travel units, 0.125 m each way
+    static constexpr int32_t loading = 13;       // force per travel unit, 520 tf/m
+    static constexpr int32_t unloading = 1;      // 40 tf/m
+    static constexpr int32_t transition = 30;    // 1200 tf/m, the steep lines
+    static constexpr int32_t damping = 10;       // force per speed unit, 20 tf·s/m
+};
+
 // Units of the integer model: speed 2·10⁻⁷ m/s (5 000 000 = 1 m/s), travel 10⁻⁸ m,
 // force 1/2500 kgf (2 500 000 = 1 tf, 250 000 = 1 kN), mass whole tonnes.
 struct TrainState {
@@ -25,11 +34,11 @@ struct TrainState {
     int32_t H[kGroupSlots] = {};          // force units, G plus running resistance
     int32_t Y[kGroupSlots] = {};          // force units, draft-gear memory after pass 2
     // Draft-gear constants (the consist reader sets them when the train is built).
-    int32_t slack = 12500000;             // travel units, 0.125 m each way
-    int32_t loading_stiffness = 13;       // force per travel unit, 520 tf/m
-    int32_t unloading_stiffness = 1;      // 40 tf/m
-    int32_t transition_stiffness = 30;    // 1200 tf/m, the steep lines
-    int32_t damping = 10;                 // force per speed unit, 20 tf·s/m
+    int32_t slack = StandardGear::slack;
+    int32_t loading_stiffness = StandardGear::loading;
+    int32_t unloading_stiffness = StandardGear::unloading;
+    int32_t transition_stiffness = StandardGear::transition;
+    int32_t damping = StandardGear::damping;
     int32_t locomotive_force = 0;         // force units on group 1: the step's locostep result × 500 000
     double speed_unit = 2e-7;             // m/s per speed unit
     double speed = 0;                     // m/s, S[1] after the latest step

@@ -7,6 +7,7 @@
 
 #include "files/handoff.h"
 #include "files/triprecord.h"
+#include "files/tripfaults.h"
 #include "platform/dos.h"
 #include "sim/data/consist.h"
 #include "sim/data/profile.h"
@@ -160,7 +161,7 @@ RecordReport writerecord(double trip_time, int16_t largest_index, int32_t larges
     return report;
 }
 
-bool closerecord() {
+bool closerecord(const std::vector<files::FaultOutcome>& faults) {
     files::TripTrailer e;
     dos::time t;
     if (recorddoor.end) recorddoor.end(t);
@@ -173,6 +174,10 @@ bool closerecord() {
     e.regenerated = 0.0;
     const bool written = triprecord.discard ||
                          (!triprecord.failed && keep(files::writetrailer(triprecord.file, e), files::kTrailerBytes));
+    // The faults the trip met follow its trailer; a disk that refuses them leaves
+    // the record whole, ending with its trailer.
+    if (written && !triprecord.discard && !faults.empty())
+        keep(files::writefaults(triprecord.file, faults), static_cast<long>(files::faultsbytes(faults).size()));
     if (triprecord.file != nullptr) dos::fclose(triprecord.file);
     triprecord.file = nullptr;
     return written;

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
+#include "files/tripfaults.h"
 #include "files/triprecord.h"
 #include "platform/dos.h"
 
@@ -60,7 +62,8 @@ RecordReport writerecord(double trip_time, int16_t largest_index, int32_t larges
 // whole samples, an incomplete record the analysis reports as such.
 // The energy total written is the meter's as it stands: the exit routine makes
 // the one last energystep just before, and nothing steps the meter a second time.
-bool closerecord();
+// The faults the trip met, if any, follow the trailer (files/tripfaults.h).
+bool closerecord(const std::vector<files::FaultOutcome>& faults = {});
 // Heating step of both axle groups' motors; the adhering group's overheat, °C.
 // A motor beyond kBurnout opens the main switch and disables the locomotive;
 // triprecord.burnouts says how many did.

@@ -13,6 +13,7 @@
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
+#include "sim/core/faults.h"
 #include "sim/data/fatal.h"
 #include "sim/physics/controls.h"
 #include "sim/physics/loco.h"
@@ -254,6 +255,12 @@ void replaystep() {
         replay.slipping_before = loco.slipping_axles;
         if (controls.main_switch == 0 && replay.switch_before != 0) mark(ReplayEvent::mainswitch);
         replay.switch_before = controls.main_switch;
+        // A fault that began or ended at this step.
+        for (int i = 0; i < faults.count; ++i)
+            if (faults.list[i].started == inputs.step || faults.list[i].ended == inputs.step) {
+                mark(ReplayEvent::fault);
+                break;
+            }
         return;
     }
     if (replay.seeking) {

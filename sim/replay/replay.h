@@ -17,7 +17,7 @@
 namespace vodim {
 
 // What N and P go to.
-enum class ReplayEvent : int8_t { message, slip, mainswitch, limit, signal, braketest };
+enum class ReplayEvent : int8_t { message, slip, mainswitch, limit, signal, braketest, fault };
 
 struct ReplayMark {
     int32_t step = 0;

@@ -16,6 +16,7 @@
 #include "platform/keys.h"
 #include "sim/cab/mouse.h"
 #include "sim/data/task.h"
+#include "platform/station.h"
 #include "sim/core/core.h"
 #include "sim/data/fatal.h"
 #include "sim/record/record.h"
@@ -95,6 +96,7 @@ void resetinputs() {
     inputs.polled = false;
     inputs.onwindowkey = nullptr;
     inputs.onsample = nullptr;
+    inputs.plan = files::Plan{};
     kit::setkeysource(nullptr);
     setpresssource(nullptr);
     recorddoor = RecordDoor{};
@@ -243,6 +245,64 @@ void tripstop(files::TripClose how) {
     e.close = how;
     inputs.log.end(inputs.step, logms(), e);
     inputs.log.close();
+}
+
+void readtaskplan() {
+    const std::string name = files::planname(core.task_number);
+    const files::FaultContext context = faultcontext();
+    files::PlanProblem problem;
+    if (files::readplan(name.c_str(), inputs.plan, problem, &context) == files::PlanRead::bad)
+        fatalerror(files::planmessage(name, problem).c_str());
+}
+
+namespace {
+
+void takeone(FaultOrders& orders, const files::FaultSpec& f, uint8_t from) {
+    orders.add(f, from);
+    inputs.log.fault(inputs.step, logms(), f, from);
+}
+
+// A command posted to the station: taken into the step, or refused with why.
+void command(FaultOrders& orders, const station::Command& c) {
+    station::Answer a;
+    a.number = c.number;
+    a.step = inputs.step;
+    std::string_view text = c.text;
+    files::FaultSpec f;
+    files::PlanProblem why;
+    if (text.substr(0, 6) != "fault " && text.substr(0, 6) != "fault\t") {
+        why.message = "неизвестная команда"_cp;
+    } else if (!(why = files::parsefault(text.substr(6), f))) {
+        const files::FaultContext context = faultcontext();
+        why = files::checkfault(f, context);
+        if (!why && (faults.count + orders.count >= files::kMaxTripFaults || orders.count >= files::kMaxPlanFaults))
+            why.message = "у поездки больше нет места для неисправностей"_cp;
+    }
+    if (why) {
+        a.why = cp866::toutf8(why.message);
+    } else {
+        takeone(orders, f, 1);
+        a.taken = true;
+    }
+    station::answer(a);
+}
+
+}  // namespace
+
+void takefaults(FaultOrders& orders) {
+    if (fromlog()) {
+        // The faults the log holds for this step; one that does not fit the trip
+        // means the log is not this trip's.
+        while (const files::InputEvent* e = at(files::InputKind::fault)) {
+            if (files::checkfault(e->fault, faultcontext()) || !orders.add(e->fault, e->from)) logends();
+            ++inputs.next;
+        }
+        return;
+    }
+    if (inputs.step == 1)
+        for (const auto& f : inputs.plan.faults) takeone(orders, f, 0);
+    station::Command c;
+    while (station::take(c)) command(orders, c);
 }
 
 int takepress(int& x, int& y) {

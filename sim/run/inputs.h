@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "files/faultplan.h"
 #include "files/inputlog.h"
 #include "platform/dos.h"
 
@@ -44,6 +45,7 @@ struct InputsState {
     // A replay's ears: a window's key (not a poll's) about to be taken, a sample taken.
     void (*onwindowkey)(const files::InputEvent& e) = nullptr;
     void (*onsample)(const files::TripSample& s) = nullptr;
+    files::Plan plan;               // live: the task's fault plan, taken at the first step
 };
 extern InputsState inputs;
 
@@ -74,6 +76,16 @@ void tripstart(char (&name)[files::kNameBytes], dos::date& d, dos::time& t);
 void tripend(dos::time& t);
 // The end of a trip that writes no trailer: the clock ran out, or a fatal error.
 void tripstop(files::TripClose how);
+
+// A trip's fault plan (live): the task's plan file read and checked against the
+// train and the line; a bad one ends through fatalerror, before the trip starts.
+// A trip from a log takes its faults from the log instead.
+void readtaskplan();
+// The faults a step takes, first in the step: at the first step the plan's,
+// then every command posted to the station (each answered: taken, or refused
+// with why); from a log, those it holds for the step. Each taken is logged.
+struct FaultOrders;
+void takefaults(FaultOrders& orders);
 
 // The keys of the cab and its windows go through these (kit's key source).
 void takekeysfrominputs();

@@ -106,6 +106,7 @@ bool step() {
     else stationstep();
     StepInput in;
     in.next_signal = track.next_signal;
+    takefaults(in.faults);
     StepReport report = corebegin(in);
     in.controls = controls;
     if (report.end == End::none) {
@@ -203,6 +204,8 @@ int runtrip() {
     starttrain(number);
     startgraphics(kit::Program::vodim);
     startline();
+    // The task's fault plan: a bad one ends the start-up here, before the trip.
+    if (inputs.mode == InputMode::live) readtaskplan();
     drawtrack();
     // The cab: the trip record's header, then the console picture and dials.
     // A record that cannot be written ends the start-up: no trip goes unrecorded.

@@ -3,10 +3,14 @@
 // records cut anywhere; the profile read as the simulator reads it.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <random>
 
+#include "analysis/screens.h"
+#include "analysis/texts.h"
 #include "results/results.h"
 #include "sim/data/profile.h"
 #include "tests/results/trips.h"
@@ -348,6 +352,57 @@ TEST(LimitCheck, Boundaries) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(results::limitcheck(*p, 150, c.v, c.x), c.expected) << c.v << " km/h at " << c.x;
+}
+
+// The indexes the pass takes give what the tests in file order give, for every
+// speed and place: random tables of limits that overlap, nest, share ends, start
+// at 0 or end before they start, for trains short, long and of negative length,
+// and signals in any order; asked along a trip, back and forth, and at random,
+// and at every end, one metre either side.
+TEST(Indexes, AnswerAsTheScansInFileOrder) {
+    std::mt19937 rng(27);
+    auto in = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+    for (int table = 0; table < 60; ++table) {
+        auto p = trips::line();
+        const int limits = table == 0 ? 0 : in(1, table % 3 == 0 ? files::kMaxLimits : 30);
+        for (int i = 0; i < limits; ++i) {
+            const int32_t from = in(0, 4) == 0 ? 0 : in(-500, 20000);
+            trips::addlimit(*p, from, in(0, 5) == 0 ? from - in(0, 300) : from + in(0, 3000), in(0, 120));
+        }
+        const int signals = table == 1 ? 0 : in(1, 60);
+        for (int i = 0; i < signals; ++i) trips::addsignal(*p, in(0, 3) ? 400 * i + in(-300, 300) : in(-100, 25000));
+        const int16_t length = static_cast<int16_t>(table % 5 == 0 ? -in(0, 800) : in(0, 1500));
+        const results::LimitIndex limitindex(*p, length);
+        const results::SignalIndex signalindex(*p);
+        std::vector<int32_t> places;
+        for (int32_t x = -600; x < 24000; x += in(1, 40)) places.push_back(x);  // along a trip
+        for (int i = 0; i < 300; ++i) places.push_back(in(-1000, 25000));          // anywhere
+        for (int i = 0; i < p->limit_count; ++i)
+            for (int32_t d = -1; d <= 1; ++d) {
+                places.push_back(p->limit_start[i] + d);
+                places.push_back(p->limit_end[i] + length + d);
+            }
+        for (int i = 0; i < p->signal_count; ++i)
+            for (int32_t d : {-21, -20, -19, -1, 0, 1}) places.push_back(p->signal_at[i] + d);
+        for (int32_t x : places) {
+            const int32_t v = in(-5, 130);
+            ASSERT_EQ(limitindex.find(v, x), results::limitcheck(*p, length, v, x))
+                << "table " << table << ": " << v << " km/h at " << x;
+            const int16_t code = static_cast<int16_t>(std::array<int, 5>{kRed, kRedYellow, kYellow, kGreen, 7}[in(0, 4)]);
+            ASSERT_EQ(signalindex.find(code, v, x), results::signalcheck(*p, code, v, x))
+                << "table " << table << ": code " << code << ", " << v << " km/h at " << x;
+        }
+    }
+}
+
+// The running count as "%6.0ld" prints it.
+TEST(RunningCount, AsThePrintfFormat) {
+    for (int32_t n : {0, 1, 9, 10, 99999, 100000, 999999, 1000000, 30000, INT32_MAX, -1, -99999, -100000, INT32_MIN}) {
+        char want[32], got[16];
+        std::snprintf(want, sizeof want, itogan::texts::kCountFormat, static_cast<long>(n));
+        itogan::counttext(n, got);
+        EXPECT_STREQ(got, want) << n;
+    }
 }
 
 // A record cut anywhere before its trailer is whole is incomplete; nothing is

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/bytes.h"
+#include "files/tripfaults.h"
 #include "files/triprecord.h"
 
 namespace testsupport {
@@ -21,18 +22,20 @@ struct TripBytes {
     std::vector<files::TripSample> samples;
     std::optional<files::TripTrailer> trailer;
     std::size_t left_over = 0;   // bytes after the last whole sample of a file without trailer
+    std::vector<files::FaultOutcome> faults;   // the faults' part after the trailer
 };
 inline TripBytes parsetrip(const std::string& bytes) {
     TripBytes t;
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     if (bytes.size() < files::kHeaderBytes) return t;
+    const std::size_t size = files::recordsize(b, bytes.size(), &t.faults);
     unsigned char h[files::kHeaderBytes];
     std::memcpy(h, b, sizeof h);
     t.header = files::decodeheader(h);
     t.header_whole = true;
     std::size_t at = files::kSamplesAt;
-    while (at < bytes.size()) {
-        const std::size_t rest = bytes.size() - at;
+    while (at < size) {
+        const std::size_t rest = size - at;
         if (rest == files::kTrailerBytes && files::get32(b, at) == 0) {
             unsigned char e[files::kTrailerBytes];
             std::memcpy(e, b + at, sizeof e);
@@ -45,7 +48,7 @@ inline TripBytes parsetrip(const std::string& bytes) {
         t.samples.push_back(files::decodesample(r));
         at += files::kSampleBytes;
     }
-    t.left_over = bytes.size() - at;
+    t.left_over = size - at;
     return t;
 }
 

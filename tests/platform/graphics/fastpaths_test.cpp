@@ -38,6 +38,24 @@ void setpixels(int page, const Pixels& px) {
         for (int x = 0; x < vram::kWidth; ++x) vram::putpixel(page, x, y, px[y * vram::kWidth + x]);
 }
 
+// The four planes' bytes of both pages, for quick comparisons of many drawings.
+struct Planes {
+    std::vector<uint8_t> bytes;
+    static Planes now() {
+        Planes s;
+        for (const auto& plane : vram::memory.plane) s.bytes.insert(s.bytes.end(), plane, plane + sizeof plane);
+        return s;
+    }
+    void restore() const {
+        std::size_t at = 0;
+        for (auto& plane : vram::memory.plane) {
+            std::memcpy(plane, bytes.data() + at, sizeof plane);
+            at += sizeof plane;
+        }
+    }
+    bool operator==(const Planes& o) const { return bytes == o.bytes; }
+};
+
 // Where two pictures differ first, for the failure message.
 std::string firstdifference(const Pixels& a, const Pixels& b) {
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -188,6 +206,59 @@ TEST_F(FastPaths, LinesAsPixelByPixel) {
     setwritemode(COPY_PUT);
 }
 
+// A thick line with the thin one over it in one walk, as the two lines drawn one
+// after the other: lines of every slope and length in and out of clipping
+// viewports, one after another so that they overlap, copied and exclusive-or'ed,
+// and the line settings and colour left as the second line leaves them.
+TEST_F(FastPaths, EdgedLineAsAThickLineAndAThinOne) {
+    for (unsigned seed : kSeeds) {
+        std::mt19937 rng(seed);
+        for (int n = 0; n < 40; ++n) {
+            randomscreen(rng);
+            setwritemode(pick(rng, 0, 4) == 0 ? XOR_PUT : COPY_PUT);
+            setlinestyle(pick(rng, 0, 1) ? DOTTED_LINE : SOLID_LINE, 0, pick(rng, 0, 1) ? THICK_WIDTH : NORM_WIDTH);
+            struct Edged {
+                int x1, y1, x2, y2, edge, middle;
+            };
+            std::vector<Edged> lines;
+            for (int k = 0; k < 12; ++k) {
+                const int x1 = pick(rng, -50, 690), y1 = pick(rng, -50, 400);
+                const bool flat = pick(rng, 0, 1);
+                const int x2 = flat ? x1 + pick(rng, -40, 40) : x1 + pick(rng, -6, 6);
+                const int y2 = flat ? y1 + pick(rng, -6, 6) : y1 + pick(rng, -40, 40);
+                lines.push_back({x1, y1, x2, y2, pick(rng, 0, 15), pick(rng, 0, 15)});
+            }
+            const Planes before = Planes::now();
+            for (const Edged& l : lines) edgedline(l.x1, l.y1, l.x2, l.y2, l.edge, l.middle);
+            const Planes got = Planes::now();
+            linesettingstype after;
+            getlinesettings(&after);
+            const int colour = getcolor();
+            before.restore();
+            for (const Edged& l : lines) {
+                setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+                setcolor(l.edge);
+                line(l.x1, l.y1, l.x2, l.y2);
+                setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+                setcolor(l.middle);
+                line(l.x1, l.y1, l.x2, l.y2);
+            }
+            if (!(got == Planes::now())) {
+                const Pixels want = pixelsof(0);
+                got.restore();
+                FAIL() << "seed " << seed << " case " << n << " " << firstdifference(pixelsof(0), want);
+            }
+            linesettingstype two;
+            getlinesettings(&two);
+            EXPECT_EQ(after.linestyle, two.linestyle);
+            EXPECT_EQ(after.upattern, two.upattern);
+            EXPECT_EQ(after.thickness, two.thickness);
+            EXPECT_EQ(colour, getcolor());
+        }
+    }
+    setwritemode(COPY_PUT);
+}
+
 TEST_F(FastPaths, FloodFillAsPixelByPixel) {
     for (unsigned seed : kSeeds) {
         std::mt19937 rng(seed);
@@ -311,6 +382,51 @@ void referencecopy(vram::VideoMemory& m, int firstcol, int firstrow, int lastcol
     }
 }
 
+// A bar and a text over it in one pass, as bar then outtextxy leave them: texts
+// in and around bars of random fills, mostly within them (the one pass), now and
+// then reaching out of them or over several words (the two calls).
+TEST_F(FastPaths, BarAndTextInOnePassAsBarThenText) {
+    const std::string letters = "0123456789.:+- 0123456789.:+-ABCxyz%";
+    for (unsigned seed : kSeeds) {
+        std::mt19937 rng(seed);
+        for (int n = 0; n < 200; ++n) {
+            randomscreen(rng);
+            int colour = 0;
+            randomfill(rng, colour);
+            setcolor(pick(rng, 0, 15));
+            settextstyle(SMALL_FONT, pick(rng, 0, 7) == 0 ? VERT_DIR : HORIZ_DIR,
+                         pick(rng, 0, 2) ? USER_CHAR_SIZE : pick(rng, 1, 6));
+            setusercharsize(pick(rng, 1, 3), pick(rng, 1, 2), pick(rng, 1, 3), pick(rng, 1, 2));
+            settextjustify(pick(rng, 0, 3) ? LEFT_TEXT : pick(rng, 0, 2), pick(rng, 0, 3) ? TOP_TEXT : pick(rng, 0, 2));
+            std::string text;
+            for (int i = pick(rng, 0, 6); i > 0; --i) text += letters[pick(rng, 0, static_cast<int>(letters.size()) - 1)];
+            const int x = pick(rng, -20, 650), y = pick(rng, -20, 360);
+            const int w = textwidth(text.c_str()), h = textheight(text.c_str());
+            // The bar about the text's cell, a few pixels more or less on each side.
+            const int left = x - pick(rng, -3, 6), right = x + w + pick(rng, -3, 6);
+            const int top = y - pick(rng, -3, 6), bottom = y + h + pick(rng, -3, 6);
+            const bool swapped = pick(rng, 0, 5) == 0;
+            const Planes before = Planes::now();
+            if (swapped)
+                bartextxy(right, bottom, left, top, x, y, text.c_str());
+            else
+                bartextxy(left, top, right, bottom, x, y, text.c_str());
+            const Planes got = Planes::now();
+            before.restore();
+            if (swapped)
+                bar(right, bottom, left, top);
+            else
+                bar(left, top, right, bottom);
+            outtextxy(x, y, text.c_str());
+            if (!(got == Planes::now())) {
+                const Pixels want = pixelsof(0);
+                got.restore();
+                FAIL() << "seed " << seed << " case " << n << " \"" << text << "\" " << firstdifference(pixelsof(0), want);
+            }
+        }
+    }
+}
+
 TEST_F(FastPaths, BlockCopiesAsByteByByte) {
     static vram::VideoMemory want;
     for (unsigned seed : kSeeds) {
@@ -358,6 +474,8 @@ TEST_F(FastPaths, EveryDrawingCountsAsAChangeOfItsPage) {
         {"fillellipse", [](int) { fillellipse(100, 100, 20, 10); }},
         {"floodfill", [](int) { floodfill(300, 300, 15); }},
         {"outtextxy", [](int) { outtextxy(20, 20, "42"); }},
+        {"bartextxy", [](int) { bartextxy(18, 18, 60, 40, 20, 20, "42"); }},
+        {"edgedline", [](int) { edgedline(20, 20, 60, 30, BLUE, LIGHTCYAN); }},
         {"putimage", [](int) {
              static uint8_t image[64];
              getimage(0, 0, 7, 7, image);

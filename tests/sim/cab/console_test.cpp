@@ -690,6 +690,57 @@ TEST_F(Cab, OneGroupGivesOneSegment) {
     EXPECT_EQ(changedoutside(before, Screen::now(), {0, kForceTop, 207, kForceBottom}), 0);
 }
 
+// The force graph drawn again only where it moved shows, on both pages, what a
+// whole drawing shows: random forces, a few couplings or most of them changing
+// from one poll to the next, the mark going from coupling to coupling, trains
+// of several lengths; and it leaves the library's state as a whole drawing.
+TEST_F(Cab, TheForceGraphDrawnWhereItMovedIsTheWholeDrawing) {
+    uint32_t seed = 27;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int groups : {19, 12, 5, 2}) {
+        SCOPED_TRACE(groups);
+        resetconsole();
+        consist.group_count = static_cast<int16_t>(groups);
+        drawconsole();
+        for (int poll = 0; poll < 120; ++poll) {
+            const int changes = next(4) == 0 ? groups : 1 + next(3);
+            for (int i = 0; i < changes; ++i) train.C[1 + next(groups)] = (next(140) - 70) * 2500000 + next(2500000);
+            if (next(5) == 0) core.largest_index = static_cast<int16_t>(next(groups + 2));
+            drawforcepanel();
+            const Screen drawn = Screen::now();
+            viewporttype vp;
+            linesettingstype ls;
+            getviewsettings(&vp);
+            getlinesettings(&ls);
+            const int colour = getcolor(), page = getactivepage(), cx = getx(), cy = gety();
+            // The same graph drawn whole over the panel's clean background.
+            const ConsoleState kept = console;
+            console.force_rows_count = -1;
+            console.force_inked[0] = console.force_inked[1] = -1;
+            drawforcepanel();
+            const Screen whole = Screen::now();
+            for (int p = 0; p <= 1; ++p)
+                ASSERT_EQ(changedinside(drawn, whole, {0, kForceTop, 207, kForceRestoreBottom}, p), 0)
+                    << "poll " << poll << " page " << p << " at "
+                    << wherediffer(drawn, whole, {0, kForceTop, 207, kForceRestoreBottom}, p);
+            viewporttype after;
+            linesettingstype lafter;
+            getviewsettings(&after);
+            getlinesettings(&lafter);
+            EXPECT_EQ(std::memcmp(&vp, &after, sizeof vp), 0);
+            EXPECT_EQ(std::memcmp(&ls, &lafter, sizeof ls), 0);
+            EXPECT_EQ(getcolor(), colour);
+            EXPECT_EQ(getactivepage(), page);
+            EXPECT_EQ(getx(), cx);
+            EXPECT_EQ(gety(), cy);
+            console = kept;
+        }
+    }
+}
+
 // The graphs stay in their panels whatever the forces: the track display's
 // rows on page 1 and the other panel are never drawn over.
 TEST_F(Cab, GraphsStayInTheirPanels) {

@@ -2,6 +2,8 @@
 // the distributor states, the cylinders and brake forces, the locomotive brake.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "sim/data/consist.h"
 #include "sim/data/task.h"
 #include "sim/physics/brakes.h"
@@ -281,6 +283,27 @@ TEST_F(Brakes, ReleasingCylindersDecayAndEmptyBelowFiveThousandths) {
     airbrakestep();
     EXPECT_FLOAT_EQ(brakes.P[6], 0.9935f);
     EXPECT_EQ(brakes.P[7], 0.0f);
+}
+
+// A released group whose cylinders hold +0 stays so and brakes nothing; a car's
+// −0 or a trace that decays below 0.005 atm becomes +0 exactly as a fuller one
+// would, and its group brakes nothing either.
+TEST_F(Brakes, EmptyReleasedCylindersStayAtPlusZero) {
+    groups(3);
+    charged(5.0f);
+    controls.driver_valve = 2;
+    brakes.P[7] = -0.0f;     // group 2
+    brakes.P[13] = 0.004f;   // group 3: · 0.9935 is below 0.005
+    airbrakestep();
+    for (int i = 1; i <= 15; ++i) {
+        EXPECT_EQ(brakes.P[i], 0.0f) << i;
+        EXPECT_FALSE(std::signbit(brakes.P[i])) << i;
+    }
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_EQ(brakes.state[k], RELEASE);
+        EXPECT_EQ(brakes.B[k], 0);
+    }
+    EXPECT_EQ(brakes.cars_braked, 0);
 }
 
 struct Recharge {

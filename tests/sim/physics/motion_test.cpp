@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <random>
 
 #include "sim/data/consist.h"
 #include "sim/data/profile.h"
 #include "sim/physics/brakes.h"
+#include "sim/physics/fixed.h"
 #include "sim/physics/train.h"
 #include "sim/run/run.h"
 #include "tests/support/records.h"
@@ -341,6 +344,95 @@ TEST_F(Chain, RollsBackDownhillFromRest) {
     for (int i = 0; i < 50; ++i) trainstep();
     EXPECT_LT(train.speed, 0);
     EXPECT_LT(train.path_coordinate, 2000);
+}
+
+// ---- The step against the algorithm, group by group ----------------------------
+
+// One step as the algorithm writes it: group by group from the head, each group
+// advanced, then the coupling ahead of it, that coupling's rate and the delta of
+// the group ahead, by draftforce and groupdelta; then the speed, the coordinate
+// and the levels.
+void referencestep(int N) {
+    TrainState& t = train;
+    auto advance = [&](int k, int pass) {
+        if (pass == 1) {
+            t.X[NOW][k] = sub32(add32(t.X[PREV][k], mul32(3, t.R[PREV][k])), t.R[PREV2][k]);
+            t.S[NOW][k] = sub32(add32(t.S[PREV][k], mul32(3, t.D[PREV][k])), t.D[PREV2][k]);
+        } else {
+            t.X[NOW][k] = add32(add32(t.X[PREV][k], t.R[PREV][k]), t.R[NOW][k]);
+            t.S[NOW][k] = add32(add32(t.S[PREV][k], t.D[PREV][k]), t.D[NOW][k]);
+        }
+    };
+    for (int pass = 1; pass <= 2; ++pass) {
+        advance(1, pass);
+        advance(2, pass);
+        draftforce(1, pass);
+        t.R[NOW][1] = sub32(t.S[NOW][1], t.S[NOW][2]);
+        t.D[NOW][1] = headdelta();
+        for (int k = 3; k <= N; ++k) {
+            advance(k, pass);
+            draftforce(k - 1, pass);
+            t.R[NOW][k - 1] = sub32(t.S[NOW][k - 1], t.S[NOW][k]);
+            t.D[NOW][k - 1] = groupdelta(k - 1);
+        }
+        t.R[NOW][N] = 0;
+        t.D[NOW][N] = groupdelta(N);
+    }
+    t.speed = t.S[NOW][1] * t.speed_unit;
+    t.path_coordinate += t.speed * 0.1;
+    for (auto* a : {&t.S, &t.D, &t.X, &t.R})
+        for (int k = 0; k < kGroupSlots; ++k) {
+            (*a)[PREV2][k] = (*a)[PREV][k];
+            (*a)[PREV][k] = (*a)[NOW][k];
+        }
+}
+
+// Random states about the slack, the speed of 1 m/s and zero speed, of an
+// ordinary train, of one with a group of no mass or a negative one, and of one
+// whose gears have other constants: the step gives the algorithm's state exactly.
+TEST_F(Chain, TheStepIsTheAlgorithmGroupByGroup) {
+    std::mt19937 rng(27);
+    auto in = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+    for (int trial = 0; trial < 600; ++trial) {
+        resetall();
+        const int N = in(2, kMaxGroups);
+        consist.group_count = static_cast<int16_t>(N);
+        for (int k = 1; k <= N; ++k) train.M[k] = in(1, 2500);
+        const int kind = trial % 3;
+        if (kind == 1) train.M[in(1, N)] = in(-3, 0);
+        if (kind == 2) {
+            train.slack = in(0, 13000000);
+            train.loading_stiffness = in(0, 40);
+            train.unloading_stiffness = in(0, 5);
+            train.transition_stiffness = in(0, 60);
+            train.damping = in(0, 20);
+        }
+        train.locomotive_force = in(-60000000, 60000000);
+        for (int k = 1; k <= N; ++k) {
+            train.Y[k] = in(-80000000, 80000000);
+            train.G[k] = in(-9000000, 9000000);
+            train.H[k] = in(-9000000, 9000000);
+            brakes.B[k] = in(0, 9000000) * (in(0, 2) == 0);
+            for (int level = 0; level < 3; ++level) {
+                train.S[level][k] = in(0, 3) == 0 ? 0 : in(-3000000, 3000000) + 5000000 * in(-1, 2);
+                train.X[level][k] = in(-14000000, 14000000);
+                train.R[level][k] = in(-400000, 400000);
+                train.D[level][k] = in(-300000, 300000);
+            }
+        }
+        const TrainState start = train;
+        referencestep(N);
+        const TrainState expected = train;
+        train = start;
+        trainstep();
+        ASSERT_EQ(std::memcmp(train.S, expected.S, sizeof train.S), 0) << trial;
+        ASSERT_EQ(std::memcmp(train.D, expected.D, sizeof train.D), 0) << trial;
+        ASSERT_EQ(std::memcmp(train.X, expected.X, sizeof train.X), 0) << trial;
+        ASSERT_EQ(std::memcmp(train.R, expected.R, sizeof train.R), 0) << trial;
+        ASSERT_EQ(std::memcmp(train.C, expected.C, sizeof train.C), 0) << trial;
+        ASSERT_EQ(std::memcmp(train.Y, expected.Y, sizeof train.Y), 0) << trial;
+        ASSERT_EQ(train.path_coordinate, expected.path_coordinate) << trial;
+    }
 }
 
 }  // namespace
