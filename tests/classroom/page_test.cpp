@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "files/faultplan.h"
 #include "tests/classroom/room.h"
 #include "tools/browser/browser.h"
 
@@ -139,12 +140,53 @@ TEST_F(Page, CommandsFromTheCloseUpReachTheStation) {
     EXPECT_TRUE(page->waitfor("document.getElementById('c-events').textContent.includes('Машинист закрыл сообщение')",
                               30));
 
-    // A fault: the station refuses it until the faults are built.
+    // A fault from the form: the trip takes it at its next step, logs it, and
+    // the close-up shows it in force and among the events.
     page->eval("document.getElementById('f-type').value = 'leak'; "
                "document.getElementById('f-type').dispatchEvent(new Event('change')); "
+               "document.getElementById('f-car').value = '12'; document.getElementById('f-rate').value = '1.5'; "
+               "document.getElementById('f-end').value = 'duration'; "
+               "document.getElementById('f-end').dispatchEvent(new Event('change')); "
+               "document.getElementById('f-end-at').value = '40'; "
                "document.querySelector('#cmd-fault button').click(); true");
-    EXPECT_TRUE(eventually([&] { return lastcommand() == "отказ: неисправности на станции ещё недоступны"; }, 5000))
+    EXPECT_TRUE(eventually([&] { return lastcommand() == "выполнено"; }, 10000)) << lastcommand();
+    EXPECT_TRUE(page->waitfor("document.getElementById('c-events').textContent.includes("
+                              "'Неисправность: Утечка из тормозной магистрали, вагон 12, 1.5 ат/мин, на 40 с')",
+                              10));
+    EXPECT_TRUE(page->waitfor("document.getElementById('c-figures').textContent.includes('вагон 12')", 10));
+    EXPECT_TRUE(page->waitfor("(document.querySelector('.tile[data-station=\"st01\"] .t-fault') || {}).textContent "
+                              "=== 'утечка ТМ'",
+                              10));
+    EXPECT_TRUE(eventually(
+        [&] { return readfile(stationdir(1) + "/train.log").find(" fault live leak car 12 rate 1.5 at 0 for 40\n") !=
+                     std::string::npos; },
+        5000))
+        << readfile(stationdir(1) + "/train.log");
+    // One the train cannot take: refused in the trip's words.
+    page->eval("document.getElementById('f-type').value = 'traction'; "
+               "document.getElementById('f-type').dispatchEvent(new Event('change')); "
+               "document.getElementById('f-section').value = '4'; "
+               "document.getElementById('f-end').value = 'never'; "
+               "document.getElementById('f-end').dispatchEvent(new Event('change')); "
+               "document.querySelector('#cmd-fault button').click(); true");
+    EXPECT_TRUE(eventually([&] { return lastcommand().rfind("отказ: нет секции 4", 0) == 0; }, 10000))
         << lastcommand();
+    // The form offers what the faults take: every kind, each figure within
+    // the fault line's ranges.
+    const json form = page->eval(
+        "(() => { const sel = document.getElementById('f-type'), out = {};"
+        " for (const o of sel.options) { sel.value = o.value; sel.dispatchEvent(new Event('change'));"
+        "  out[o.value] = [...document.querySelectorAll('#f-fields input')].map((i) => [i.id.slice(2), +i.min, +i.max]); }"
+        " return out; })()");
+    const json want = {{"leak", {{"car", 1, 150}, {"rate", files::kMinLeak, files::kMaxLeak}}},
+                       {"rupture", {{"car", 1, 150}}},
+                       {"stuck", {{"car", 1, 150}, {"pressure", files::kMinStuck, files::kMaxStuck}}},
+                       {"cutout", {{"car", 1, 150}}},
+                       {"traction", {{"section", 1, 4}}},
+                       {"catenary", json::array()},
+                       {"signal", {{"signal", 1, 199}}},
+                       {"slippery", {{"factor", files::kMinSlippery, files::kMaxSlippery}}}};
+    EXPECT_EQ(form, want) << form.dump();
 
     // Bad input from a page's own socket: ignored, the page's socket and the
     // service go on.

@@ -276,34 +276,68 @@ TEST_F(Classroom, ThePasswordIsKeptAsAHashAndTheSessionAsACookie) {
     EXPECT_FALSE(login("Teplovoz-2030").empty());
 }
 
-// A trip the instructor paused and sent a message to keeps both in its input
-// log at the steps they came, with the keys the pause dropped and the Enter
-// that closed the box: driven again from the log it writes the same record.
-TEST_F(Classroom, ATripPausedAndToldDrivesAgainFromItsLogToTheSameBytes) {
+// A trip the instructor paused, sent a message and a fault to keeps them in its
+// input log at the steps they came, with the keys the pause dropped and the
+// Enter that closed the box: driven again from the log it writes the same
+// record. The fault is in the record's faults, the state's faults in force and
+// the fault's event; one the train cannot take is refused with the trip's words.
+TEST_F(Classroom, ATripPausedToldAndFaultedDrivesAgainFromItsLogToTheSameBytes) {
     prepare(1, 1, "Проверка");
-    Watcher watcher(brokeraddress(), service.user, service.password,
-                    {net::topic("st01", net::Channel::state), net::topic("st01", net::Channel::reply)});
+    const std::string states = net::topic("st01", net::Channel::state), replies = net::topic("st01", net::Channel::reply),
+                      events = net::topic("st01", net::Channel::event);
+    Watcher watcher(brokeraddress(), service.user, service.password, {states, replies, events});
+    ASSERT_TRUE(eventually([&] { return watcher.up(); }, 5000));
     Process& trip = drive(1, "0 Enter\n0.5 1\n60 2\n62 Enter\n63 F10\n64 F7\n100 Enter\n130 Esc\n", 10);
+    auto state = [&](net::State& st) {
+        const auto seen = watcher.seen(states);
+        return !seen.empty() && net::decode(seen.back(), st).empty();
+    };
     auto time = [&] {
-        const auto seen = watcher.seen(net::topic("st01", net::Channel::state));
         net::State st;
-        return !seen.empty() && net::decode(seen.back(), st).empty() && st.run == "driving" ? st.time : -1.0;
+        return state(st) && st.run == "driving" ? st.time : -1.0;
+    };
+    // The answer to a command, once it came: its reply.
+    auto reply = [&](const std::string& id, net::Reply& r) {
+        for (const std::string& p : watcher.seen(replies))
+            if (net::decode(p, r).empty() && r.id == id) return true;
+        return false;
     };
     auto command = [&](const std::string& id, const std::string& what, const std::string& more = "") {
         watcher.publish(net::topic("st01", net::Channel::command),
                         "{\"v\":1,\"kind\":\"command\",\"id\":\"" + id + "\",\"command\":\"" + what + "\"" + more + "}");
-        return eventually(
-            [&] {
-                for (const std::string& r : watcher.seen(net::topic("st01", net::Channel::reply)))
-                    if (r.find("\"id\":\"" + id + "\"") != std::string::npos) return r.find("\"done\"") != std::string::npos;
-                return false;
-            },
-            5000);
+        net::Reply r;
+        return eventually([&] { return reply(id, r); }, 10000) && r.result == "done";
     };
     ASSERT_TRUE(eventually([&] { return time() >= 10; }, 10000));
     ASSERT_TRUE(command("p1", "pause"));
     sleepms(800);
     ASSERT_TRUE(command("r1", "resume"));
+    ASSERT_TRUE(eventually([&] { return time() >= 20; }, 10000));
+    ASSERT_TRUE(command("f1", "fault", R"(,"fault":{"type":"leak","car":10,"rate":0.5,"duration":30})"));
+    // The train has 70 cars: the trip refuses car 99 in its own words.
+    EXPECT_FALSE(command("f2", "fault", R"(,"fault":{"type":"cutout","car":99})"));
+    net::Reply refused;
+    ASSERT_TRUE(reply("f2", refused));
+    EXPECT_EQ(refused.result, "refused");
+    EXPECT_EQ(refused.reason, "not-taken");
+    EXPECT_EQ(refused.why, "нет вагона 99 (в составе 70 ваг.)");
+    // In force while it lasts, and told when it started.
+    EXPECT_TRUE(eventually(
+        [&] {
+            net::State st;
+            return state(st) && st.faults.size() == 1 && st.faults[0].type == "leak" && st.faults[0].car == 10 &&
+                   st.faults[0].duration == 30;
+        },
+        5000));
+    EXPECT_TRUE(eventually(
+        [&] {
+            for (const std::string& p : watcher.seen(events)) {
+                net::Event e;
+                if (net::decode(p, e).empty() && e.kind == "fault") return e.fault.type == "leak" && e.fault.rate == 0.5;
+            }
+            return false;
+        },
+        5000));
     ASSERT_TRUE(eventually([&] { return time() >= 30; }, 10000));
     ASSERT_TRUE(command("m1", "message", ",\"text\":\"Проверьте тормоза\""));
     ASSERT_EQ(trip.wait(60000), 1) << readfile(stationdir(1) + "/run.out");
@@ -312,7 +346,19 @@ TEST_F(Classroom, ATripPausedAndToldDrivesAgainFromItsLogToTheSameBytes) {
     EXPECT_NE(log.find(" pause\n"), std::string::npos) << log;
     EXPECT_NE(log.find(" resume\n"), std::string::npos) << log;
     EXPECT_NE(log.find(" message "), std::string::npos) << log;
-    ASSERT_TRUE(testsupport::parsetrip(record).trailer);
+    EXPECT_NE(log.find(" fault live leak car 10 rate 0.5 at 0 for 30\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("car 99"), std::string::npos) << log;
+    const testsupport::TripBytes bytes = testsupport::parsetrip(record);
+    ASSERT_TRUE(bytes.trailer);
+    ASSERT_EQ(bytes.faults.size(), 1u);
+    EXPECT_EQ(bytes.faults[0].from, 1);
+    EXPECT_EQ(bytes.faults[0].spec.kind, files::FaultKind::leak);
+    EXPECT_GE(bytes.faults[0].started, 0);
+    EXPECT_GE(bytes.faults[0].ended, bytes.faults[0].started + 300);
+    // The station's own log says what it answered.
+    const std::string said = readfile(stationdir(1) + "/classroom.log");
+    EXPECT_NE(said.find("command f1: done"), std::string::npos) << said;
+    EXPECT_NE(said.find("command f2: refused (not-taken): нет вагона 99"), std::string::npos) << said;
 
     // Driven again from the log alone (no broker named: the log has it all).
     std::filesystem::remove(stationdir(1) + "/station.cfg");
