@@ -500,7 +500,7 @@
       .filter(([, n]) => n).map(([k, n]) => `${k} ${n}`);
     setFig('counts', parts.length ? parts.join(' · ') : 'нет', parts.length ? 'over' : '');
     const faults = (st.faults || []).map(faultText);
-    setFig('faults', faults.length ? faults.join('; ') : 'нет', faults.length ? 'over' : '');
+    setFig('faults', faults.length ? faults.join('\n') : 'нет', faults.length ? 'list fault' : '');
     drawCharts();
   }
 
