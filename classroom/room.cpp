@@ -171,16 +171,17 @@ void Room::onreply(std::string_view payload) {
         ++ignored_;
         return;
     }
-    answer(it->second, r.result, r.reason);
+    answer(it->second, r.result, r.reason, r.why);
     waiting_.erase(it);
 }
 
-void Room::answer(const Pending& p, const std::string& result, const std::string& reason) {
+void Room::answer(const Pending& p, const std::string& result, const std::string& reason, const std::string& why) {
     if (result == "done") ++done_;
     else if (result == "timeout") ++timeouts_;
     else ++refusedcommands_;
     json j{{"op", "reply"}, {"id", p.id}, {"station", p.station}, {"command", p.command}, {"result", result}};
     if (!reason.empty()) j["reason"] = reason;
+    if (!why.empty()) j["why"] = why;
     const std::string news = j.dump();
     sink_.news(p.station, news, news);
 }

@@ -90,7 +90,7 @@ private:
     void onstatus(Station& s, std::string_view payload, bool retained);
     void onreply(std::string_view payload);
     void refuse(const std::string& why);
-    void answer(const Pending& p, const std::string& result, const std::string& reason);
+    void answer(const Pending& p, const std::string& result, const std::string& reason, const std::string& why = "");
 
     net::ServiceConfig config_;
     Sink& sink_;

@@ -7,6 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "files/consist.h"
+#include "files/faultplan.h"
+#include "files/profile.h"
+
 namespace net {
 
 using nlohmann::json;
@@ -138,20 +142,26 @@ private:
     std::string error_;
 };
 
+// The ranges are the faults' own (files/faultplan.h), so that what the page
+// may send is what a station can take; whether the car, section or signal is
+// on this train and line only the station can tell.
 void readfault(Reader& r, Fault& f) {
     r.choice("type", f.type, kFaultTypes);
     if (!r.ok()) return;
     const bool car = f.type == "leak" || f.type == "rupture" || f.type == "stuck" || f.type == "cutout";
-    r.number("car", f.car, 1, 150, car);
+    r.number("car", f.car, 1, files::kMaxCars, car);
     r.number("section", f.section, 1, 4, f.type == "traction");
-    r.number("signal", f.signal, 1, 199, f.type == "signal");
-    r.number("rate", f.rate, 0.001, 5, f.type == "leak");
-    r.number("pressure", f.pressure, 0, 6, f.type == "stuck");
-    r.number("factor", f.factor, 0.3, 1, f.type == "slippery");
-    r.number("duration", f.duration, 0, 86400, false);
+    r.number("signal", f.signal, 1, files::kMaxSignals, f.type == "signal");
+    r.number("rate", f.rate, files::kMinLeak, files::kMaxLeak, f.type == "leak");
+    r.number("pressure", f.pressure, files::kMinStuck, files::kMaxStuck, f.type == "stuck");
+    r.number("factor", f.factor, files::kMinSlippery, files::kMaxSlippery, f.type == "slippery");
+    r.number("duration", f.duration, 0, files::kMaxFaultSeconds, false);
+    if (r.ok() && f.duration > 0 && f.duration < files::kMinDuration) r.fail("duration");
     if (r.find("until_km", false)) {
         f.has_until = true;
-        r.number("until_km", f.until_km, -100000, 100000);
+        r.number("until_km", f.until_km, -files::kMaxKm, files::kMaxKm);
+        // A fault ends one way: after its time, or at its kilometre.
+        if (r.ok() && f.duration > 0) r.fail("until_km");
     }
 }
 
@@ -463,6 +473,7 @@ std::string encode(const Reply& rp) {
     j["id"] = rp.id;
     j["result"] = rp.result;
     if (rp.result == "refused") j["reason"] = rp.reason;
+    if (rp.result == "refused" && !rp.why.empty()) j["why"] = rp.why;
     return text(j);
 }
 
@@ -476,6 +487,7 @@ std::string decode(std::string_view payload, Reply& rp) {
     r.string("result", rp.result, 16);
     if (r.ok() && rp.result != "done" && rp.result != "refused") r.fail("result");
     if (r.ok() && rp.result == "refused") r.choice("reason", rp.reason, kRefusals);
+    if (r.ok() && rp.result == "refused") r.string("why", rp.why, kMaxText, false);
     return r.error();
 }
 

@@ -37,18 +37,19 @@ std::string everytopic(Channel channel);
 
 // ---- What the messages hold ---------------------------------------------------------
 
-// A fault as the faults' list knows it; `type` one of kFaultTypes.
+// A fault as the faults know it (files/faultplan.h), starting when the station
+// takes it; `type` one of kFaultTypes, the figures in the faults' ranges.
 struct Fault {
     std::string type;
     int car = 0;          // leak, rupture, stuck, cutout: the car, 1..150
     int section = 0;      // traction: the locomotive's section, 1..4
     int signal = 0;       // signal: the line's signal, 1..199
-    double rate = 0;      // leak: atm a minute, > 0 and at most 5
-    double pressure = 0;  // stuck: atm held in the cylinders, 0..6
+    double rate = 0;      // leak: atm a minute, 0.1..30
+    double pressure = 0;  // stuck: atm held in the cylinders, 0.1..4
     double factor = 0;    // slippery: on the adhesion, 0.3..1
-    double duration = 0;  // s it lasts from its start; 0: until its end position, or for ever
+    double duration = 0;  // s it lasts from its start, 0.1..90000; 0: until its kilometre, or for ever
     bool has_until = false;
-    double until_km = 0;  // the head's kilometre at which it ends
+    double until_km = 0;  // the head's kilometre at which it ends (not with a duration)
 };
 constexpr const char* kFaultTypes[] = {"leak", "rupture", "stuck", "cutout", "traction", "catenary", "signal",
                                        "slippery"};
@@ -134,14 +135,17 @@ struct Command {
     Fault fault;                // fault
 };
 
-// Why a station refuses a command.
+// Why a station refuses a command. "not-taken": the trip did not take the
+// fault (a car, section or signal its train or line lacks, a kilometre off the
+// line, no room for more faults); `why` says it in the simulator's words.
 constexpr const char* kRefusals[] = {"not-available", "not-started", "ended", "already-paused", "not-paused",
-                                     "busy", "bad-command"};
+                                     "busy", "bad-command", "not-taken"};
 struct Reply {
     std::string station;
     std::string id;
     std::string result;         // "done" or "refused"
     std::string reason;         // refused: kRefusals
+    std::string why;            // refused: the station's own words, UTF-8, ≤ kMaxText bytes; may be empty
 };
 
 // ---- Encoding and decoding -----------------------------------------------------------

@@ -21,10 +21,11 @@
   // ---- Words ------------------------------------------------------------------------
   const RUN = { driving: 'в пути', paused: 'пауза', window: 'окно в кабине', start: 'начало', ended: 'окончена' };
   const REASON = {
-    'not-available': 'неисправности на станции ещё недоступны', 'not-started': 'поездка ещё не началась',
+    'not-available': 'станция старой версии не принимает неисправностей', 'not-started': 'поездка ещё не началась',
     ended: 'поездка окончена', 'already-paused': 'уже на паузе', 'not-paused': 'поездка не на паузе',
     busy: 'станция занята, повторите', 'bad-command': 'станция не поняла команду', station: 'нет такой станции',
     'no-broker': 'нет связи с брокером', command: 'неизвестная команда', malformed: 'ошибка в команде',
+    'not-taken': 'поездка не приняла неисправность',
   };
   const ASPECT = { green: 'зелёный', yellow: 'жёлтый', redyellow: 'красно-жёлтый', red: 'красный', none: '—' };
   // What a tile says of it, in the few words its width holds.
@@ -41,16 +42,30 @@
     collision: 'Окончена: столкновение с поездом-лидером', disk: 'Окончена: нет места на диске',
     recorderror: 'Окончена: файл поездки не пишется', clock: 'Окончена: истекли 25 часов', fatal: 'Аварийный выход программы',
   };
+  // The faults a station takes, with the figures and ranges of its fault line
+  // (files/faultplan.h): [field, label, min, max, step, default, unit].
   const FAULTS = {
-    leak: { name: 'Утечка из тормозной магистрали', short: 'утечка ТМ', fields: [['car', 'Вагон', 1, 150, 1, 10], ['rate', 'Темп, ат/мин', 0.01, 5, 0.01, 0.5]] },
-    rupture: { name: 'Разрыв тормозной магистрали', short: 'разрыв ТМ', fields: [['car', 'Вагон', 1, 150, 1, 10]] },
-    stuck: { name: 'Заклинивание тормоза вагона', short: 'тормоз зажат', fields: [['car', 'Вагон', 1, 150, 1, 10], ['pressure', 'Давление, ат', 0, 6, 0.1, 2]] },
-    cutout: { name: 'Выключенный тормоз вагона', short: 'тормоз выкл.', fields: [['car', 'Вагон', 1, 150, 1, 10]] },
-    traction: { name: 'Отказ тяги секции', short: 'нет тяги', fields: [['section', 'Секция', 1, 4, 1, 2]] },
+    leak: { name: 'Утечка из тормозной магистрали', short: 'утечка ТМ', fields: [['car', 'Вагон', 1, 150, 1, 10, ''], ['rate', 'Темп, ат/мин', 0.1, 30, 0.1, 0.5, ' ат/мин']] },
+    rupture: { name: 'Разрыв тормозной магистрали', short: 'разрыв ТМ', fields: [['car', 'Вагон', 1, 150, 1, 10, '']] },
+    stuck: { name: 'Неотпуск тормоза вагонов', short: 'тормоз зажат', fields: [['car', 'Вагон', 1, 150, 1, 10, ''], ['pressure', 'Давление, ат', 0.1, 4, 0.1, 2, ' ат']] },
+    cutout: { name: 'Выключенный тормоз вагонов', short: 'тормоз выкл.', fields: [['car', 'Вагон', 1, 150, 1, 10, '']] },
+    traction: { name: 'Отказ тяги секции', short: 'нет тяги', fields: [['section', 'Секция', 1, 4, 1, 2, '']] },
     catenary: { name: 'Снятие напряжения в контактной сети', short: 'нет напряжения', fields: [] },
-    signal: { name: 'Светофор не открывается', short: 'сигнал закрыт', fields: [['signal', 'Светофор №', 1, 199, 1, 5]] },
-    slippery: { name: 'Скользкие рельсы', short: 'скользко', fields: [['factor', 'Сцепление ×', 0.3, 1, 0.05, 0.6]] },
+    signal: { name: 'Светофор не открывается', short: 'сигнал закрыт', fields: [['signal', 'Светофор №', 1, 199, 1, 5, '']] },
+    slippery: { name: 'Скользкие рельсы', short: 'скользко', fields: [['factor', 'Сцепление ×', 0.3, 1, 0.05, 0.6, '']] },
   };
+  const FIELD = { car: 'вагон', section: 'секция', signal: 'светофор', rate: '', pressure: '', factor: 'сцепление ×' };
+  // A fault in words: its kind, where, its figure and how it ends.
+  function faultText(f) {
+    const k = FAULTS[f.type];
+    if (!k) return f.type;
+    const parts = [k.name];
+    for (const [key, , , , , , unit] of k.fields)
+      if (f[key] != null) parts.push(`${FIELD[key] ? FIELD[key] + ' ' : ''}${f[key]}${unit}`);
+    if (f.duration > 0) parts.push(`на ${f.duration} с`);
+    else if (f.until_km != null) parts.push(`до км ${f.until_km}`);
+    return parts.join(', ');
+  }
   const ATTENTION_MS = 60000;
 
   const two = (n) => String(n).padStart(2, '0');
@@ -69,7 +84,7 @@
       case 'violation': return { text: `${VIOLATION[e.what] || e.what} (км ${kmm(e.at_km, e.at_m)})`, kind: 'bad', attention: VIOLATION_SHORT[e.what] };
       case 'trip': return { text: e.what === 'burnout' ? 'ГВ отключён: сгорел двигатель' : 'ГВ отключён защитой: перегрузка', kind: 'bad', attention: 'Срабатывание ГВ' };
       case 'signal': return { text: `Проезд запрещающего сигнала (${ASPECT[e.what] || e.what})`, kind: 'bad', attention: 'Проезд запрещающего' };
-      case 'fault': return { text: `Неисправность: ${(FAULTS[e.fault.type] || {}).name || e.fault.type}`, kind: 'note' };
+      case 'fault': return { text: `Неисправность: ${faultText(e.fault)}`, kind: 'note' };
       case 'start': return { text: 'Поездка началась', kind: '' };
       case 'pause': return { text: 'Пауза по команде инструктора', kind: 'note' };
       case 'resume': return { text: 'Поездка продолжена', kind: 'note' };
@@ -214,7 +229,7 @@
       }
       case 'reply': {
         const c = commands.find((x) => (m.id && x.id === m.id) || (m.ticket && x.ticket === m.ticket));
-        if (c) { c.result = m.result; c.reason = m.reason; }
+        if (c) { c.result = m.result; c.reason = m.reason; c.why = m.why; }
         renderCommands();
         break;
       }
@@ -484,8 +499,8 @@
     const parts = [['огр.', c.limit], ['сигн.', c.signal], ['макс.', c.overspeed], ['назад', c.backing], ['раст.', c.tension], ['сжат.', c.compression]]
       .filter(([, n]) => n).map(([k, n]) => `${k} ${n}`);
     setFig('counts', parts.length ? parts.join(' · ') : 'нет', parts.length ? 'over' : '');
-    const faults = (st.faults || []).map((f) => (FAULTS[f.type] || {}).short || f.type);
-    setFig('faults', faults.length ? faults.join(', ') : 'нет');
+    const faults = (st.faults || []).map(faultText);
+    setFig('faults', faults.length ? faults.join('\n') : 'нет', faults.length ? 'list fault' : '');
     drawCharts();
   }
 
@@ -615,7 +630,7 @@
     if (c.command === 'pause') return 'Пауза';
     if (c.command === 'resume') return 'Продолжить';
     if (c.command === 'message') return `Сообщение: «${c.text || ''}»`;
-    if (c.command === 'fault') return `Неисправность: ${(FAULTS[c.fault && c.fault.type] || {}).name || ''}`;
+    if (c.command === 'fault') return `Неисправность: ${c.fault ? faultText(c.fault) : ''}`;
     return c.command;
   }
   function renderCommands() {
@@ -626,7 +641,7 @@
       const li = el('li', null, list);
       el('span', 'c-what', li, commandWhat(c)).title = commandWhat(c);
       const res = c.result === 'done' ? 'выполнено' : c.result === 'timeout' ? 'нет ответа'
-        : c.result ? `отказ: ${REASON[c.reason] || c.reason || c.result}` : 'ждёт ответа…';
+        : c.result ? `отказ: ${c.why || REASON[c.reason] || c.reason || c.result}` : 'ждёт ответа…';
       el('span', 'c-res ' + (c.result || ''), li, res);
     }
   }
@@ -664,19 +679,30 @@
       for (const [key, name, min, max, step, value] of FAULTS[sel.value].fields) {
         const l = el('label', null, box, name);
         const i = el('input', null, l);
-        Object.assign(i, { type: 'number', min, max, step, value, id: 'f-' + key });
+        Object.assign(i, { type: 'number', min, max, step, value, id: 'f-' + key, required: true });
       }
     };
     sel.addEventListener('change', fields);
     fields();
+    // How it ends: never, after its time, or at a kilometre of the line.
+    const end = $('f-end'), at = $('f-end-at');
+    const ends = () => {
+      at.disabled = end.value === 'never';
+      if (end.value === 'duration') Object.assign(at, { min: 0.1, max: 90000, step: 0.1, value: 60 });
+      if (end.value === 'km') Object.assign(at, { min: -2147483, max: 2147483, step: 0.001, value: '' });
+      $('f-end-label').firstChild.textContent = end.value === 'km' ? 'Километр' : 'Секунд';
+    };
+    end.addEventListener('change', ends);
+    ends();
   })();
   $('cmd-fault').addEventListener('submit', (ev) => {
     ev.preventDefault();
     const type = $('f-type').value;
     const fault = { type };
     for (const [key] of FAULTS[type].fields) fault[key] = Number($('f-' + key).value);
-    const duration = Number($('f-duration').value);
-    if (duration > 0) fault.duration = duration;
+    const end = $('f-end').value, at = $('f-end-at').value;
+    if (end === 'duration') fault.duration = Number(at);
+    if (end === 'km') { if (at === '') { $('f-end-at').focus(); return; } fault.until_km = Number(at); }
     command({ command: 'fault', fault });
   });
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "files/faultplan.h"
 #include "net/format.h"
 #include "sim/station/ring.h"
 #include "sim/station/station.h"
@@ -35,6 +36,8 @@ struct Snapshot {
     float coupler[net::kMaxCouplers] = {};    // tf from the head
     int16_t cylinders = 0;
     float cylinder[net::kMaxCylinders] = {};  // atm per vehicle from the head
+    int16_t faults = 0;
+    files::FaultSpec fault[net::kMaxFaults] = {};  // the faults in force
 };
 
 enum class EventCode : int8_t { box, trip, signal, start, pause, resume, read, end, fault };
@@ -46,30 +49,23 @@ struct EventItem {
     EventCode kind = EventCode::box;
     char lines[2][kMessageChars + 1] = {};  // code page 866
     char what[16] = {};
+    files::FaultSpec fault;                 // fault: the one that started
 };
 
 enum class CommandCode : int8_t { pause, resume, message, fault };
-
-// A fault's figures as the command gave them (net::Fault without its texts).
-struct FaultItem {
-    char type[12] = {};
-    int32_t car = 0, section = 0, signal = 0;
-    double rate = 0, pressure = 0, factor = 0, duration = 0;
-    bool has_until = false;
-    double until_km = 0;
-};
 
 struct CommandItem {
     char id[net::kMaxCommandId + 1] = {};
     CommandCode kind = CommandCode::pause;
     char text[net::kMaxText + 1] = {};  // message: code page 866, rows split at '\n'
-    FaultItem fault;
+    files::FaultSpec fault;             // fault: to start at once
 };
 
 struct ReplyItem {
     char id[net::kMaxCommandId + 1] = {};
     bool done = false;
     char reason[16] = {};
+    char why[net::kMaxText + 1] = {};   // UTF-8: the simulator's words for a refusal
 };
 
 // The channels themselves; the trip's thread puts states, events and replies and

@@ -45,13 +45,44 @@ void copytext(char (&to)[N], const std::string& from) {
     to[n] = 0;
 }
 
-FaultItem faultitem(const net::Fault& f) {
-    FaultItem i;
-    copytext(i.type, f.type);
-    i.car = f.car, i.section = f.section, i.signal = f.signal;
-    i.rate = f.rate, i.pressure = f.pressure, i.factor = f.factor, i.duration = f.duration;
-    i.has_until = f.has_until, i.until_km = f.until_km;
-    return i;
+// A fault of the messages as the trip takes it (at once, ending after its
+// time, at its kilometre or never), and a fault of the trip as the messages
+// tell it. The kinds are the faults' own words.
+files::FaultSpec faultspec(const net::Fault& f) {
+    using files::FaultKind;
+    files::FaultSpec s;
+    for (int k = 0; k < files::kFaultKinds; ++k)
+        if (f.type == files::faultword(static_cast<FaultKind>(k))) s.kind = static_cast<FaultKind>(k);
+    s.target = static_cast<int16_t>(files::faulthascar(s.kind)       ? f.car
+                                    : s.kind == FaultKind::traction ? f.section
+                                    : s.kind == FaultKind::signal   ? f.signal
+                                                                    : 0);
+    s.figure = s.kind == FaultKind::leak ? f.rate : s.kind == FaultKind::stuck ? f.pressure
+             : s.kind == FaultKind::slippery ? f.factor : 0;
+    if (f.duration > 0) {
+        s.end = files::FaultEnd::duration;
+        s.end_at = f.duration;
+    } else if (f.has_until) {
+        s.end = files::FaultEnd::place;
+        s.end_at = f.until_km;
+    }
+    return s;
+}
+
+net::Fault netfault(const files::FaultSpec& s) {
+    using files::FaultKind;
+    net::Fault f;
+    f.type = files::faultword(s.kind);
+    if (files::faulthascar(s.kind)) f.car = s.target;
+    if (s.kind == FaultKind::traction) f.section = s.target;
+    if (s.kind == FaultKind::signal) f.signal = s.target;
+    if (s.kind == FaultKind::leak) f.rate = s.figure;
+    if (s.kind == FaultKind::stuck) f.pressure = s.figure;
+    if (s.kind == FaultKind::slippery) f.factor = s.figure;
+    if (s.end == files::FaultEnd::duration) f.duration = s.end_at;
+    f.has_until = s.end == files::FaultEnd::place;
+    if (f.has_until) f.until_km = s.end_at;
+    return f;
 }
 
 }  // namespace
@@ -123,6 +154,15 @@ void Publisher::refused(int code, const char* why) {
 
 void Publisher::lost() { stationlog("the connection to " + net::addresstext(config_.broker) + " was lost"); }
 
+net::Reply Publisher::refusal(const std::string& id, const char* reason) const {
+    net::Reply r;
+    r.station = config_.station;
+    r.id = id;
+    r.result = "refused";
+    r.reason = reason;
+    return r;
+}
+
 void Publisher::message(const std::string& topic, std::string_view payload, bool retained) {
     if (topic != commandtopic_ || retained) {
         stationlog("ignored a message on " + topic + (retained ? " (retained)" : ""));
@@ -132,7 +172,7 @@ void Publisher::message(const std::string& topic, std::string_view payload, bool
     if (const std::string err = net::decode(payload, c); !err.empty()) {
         stationlog("refused a command: " + err);
         if (!c.id.empty() && ownreplies_.size() < 16)
-            ownreplies_.push_back(net::Reply{config_.station, c.id, "refused", "bad-command"});
+            ownreplies_.push_back(refusal(c.id, "bad-command"));
         return;
     }
     for (const std::string& id : seen_)
@@ -144,7 +184,7 @@ void Publisher::message(const std::string& topic, std::string_view payload, bool
                          : last_.run == RunCode::driving && net::monotonicms() - lastoffer_ > kStandingMs ? "busy"
                                                                                                          : nullptr;
     if (notnow) {
-        if (ownreplies_.size() < 16) ownreplies_.push_back(net::Reply{config_.station, c.id, "refused", notnow});
+        if (ownreplies_.size() < 16) ownreplies_.push_back(refusal(c.id, notnow));
         return;
     }
     seen_[seenat_] = c.id;
@@ -156,9 +196,9 @@ void Publisher::message(const std::string& topic, std::string_view payload, bool
                 : c.command == "message" ? CommandCode::message
                                          : CommandCode::fault;
     copytext(item.text, cp866::fromutf8(c.text));
-    item.fault = faultitem(c.fault);
+    if (item.kind == CommandCode::fault) item.fault = faultspec(c.fault);
     if (!exchange_.commands.put(item) && ownreplies_.size() < 16)
-        ownreplies_.push_back(net::Reply{config_.station, c.id, "refused", "busy"});
+        ownreplies_.push_back(refusal(c.id, "busy"));
 }
 
 void Publisher::sendstate(const Snapshot& s, const char* run, int64_t wall) {
@@ -195,6 +235,7 @@ void Publisher::sendstate(const Snapshot& s, const char* run, int64_t wall) {
     st.counts = counts_;
     st.couplers.assign(s.coupler, s.coupler + s.couplers);
     st.cylinders.assign(s.cylinder, s.cylinder + s.cylinders);
+    for (int i = 0; i < s.faults; ++i) st.faults.push_back(netfault(s.fault[i]));
     if (link_.publish(statetopic_, net::encode(st), 0, true)) lastseq_ = s.seq;
     lastsent_ = net::monotonicms();
 }
@@ -202,7 +243,8 @@ void Publisher::sendstate(const Snapshot& s, const char* run, int64_t wall) {
 void Publisher::sendevent(const net::Event& e) { link_.publish(eventtopic_, net::encode(e), 0, false); }
 
 void Publisher::sendreply(const net::Reply& r) {
-    stationlog("command " + r.id + ": " + r.result + (r.reason.empty() ? "" : " (" + r.reason + ")"));
+    stationlog("command " + r.id + ": " + r.result + (r.reason.empty() ? "" : " (" + r.reason + ")") +
+               (r.why.empty() ? "" : ": " + r.why));
     link_.publish(replytopic_, net::encode(r), 0, false);
 }
 
@@ -219,6 +261,7 @@ net::Event Publisher::eventof(const EventItem& item) const {
     e.lines[0] = utf8text(item.lines[0]);
     e.lines[1] = utf8text(item.lines[1]);
     e.what = item.what;
+    if (item.kind == EventCode::fault) e.fault = netfault(item.fault);
     return e;
 }
 
@@ -324,7 +367,7 @@ void Publisher::tick() {
 
     ReplyItem reply;
     while (link_.ready() && exchange_.replies.take(reply))
-        sendreply(net::Reply{config_.station, reply.id, reply.done ? "done" : "refused", reply.reason});
+        sendreply(net::Reply{config_.station, reply.id, reply.done ? "done" : "refused", reply.reason, reply.why});
     while (link_.ready() && !ownreplies_.empty()) {
         sendreply(ownreplies_.front());
         ownreplies_.pop_front();

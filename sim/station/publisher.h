@@ -46,6 +46,7 @@ private:
     void sendstate(const Snapshot& s, const char* run, int64_t wall);
     void sendevent(const net::Event& e);
     void sendreply(const net::Reply& r);
+    net::Reply refusal(const std::string& id, const char* reason) const;
     void countviolations();
     double limitat(double coordinate) const;
     net::Event eventof(const EventItem& item) const;

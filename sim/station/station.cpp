@@ -18,8 +18,10 @@
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
+#include "platform/station.h"
 #include "sim/cab/messagebox.h"
 #include "sim/core/core.h"
+#include "sim/core/faults.h"
 #include "sim/data/consist.h"
 #include "sim/data/profile.h"
 #include "sim/data/task.h"
@@ -41,6 +43,7 @@ constexpr int64_t kStateSteps = 5;     // a state every 0.5 s of the trip
 constexpr int kPauseTickMs = 100;      // the paused trip looks for the instructor ten times a second
 constexpr int kPauseStates = 5;        // and tells the classroom twice a second
 constexpr double kForcePerTonne = 2500000;
+constexpr int kSentFaults = 16;        // faults in the trip's inbox waiting for its answer
 
 // The instructor's message box: wider than the trip's own, at the same height.
 constexpr int16_t kMessageLeft = 150, kMessageTop = 105, kMessageWidth = 340;
@@ -53,6 +56,14 @@ struct StationRun {
     int64_t offered = 0;                   // states handed over
     bool paused = false;
     char pauseid[net::kMaxCommandId + 1] = {};
+    // The faults posted to the trip's inbox and not yet answered: the inbox's
+    // number and the command's id (number 0: a free place).
+    struct Sent {
+        uint64_t number = 0;
+        char id[net::kMaxCommandId + 1] = {};
+    };
+    Sent sent[kSentFaults];
+    bool told[files::kMaxTripFaults] = {};  // the fault's start was told
     // What the last step's start saw, for the events.
     int16_t mainswitch = 0, disabled = 0, signal = 0, aspect = 0;
     ~StationRun();
@@ -105,6 +116,9 @@ Snapshot snapshot(RunCode code) {
     s.cylinders = static_cast<int16_t>(std::clamp<int>(consist.cars + kLocoVehicles, 0, net::kMaxCylinders));
     for (int i = 1; i <= s.cylinders; ++i)
         s.cylinder[i - 1] = i <= kLocoVehicles ? static_cast<float>(brakes.PL) : brakes.P[i];
+    if (faults.acting > 0)
+        for (int i = 0; i < faults.count && s.faults < static_cast<int>(net::kMaxFaults); ++i)
+            if (faults.list[i].acting) s.fault[s.faults++] = faults.list[i].spec;
     return s;
 }
 
@@ -118,7 +132,8 @@ void copytext(char (&to)[N], const char* from) {
     to[N - 1] = 0;
 }
 
-void event(EventCode kind, const char* what = "", const char* first = "", const char* second = "") {
+void event(EventCode kind, const char* what = "", const char* first = "", const char* second = "",
+           const files::FaultSpec* fault = nullptr) {
     if (!st.publisher) return;
     EventItem e;
     e.wall = net::wallms();
@@ -128,22 +143,60 @@ void event(EventCode kind, const char* what = "", const char* first = "", const 
     copytext(e.what, what);
     copytext(e.lines[0], first);
     copytext(e.lines[1], second);
+    if (fault) e.fault = *fault;
     if (exchange().events.put(e)) st.publisher->wake();
 }
 
-void answer(const char* id, const char* refusal) {
+// A UTF-8 text cut to what fits, never inside a character.
+template <std::size_t N>
+void copyutf8(char (&to)[N], const std::string& from) {
+    std::size_t n = std::min(from.size(), N - 1);
+    if (n < from.size())
+        while (n > 0 && (static_cast<unsigned char>(from[n]) & 0xC0) == 0x80) --n;
+    std::memcpy(to, from.data(), n);
+    to[n] = 0;
+}
+
+void answer(const char* id, const char* refusal, const std::string& why = "") {
     if (!st.publisher) return;
     ReplyItem r;
     copytext(r.id, id);
     r.done = refusal == nullptr;
     copytext(r.reason, refusal ? refusal : "");
+    copyutf8(r.why, why);
     if (exchange().replies.put(r)) st.publisher->wake();
 }
 
-// The faults' door: a fault sent live is refused until the faults are built.
-const char* faultcommand(const CommandItem& c) {
-    (void)c;
-    return "not-available";
+// The faults' door: a fault sent live goes to the trip's inbox as its line, so
+// that the trip takes it first in this step (or, under a pause, in the step
+// the resume lets run) and logs it as every fault sent to it; the trip's answer
+// comes back through inboxanswer. False: no room (the caller says busy).
+bool faultcommand(const CommandItem& c) {
+    StationRun::Sent* free = nullptr;
+    for (auto& s : st.sent)
+        if (s.number == 0) {
+            free = &s;
+            break;
+        }
+    if (!free) return false;
+    const uint64_t number = station::post("fault " + files::faulttext(c.fault));
+    if (number == 0) return false;
+    free->number = number;
+    static_assert(sizeof free->id == sizeof c.id);
+    std::memcpy(free->id, c.id, sizeof free->id);
+    return true;
+}
+
+// The trip's answer to a command in its inbox: ours is told to the classroom
+// (done, or refused with the simulator's words); another sender's is not ours.
+bool inboxanswer(const station::Answer& a) {
+    for (auto& s : st.sent)
+        if (s.number != 0 && s.number == a.number) {
+            answer(s.id, a.taken ? nullptr : "not-taken", a.why);
+            s = StationRun::Sent{};
+            return true;
+        }
+    return false;
 }
 
 // The instructor's text in the box's rows: its own line breaks kept, words
@@ -235,7 +288,9 @@ void takecommands(ClassroomInput& in) {
                 answer(c.id, nullptr);
             }
             break;
-        case CommandCode::fault: answer(c.id, faultcommand(c)); break;
+        case CommandCode::fault:
+            if (!faultcommand(c)) answer(c.id, "busy");
+            break;
         }
     }
 }
@@ -291,6 +346,12 @@ void watch() {
     }
     if (leader.train_signal > st.signal && (st.aspect == ASPECT_RED || st.aspect == ASPECT_REDYELLOW))
         event(EventCode::signal, st.aspect == ASPECT_RED ? "red" : "redyellow");
+    // A fault that started since (planned or sent live).
+    for (int i = 0; i < faults.count && i < files::kMaxTripFaults; ++i)
+        if (faults.list[i].started >= 0 && !st.told[i]) {
+            st.told[i] = true;
+            event(EventCode::fault, "", "", "", &faults.list[i].spec);
+        }
     st.mainswitch = sw;
     st.disabled = disabled;
     st.signal = leader.train_signal;
@@ -299,6 +360,13 @@ void watch() {
 
 void finish(const char* how) {
     if (!st.publisher) return;
+    // A fault the trip never came to answer (it ended first).
+    for (auto& s : st.sent)
+        if (s.number != 0) {
+            answer(s.id, "ended");
+            s = StationRun::Sent{};
+        }
+    station::onanswer(nullptr);
     event(EventCode::end, how);
     {
         std::lock_guard<std::mutex> hold(exchange().slotlock);
@@ -345,6 +413,7 @@ void stationopen() {
     st.disabled = controls.loco_disabled;
     st.signal = leader.train_signal;
     st.aspect = leader.signal_aspect;
+    station::onanswer(inboxanswer);
     st.publisher->start();
     offer(RunCode::start);
 }
@@ -381,6 +450,8 @@ void resetstation() {
     st.steps = st.offered = 0;
     st.paused = false;
     st.pauseid[0] = 0;
+    for (auto& s : st.sent) s = StationRun::Sent{};
+    for (bool& t : st.told) t = false;
 }
 
 }  // namespace vodim

@@ -20,12 +20,13 @@ constexpr int kMessageChars = 60;       // code page 866 characters a row holds 
 // start in this order: a pause (the trip stands, as under the help window, until
 // the instructor resumes it), then a message box the trainee closes with Enter.
 // The input log keeps both (through classroomdoor); a trip driven or watched
-// again from it meets them at the same steps.
+// again from it meets them at the same steps. A fault the instructor sends is
+// no part of it: it goes to the trip's inbox (platform/station.h) in the
+// faults' line form, which the trip takes next in the same step and logs as
+// every fault sent live; the inbox's answer is the classroom's.
 struct ClassroomInput {
     bool pause = false;
     char message[kMessageLines][kMessageChars + 1] = {};  // code page 866; an empty first row: none
-    // The faults' door: a fault the instructor sent, to start at this step, goes here
-    // when the faults are built (until then the station refuses them).
 };
 
 // Start-up, before the task's screen: reads the settings and starts the link.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "files/faultplan.h"
 #include "net/format.h"
 
 namespace {
@@ -106,9 +107,11 @@ TEST(Format, EachMessageReadsBackAsItWasSent) {
     EXPECT_TRUE(cb.fault.has_until);
     EXPECT_DOUBLE_EQ(cb.fault.until_km, 420.5);
 
-    net::Reply r{.station = "st07", .id = "a1-8", .result = "refused", .reason = "not-available"}, rb;
+    net::Reply r{.station = "st07", .id = "a1-8", .result = "refused", .reason = "not-taken",
+                 .why = "нет вагона 99 (в составе 70 ваг.)"}, rb;
     ASSERT_EQ(net::decode(net::encode(r), rb), "");
-    EXPECT_EQ(rb.reason, "not-available");
+    EXPECT_EQ(rb.reason, "not-taken");
+    EXPECT_EQ(rb.why, r.why);
     net::Status st{.station = "st07", .status = "offline", .wall = 5}, sb;
     ASSERT_EQ(net::decode(net::encode(st), sb), "");
     EXPECT_EQ(sb.status, "offline");
@@ -206,13 +209,15 @@ TEST(Format, CommandsAndRepliesAreCheckedAlike) {
          "field text"},
         {R"({"v":1,"kind":"command","id":"x1","command":"fault"})", "field fault"},
         {R"({"v":1,"kind":"command","id":"x1","command":"fault","fault":{"type":"leak","car":3}})", "field fault rate"},
-        {R"({"v":1,"kind":"command","id":"x1","command":"fault","fault":{"type":"leak","car":3,"rate":9}})",
+        {R"({"v":1,"kind":"command","id":"x1","command":"fault","fault":{"type":"leak","car":3,"rate":31}})",
          "field fault rate"},
         {R"({"v":1,"kind":"command","id":"x1","command":"fault","fault":{"type":"traction","section":5}})",
          "field fault section"},
         {R"({"v":1,"kind":"command","id":"x1","command":"fault","fault":{"type":"slippery","factor":0.1}})",
          "field fault factor"},
         {R"({"v":1,"kind":"command","id":"x1","command":"fault","fault":{"type":"catenary"}})", ""},
+        {R"({"v":1,"kind":"command","id":"x1","command":"fault","fault":{"type":"catenary","duration":60,"until_km":415}})",
+         "field fault until_km"},
         {R"({"v":1,"kind":"reply","station":"st01","id":"x1","result":"done"})", "kind"},
     };
     for (const Case& c : cases) {
@@ -225,6 +230,8 @@ TEST(Format, CommandsAndRepliesAreCheckedAlike) {
               "field reason");
     EXPECT_EQ(net::decode(R"({"v":1,"kind":"reply","station":"st01","id":"x1","result":"refused","reason":"sulk"})", r),
               "field reason");
+    EXPECT_EQ(net::decode(R"({"v":1,"kind":"reply","station":"st01","id":"x1","result":"refused","reason":"not-taken","why":7})", r),
+              "field why");
 }
 
 TEST(Format, TopicsNameAStationAndAChannel) {
@@ -274,10 +281,46 @@ TEST(Format, AFaultsFiguresAreCheckedForItsKind) {
         {{.type = "signal", .signal = 200}, "field signal"},
         {{.type = "slippery", .factor = 1}, ""},
         {{.type = "slippery", .factor = 0.29}, "field factor"},
-        {{.type = "catenary", .duration = 90000}, "field duration"},
+        {{.type = "catenary", .duration = 90000}, ""},
+        {{.type = "catenary", .duration = 90000.5}, "field duration"},
         {{.type = "hail"}, "field type"},
     };
     for (const Case& c : cases) EXPECT_EQ(net::checkfault(c.fault), c.why) << c.fault.type;
+}
+
+// What a command may carry is what the faults take: at each bound of each
+// figure and just beyond it, the message's check and the fault line's agree.
+TEST(Format, AFaultsRangesAreTheFaultLinesOwn) {
+    struct Figure {
+        const char* type;
+        const char* word;           // in the fault line
+        double net::Fault::*field;
+        double lo, hi, step;
+    };
+    const Figure figures[] = {
+        {"leak", "rate", &net::Fault::rate, files::kMinLeak, files::kMaxLeak, 0.01},
+        {"stuck", "pressure", &net::Fault::pressure, files::kMinStuck, files::kMaxStuck, 0.01},
+        {"slippery", "factor", &net::Fault::factor, files::kMinSlippery, files::kMaxSlippery, 0.01},
+    };
+    for (const Figure& f : figures)
+        for (double v : {f.lo - f.step, f.lo, f.hi, f.hi + f.step}) {
+            net::Fault fault{.type = f.type, .car = 1};
+            fault.*f.field = v;
+            const std::string line =
+                std::string(f.type) + (std::string(f.type) == "slippery" ? "" : " car 1") + " " + f.word + " " +
+                std::to_string(v);
+            files::FaultSpec spec;
+            EXPECT_EQ(net::checkfault(fault).empty(), !files::parsefault(line, spec)) << line;
+        }
+    for (double d : {files::kMinDuration, files::kMaxFaultSeconds, files::kMaxFaultSeconds + 1}) {
+        files::FaultSpec spec;
+        const std::string line = "catenary for " + std::to_string(d);
+        EXPECT_EQ(net::checkfault({.type = "catenary", .duration = d}).empty(), !files::parsefault(line, spec)) << line;
+    }
+    // Every kind the faults know, and no other.
+    ASSERT_EQ(std::size(net::kFaultTypes), static_cast<std::size_t>(files::kFaultKinds));
+    for (int k = 0; k < files::kFaultKinds; ++k)
+        EXPECT_STREQ(net::kFaultTypes[k], files::faultword(static_cast<files::FaultKind>(k)));
 }
 
 }  // namespace

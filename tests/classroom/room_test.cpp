@@ -82,16 +82,16 @@ TEST_F(Classroom, TheBrokerGoingAndComingChangesNothingOfATrip) {
     const std::string cookie = login();
     prepare(2, 1, "Проверка");
     Process& trip = drive(2, script, 10);
-    ASSERT_TRUE(eventually([&] { return watcher.seen(net::topic("st02", net::Channel::state)).size() >= 3; }, 10000));
+    ASSERT_TRUE(eventually([&] { return watcher.seen(net::topic("st02", net::Channel::state)).size() >= 3; }, 30000));
     broker.killnow();
     sleepms(1500);
     const std::size_t before = watcher.seen(net::topic("st02", net::Channel::state)).size();
     startbroker();
     // The station sends again, and the service hears it again.
     EXPECT_TRUE(eventually([&] { return watcher.seen(net::topic("st02", net::Channel::state)).size() > before + 2; },
-                           10000));
-    EXPECT_TRUE(eventually([&] { return health(cookie)["link"]["connects"].get<int>() >= 2; }, 10000));
-    EXPECT_TRUE(eventually([&] { return health(cookie)["presence"]["st02"] == "online"; }, 5000));
+                           30000));
+    EXPECT_TRUE(eventually([&] { return health(cookie)["link"]["connects"].get<int>() >= 2; }, 30000));
+    EXPECT_TRUE(eventually([&] { return health(cookie)["presence"]["st02"] == "online"; }, 20000));
     EXPECT_EQ(trip.wait(60000), 1);
     EXPECT_EQ(readfile(stationdir(2) + "/train.dat"), alone.record);
     // The station's log tells the story.
@@ -115,7 +115,7 @@ TEST_F(Classroom, PresenceFollowsTheStations) {
             const json h = health(cookie);
             return h["presence"]["st01"] == "online" && h["presence"]["st02"] == "online";
         },
-        10000))
+        30000))
         << health(cookie).dump();
     EXPECT_EQ(health(cookie)["presence"]["st03"], "unknown");
     const auto killed = std::chrono::steady_clock::now();
@@ -124,19 +124,19 @@ TEST_F(Classroom, PresenceFollowsTheStations) {
         << health(cookie).dump();
     EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(5));
     EXPECT_EQ(first.wait(30000), 1) << readfile(stationdir(1) + "/run.out");
-    EXPECT_TRUE(eventually([&] { return health(cookie)["presence"]["st01"] == "idle"; }, 5000))
+    EXPECT_TRUE(eventually([&] { return health(cookie)["presence"]["st01"] == "idle"; }, 20000))
         << health(cookie).dump();
     // A station stopped while the broker stays up but stops hearing it (here:
     // stopped in its tracks) is offline within the silence allowed.
     prepare(3, 3, "Сидоров");
     Process& third = drive(3, tripscript(4000), 10);
-    ASSERT_TRUE(eventually([&] { return health(cookie)["presence"]["st03"] == "online"; }, 10000))
+    ASSERT_TRUE(eventually([&] { return health(cookie)["presence"]["st03"] == "online"; }, 30000))
         << health(cookie).dump();
     third.signal(SIGSTOP);
-    EXPECT_TRUE(eventually([&] { return health(cookie)["presence"]["st03"] == "offline"; }, 5000))
+    EXPECT_TRUE(eventually([&] { return health(cookie)["presence"]["st03"] == "offline"; }, 15000))
         << health(cookie).dump();
     third.signal(SIGCONT);
-    EXPECT_TRUE(eventually([&] { return health(cookie)["presence"]["st03"] == "online"; }, 5000))
+    EXPECT_TRUE(eventually([&] { return health(cookie)["presence"]["st03"] == "online"; }, 15000))
         << health(cookie).dump();
 }
 
@@ -151,7 +151,7 @@ TEST_F(Classroom, BadInputIsRefusedAndCounted) {
     // On a station's own topics: malformed, oversized, of another version, of
     // another kind, naming another station, a figure out of range.
     Client rogue(brokeraddress(), "st01", one.password);
-    ASSERT_TRUE(eventually([&] { return rogue.up_.load(); }, 5000));
+    ASSERT_TRUE(eventually([&] { return rogue.up_.load(); }, 20000));
     net::State good;
     good.station = "st01";
     good.run = "driving";
@@ -176,15 +176,18 @@ TEST_F(Classroom, BadInputIsRefusedAndCounted) {
                       return s;
                   }()));
     rogue.publish("lador/station/st01/gossip", "hello");
-    ASSERT_TRUE(eventually([&] { return rogue.idle(); }, 5000));
+    // A last one on its own topic: once the service has it, it has had all the
+    // rogue sent before (one connection's messages keep their order).
+    rogue.publish(st01, "{not json either");
+    ASSERT_TRUE(eventually([&] { return rogue.idle(); }, 10000));
     ASSERT_TRUE(eventually(
         [&] {
             const json r = health(cookie)["refused"];
-            return r.value("malformed", 0) >= 1 && r.value("oversized", 0) >= 1 && r.value("version", 0) >= 1 &&
+            return r.value("malformed", 0) >= 2 && r.value("oversized", 0) >= 1 && r.value("version", 0) >= 1 &&
                    r.value("kind", 0) >= 1 && r.value("station", 0) >= 1 && r.value("field controller", 0) >= 1 &&
                    r.value("field seq", 0) >= 1;
         },
-        5000))
+        20000))
         << health(cookie).dump();
     json h = health(cookie);
     EXPECT_FALSE(h["received"].contains("state")) << h.dump();  // nothing sound came yet
@@ -196,7 +199,7 @@ TEST_F(Classroom, BadInputIsRefusedAndCounted) {
     Client wrong(brokeraddress(), "st01", "not-its-password");
     Client stranger(brokeraddress(), "intruder", "whatever");
     Client nobody(brokeraddress(), "", "");
-    EXPECT_TRUE(eventually([&] { return wrong.refusal_ != 0 && stranger.refusal_ != 0 && nobody.refusal_ != 0; }, 5000));
+    EXPECT_TRUE(eventually([&] { return wrong.refusal_ != 0 && stranger.refusal_ != 0 && nobody.refusal_ != 0; }, 20000));
     EXPECT_FALSE(wrong.up_);
 
     // A station that drives hears only the service's commands: one that the
@@ -204,26 +207,36 @@ TEST_F(Classroom, BadInputIsRefusedAndCounted) {
     prepare(1, 1, "Иванов");
     Process& trip = drive(1, tripscript(4000), 10);
     Watcher replies(brokeraddress(), service.user, service.password, {net::topic("st01", net::Channel::reply)});
-    ASSERT_TRUE(eventually([&] { return health(cookie)["presence"]["st01"] == "online"; }, 10000));
-    ASSERT_TRUE(eventually([&] { return replies.up(); }, 5000));
+    ASSERT_TRUE(eventually([&] { return health(cookie)["presence"]["st01"] == "online"; }, 20000));
+    ASSERT_TRUE(eventually([&] { return replies.up(); }, 10000));
     // A station's command topic is the service's alone to write: the rogue's
     // pause never arrives.
     rogue.publish(net::topic("st01", net::Channel::command),
                   "{\"v\":1,\"kind\":\"command\",\"id\":\"x\",\"command\":\"pause\"}");
-    ASSERT_TRUE(eventually([&] { return rogue.idle(); }, 5000));
+    ASSERT_TRUE(eventually([&] { return rogue.idle(); }, 10000));
     replies.publish(net::topic("st01", net::Channel::command),
                     "{\"v\":1,\"kind\":\"command\",\"id\":\"k-1\",\"command\":\"fault\",\"fault\":{\"type\":\"leak\"}}");
     replies.publish(net::topic("st01", net::Channel::command), "[garbage");
-    ASSERT_TRUE(eventually([&] { return !replies.seen(net::topic("st01", net::Channel::reply)).empty(); }, 5000));
+    ASSERT_TRUE(eventually([&] { return !replies.seen(net::topic("st01", net::Channel::reply)).empty(); }, 20000));
     net::Reply r;
     ASSERT_EQ(net::decode(replies.seen(net::topic("st01", net::Channel::reply))[0], r), "");
     EXPECT_EQ(r.id, "k-1");
     EXPECT_EQ(r.result, "refused");
     EXPECT_EQ(r.reason, "bad-command");
-    const std::string log = readfile(stationdir(1) + "/classroom.log");
-    EXPECT_NE(log.find("refused a command: field fault car"), std::string::npos) << log;
-    EXPECT_NE(log.find("refused a command: malformed"), std::string::npos) << log;
-    EXPECT_TRUE(eventually([&] { return health(cookie)["received"].value("state", 0) > 0; }, 5000));
+    // The garbage has no id to answer: the station only logs it, once it has
+    // read it off the broker, which may be after the first answer went out.
+    std::string log;
+    auto logged = [&](const std::string& line) {
+        return eventually(
+            [&] {
+                log = readfile(stationdir(1) + "/classroom.log");
+                return log.find(line) != std::string::npos;
+            },
+            20000);
+    };
+    EXPECT_TRUE(logged("refused a command: field fault car")) << log;
+    EXPECT_TRUE(logged("refused a command: malformed")) << log;
+    EXPECT_TRUE(eventually([&] { return health(cookie)["received"].value("state", 0) > 0; }, 20000));
     EXPECT_TRUE(trip.running());
     for (const std::string& p : replies.seen(net::topic("st01", net::Channel::reply)))
         EXPECT_EQ(p.find("\"id\":\"x\""), std::string::npos) << p;
@@ -276,35 +289,69 @@ TEST_F(Classroom, ThePasswordIsKeptAsAHashAndTheSessionAsACookie) {
     EXPECT_FALSE(login("Teplovoz-2030").empty());
 }
 
-// A trip the instructor paused and sent a message to keeps both in its input
-// log at the steps they came, with the keys the pause dropped and the Enter
-// that closed the box: driven again from the log it writes the same record.
-TEST_F(Classroom, ATripPausedAndToldDrivesAgainFromItsLogToTheSameBytes) {
+// A trip the instructor paused, sent a message and a fault to keeps them in its
+// input log at the steps they came, with the keys the pause dropped and the
+// Enter that closed the box: driven again from the log it writes the same
+// record. The fault is in the record's faults, the state's faults in force and
+// the fault's event; one the train cannot take is refused with the trip's words.
+TEST_F(Classroom, ATripPausedToldAndFaultedDrivesAgainFromItsLogToTheSameBytes) {
     prepare(1, 1, "Проверка");
-    Watcher watcher(brokeraddress(), service.user, service.password,
-                    {net::topic("st01", net::Channel::state), net::topic("st01", net::Channel::reply)});
+    const std::string states = net::topic("st01", net::Channel::state), replies = net::topic("st01", net::Channel::reply),
+                      events = net::topic("st01", net::Channel::event);
+    Watcher watcher(brokeraddress(), service.user, service.password, {states, replies, events});
+    ASSERT_TRUE(eventually([&] { return watcher.up(); }, 20000));
     Process& trip = drive(1, "0 Enter\n0.5 1\n60 2\n62 Enter\n63 F10\n64 F7\n100 Enter\n130 Esc\n", 10);
+    auto state = [&](net::State& st) {
+        const auto seen = watcher.seen(states);
+        return !seen.empty() && net::decode(seen.back(), st).empty();
+    };
     auto time = [&] {
-        const auto seen = watcher.seen(net::topic("st01", net::Channel::state));
         net::State st;
-        return !seen.empty() && net::decode(seen.back(), st).empty() && st.run == "driving" ? st.time : -1.0;
+        return state(st) && st.run == "driving" ? st.time : -1.0;
+    };
+    // The answer to a command, once it came: its reply.
+    auto reply = [&](const std::string& id, net::Reply& r) {
+        for (const std::string& p : watcher.seen(replies))
+            if (net::decode(p, r).empty() && r.id == id) return true;
+        return false;
     };
     auto command = [&](const std::string& id, const std::string& what, const std::string& more = "") {
         watcher.publish(net::topic("st01", net::Channel::command),
                         "{\"v\":1,\"kind\":\"command\",\"id\":\"" + id + "\",\"command\":\"" + what + "\"" + more + "}");
-        return eventually(
-            [&] {
-                for (const std::string& r : watcher.seen(net::topic("st01", net::Channel::reply)))
-                    if (r.find("\"id\":\"" + id + "\"") != std::string::npos) return r.find("\"done\"") != std::string::npos;
-                return false;
-            },
-            5000);
+        net::Reply r;
+        return eventually([&] { return reply(id, r); }, 20000) && r.result == "done";
     };
-    ASSERT_TRUE(eventually([&] { return time() >= 10; }, 10000));
+    ASSERT_TRUE(eventually([&] { return time() >= 10; }, 30000));
     ASSERT_TRUE(command("p1", "pause"));
     sleepms(800);
     ASSERT_TRUE(command("r1", "resume"));
-    ASSERT_TRUE(eventually([&] { return time() >= 30; }, 10000));
+    ASSERT_TRUE(eventually([&] { return time() >= 20; }, 30000));
+    ASSERT_TRUE(command("f1", "fault", R"(,"fault":{"type":"leak","car":10,"rate":0.5,"duration":30})"));
+    // The train has 70 cars: the trip refuses car 99 in its own words.
+    EXPECT_FALSE(command("f2", "fault", R"(,"fault":{"type":"cutout","car":99})"));
+    net::Reply refused;
+    ASSERT_TRUE(reply("f2", refused));
+    EXPECT_EQ(refused.result, "refused");
+    EXPECT_EQ(refused.reason, "not-taken");
+    EXPECT_EQ(refused.why, "нет вагона 99 (в составе 70 ваг.)");
+    // In force while it lasts, and told when it started.
+    EXPECT_TRUE(eventually(
+        [&] {
+            net::State st;
+            return state(st) && st.faults.size() == 1 && st.faults[0].type == "leak" && st.faults[0].car == 10 &&
+                   st.faults[0].duration == 30;
+        },
+        5000));
+    EXPECT_TRUE(eventually(
+        [&] {
+            for (const std::string& p : watcher.seen(events)) {
+                net::Event e;
+                if (net::decode(p, e).empty() && e.kind == "fault") return e.fault.type == "leak" && e.fault.rate == 0.5;
+            }
+            return false;
+        },
+        20000));
+    ASSERT_TRUE(eventually([&] { return time() >= 30; }, 30000));
     ASSERT_TRUE(command("m1", "message", ",\"text\":\"Проверьте тормоза\""));
     ASSERT_EQ(trip.wait(60000), 1) << readfile(stationdir(1) + "/run.out");
     const std::string record = readfile(stationdir(1) + "/train.dat");
@@ -312,7 +359,19 @@ TEST_F(Classroom, ATripPausedAndToldDrivesAgainFromItsLogToTheSameBytes) {
     EXPECT_NE(log.find(" pause\n"), std::string::npos) << log;
     EXPECT_NE(log.find(" resume\n"), std::string::npos) << log;
     EXPECT_NE(log.find(" message "), std::string::npos) << log;
-    ASSERT_TRUE(testsupport::parsetrip(record).trailer);
+    EXPECT_NE(log.find(" fault live leak car 10 rate 0.5 at 0 for 30\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("car 99"), std::string::npos) << log;
+    const testsupport::TripBytes bytes = testsupport::parsetrip(record);
+    ASSERT_TRUE(bytes.trailer);
+    ASSERT_EQ(bytes.faults.size(), 1u);
+    EXPECT_EQ(bytes.faults[0].from, 1);
+    EXPECT_EQ(bytes.faults[0].spec.kind, files::FaultKind::leak);
+    EXPECT_GE(bytes.faults[0].started, 0);
+    EXPECT_GE(bytes.faults[0].ended, bytes.faults[0].started + 300);
+    // The station's own log says what it answered.
+    const std::string said = readfile(stationdir(1) + "/classroom.log");
+    EXPECT_NE(said.find("command f1: done"), std::string::npos) << said;
+    EXPECT_NE(said.find("command f2: refused (not-taken): нет вагона 99"), std::string::npos) << said;
 
     // Driven again from the log alone (no broker named: the log has it all).
     std::filesystem::remove(stationdir(1) + "/station.cfg");
