@@ -65,6 +65,7 @@ const char* const kColumns1 =
 const char* const kColumns2 = ", sha256, brake_done, brake_v1, brake_p1, brake_x1, brake_v2, brake_p2, brake_x2";
 const char* const kColumns3 = ", input_log, proof, proof_sample";
 const char* const kColumns5 = ", mark, unmet, mass, energy_tkm";
+const std::string kAllColumns = std::string(kColumns1) + kColumns2 + kColumns3 + kColumns5;
 // What an upgrade sets of each version's columns, from parameter ?1 on.
 const char* const kSet2 =
     "sha256 = ?1, brake_done = ?2, brake_v1 = ?3, brake_p1 = ?4, brake_x1 = ?5, brake_v2 = ?6, brake_p2 = ?7,"
@@ -188,6 +189,14 @@ void bind5(Statement& u, int at, const JournalTrip& t) {
     u.text(at + 1, joinlines(t.unmet), t.mark.empty());
     u.integer(at + 2, t.mass, t.mass <= 0);
     u.real(at + 3, t.energy_tkm, t.energy_tkm < 0);
+}
+
+// A row of every version's columns, as kAllColumns lists them.
+void readrow(Statement& q, JournalTrip& t) {
+    readrow1(q, t);
+    readrow2(q, t);
+    readrow3(q, t);
+    readrow5(q, t);
 }
 
 // The columns of version 2 of a row, from parameter at on.
@@ -466,14 +475,11 @@ JournalState JournalDb::trips(std::vector<JournalTrip>& out) {
         if ((rc = n.step()) != SQLITE_ROW) return fail(rc);
         out.reserve(static_cast<std::size_t>(n.getint(0)));
     }
-    Statement q(db_, std::string("SELECT ") + kColumns1 + kColumns2 + kColumns3 + kColumns5 + " FROM trips");
+    Statement q(db_, std::string("SELECT ") + kAllColumns + " FROM trips");
     if (!q.s) return fail(q.code);
     while ((rc = q.step()) == SQLITE_ROW) {
         out.emplace_back();
-        readrow1(q, out.back());
-        readrow2(q, out.back());
-        readrow3(q, out.back());
-        readrow5(q, out.back());
+        readrow(q, out.back());
     }
     if (rc != SQLITE_DONE) return fail(rc);
     // The faults, to their trips by number.
@@ -527,17 +533,13 @@ JournalState JournalDb::waiting(std::vector<JournalTrip>& out, int limit, int& t
         if ((rc = n.step()) != SQLITE_ROW) return fail(rc);
         total = n.getint(0);
     }
-    std::string sql = std::string("SELECT ") + kColumns1 + kColumns2 + kColumns3 + kColumns5 +
-                      " FROM trips WHERE id NOT IN (SELECT trip FROM centre_sent) ORDER BY id";
+    std::string sql = std::string("SELECT ") + kAllColumns + " FROM trips WHERE id NOT IN (SELECT trip FROM centre_sent) ORDER BY id";
     if (limit > 0) sql += " LIMIT " + std::to_string(limit);
     Statement q(db_, sql);
     if (!q.s) return fail(q.code);
     while ((rc = q.step()) == SQLITE_ROW) {
         out.emplace_back();
-        readrow1(q, out.back());
-        readrow2(q, out.back());
-        readrow3(q, out.back());
-        readrow5(q, out.back());
+        readrow(q, out.back());
     }
     return rc == SQLITE_DONE ? JournalState::ok : fail(rc);
 }
