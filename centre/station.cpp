@@ -79,7 +79,8 @@ std::string outgoing(const keeping::JournalTrip& row, Trip& out) {
             const std::size_t at = s.find_first_not_of(' ');
             return cp866::toutf8(at == std::string::npos ? std::string() : s.substr(at));
         };
-        for (const auto& f : j.faults) out.reactions.push_back({plain(f.what), plain(f.when), f.seconds, plain(f.answer)});
+        for (const auto& f : j.faults)
+            out.reactions.push_back({plain(f.what), plain(f.when), f.seconds, plain(f.answer), f.asked});
     }
     return "";
 }

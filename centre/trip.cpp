@@ -113,7 +113,7 @@ void readlistrow(const Result& q, int i, Trip& t) {
 std::string faultsjson(const std::vector<FaultReaction>& f) {
     json a = json::array();
     for (const auto& x : f) {
-        json o{{"what", x.what}, {"where", x.where}, {"reaction", x.reaction}};
+        json o{{"what", x.what}, {"where", x.where}, {"reaction", x.reaction}, {"asked", x.asked}};
         o["seconds"] = x.seconds >= 0 ? json(x.seconds) : json(nullptr);
         a.push_back(o);
     }
@@ -131,6 +131,8 @@ std::vector<FaultReaction> faultsofjson(const std::string& text) {
         if (o.contains("where") && o["where"].is_string()) f.where = o["where"];
         if (o.contains("reaction") && o["reaction"].is_string()) f.reaction = o["reaction"];
         if (o.contains("seconds") && o["seconds"].is_number()) f.seconds = o["seconds"];
+        // Rows sent before the field: every fault asked for an answer.
+        if (o.contains("asked") && o["asked"].is_boolean()) f.asked = o["asked"];
         out.push_back(f);
     }
     return out;

@@ -29,6 +29,7 @@ struct FaultReaction {
     std::string where;      // when and where it came
     double seconds = -1;    // the reaction time; < 0: no reaction
     std::string reaction;   // what the driver did
+    bool asked = true;      // the fault asked for an answer (it came, and was no slip-free rails or unreached signal)
 };
 
 struct Trip : keeping::JournalTrip {

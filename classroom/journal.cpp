@@ -25,10 +25,7 @@ Answer jsonanswer(int status, const json& j) {
 }
 
 json tripjson(const centre::Trip& t) {
-    json faults = json::array();
-    for (const auto& f : t.reactions)
-        faults.push_back({{"what", f.what}, {"where", f.where}, {"reaction", f.reaction},
-                          {"seconds", f.seconds >= 0 ? json(f.seconds) : json(nullptr)}});
+    const json faults = json::parse(centre::faultsjson(t.reactions), nullptr, false);
     const bool r = t.results;
     auto n = [&](int v) { return r ? json(v) : json(nullptr); };
     return {{"id", t.id},
@@ -84,7 +81,7 @@ std::string csvtext(const std::vector<centre::Trip>& trips) {
         double slowest = -1;
         bool unanswered = false;
         for (auto& f : t.reactions) {
-            if (f.seconds < 0) unanswered = true;
+            if (f.seconds < 0) unanswered = unanswered || f.asked;
             else if (f.seconds > slowest) slowest = f.seconds;
         }
         std::string unmet;

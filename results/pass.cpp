@@ -62,13 +62,16 @@ double answerseconds(const files::FaultOutcome& o) {
     return files::reactionseconds(o);
 }
 
+bool answerasked(const files::FaultOutcome& o) {
+    if (o.started < 0 || o.reaction == files::Reaction::noslip) return false;
+    return !(o.spec.kind == files::FaultKind::signal && o.reaction == files::Reaction::none);
+}
+
 std::vector<MarkReaction> markreactions(const TripResults& r) {
     std::vector<MarkReaction> out;
     for (int i = 0; i < r.fault_count && i < files::kMaxTripFaults; ++i) {
         const files::FaultOutcome& o = r.faults[i];
-        if (o.started < 0 || o.reaction == files::Reaction::noslip) continue;
-        // A closed signal the train neither reached nor stopped for asked nothing yet.
-        if (o.spec.kind == files::FaultKind::signal && o.reaction == files::Reaction::none) continue;
+        if (!answerasked(o)) continue;
         out.push_back({o.spec.kind, i + 1, answerseconds(o)});
     }
     return out;

@@ -35,6 +35,11 @@ MarkVerdict judgemarks(const files::Marks& m, const MarkInputs& in);
 // being none.
 double answerseconds(const files::FaultOutcome& o);
 
+// Whether the fault asked the driver for an answer: it came, and it was not
+// slippery rails that made no wheel slip nor a closed signal the train never
+// came to (neither answered nor passed).
+bool answerasked(const files::FaultOutcome& o);
+
 // The faults of a trip as the marks judge them: each that came, with the time of
 // the driver's answer (a signal passed at danger is none); slippery rails that
 // made no wheel slip, and a closed signal the train never came to, asked for

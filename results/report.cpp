@@ -100,6 +100,7 @@ std::vector<FaultText> faulttexts(const TripResults& r, const files::Profile* li
         FaultText t;
         t.what = what(o, i + 1, line, r) + (o.from ? kSent : kPlanned);
         t.seconds = answerseconds(o);
+        t.asked = answerasked(o);
         if (o.started < 0) {
             t.when = kNeverCame;
             out.push_back(std::move(t));

@@ -35,6 +35,7 @@ std::vector<std::string> faultlines(const TripResults& r, const files::Profile* 
 struct FaultText {
     std::string what, when, answer;
     double seconds = -1;
+    bool asked = true;   // it asked for an answer (results/pass.h, answerasked)
 };
 std::vector<FaultText> faulttexts(const TripResults& r, const files::Profile* line);
 

@@ -54,11 +54,13 @@
     }
     return body;
   }
-  // The slowest reaction of a trip, and whether a fault went unanswered.
+  // The slowest reaction of a trip, and whether a fault that asked for one went
+  // unanswered (one that never came, or asked for none, is no fault of the driver).
   function reaction(t) {
     let slowest = null, none = false;
     for (const f of t.faults || []) {
-      if (f.seconds == null) none = true; else if (slowest == null || f.seconds > slowest) slowest = f.seconds;
+      if (f.seconds == null) none = none || f.asked !== false;
+      else if (slowest == null || f.seconds > slowest) slowest = f.seconds;
     }
     return { slowest, none };
   }

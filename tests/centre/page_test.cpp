@@ -136,7 +136,8 @@ protected:
             }
             writefile("trz.001.plan", std::string("lador-kest-plan 1\n[marks]\nenergy ") + (i < 3 ? "900" : "1") + "\nend\n");
             // Иванов met a leak in each trip after his first, answered later each
-            // time, and in his fourth also a loss of the catenary he never answered.
+            // time; in his third a fault that never came, in his fourth a loss of
+            // the catenary he never answered.
             std::vector<files::FaultOutcome> faults;
             if (i >= 1 && i < 5) {
                 files::FaultOutcome leak;
@@ -146,6 +147,12 @@ protected:
                 leak.detail = 4;
                 leak.reacted = 100 + 15 * i;   // 1.5 s a trip more
                 faults.push_back(leak);
+            }
+            if (i == 2) {
+                // Planned beyond the trip's end: it never came, and asked for nothing.
+                files::FaultOutcome never;
+                EXPECT_FALSE(files::parsefault("rupture car 2 at km 490", never.spec));
+                faults.push_back(never);
             }
             if (i == 3) {
                 files::FaultOutcome catenary;
@@ -238,7 +245,7 @@ TEST_F(Page, TheJournalsListsHistoryAndATripsGraphsAsTheGraphsViewerDrawsThem) {
         double slowest = -1;
         bool unanswered = false;
         for (const auto& f : trips[i].reactions) {
-            if (f.seconds < 0) unanswered = true;
+            if (f.seconds < 0) unanswered = unanswered || f.asked;
             else slowest = std::max(slowest, f.seconds);
         }
         if (slowest < 0) EXPECT_TRUE(h["reactions"][i].is_null()) << i;
@@ -248,6 +255,10 @@ TEST_F(Page, TheJournalsListsHistoryAndATripsGraphsAsTheGraphsViewerDrawsThem) {
     EXPECT_TRUE(h["reactions"][0].is_null());
     EXPECT_NEAR(h["reactions"][4].get<double>(), 6.0, 1e-9);
     EXPECT_EQ(h["unanswered"][3], true);
+    EXPECT_EQ(h["unanswered"][2], false) << "a fault that never came asked for no answer";
+    ASSERT_EQ(trips[2].reactions.size(), 2u);
+    EXPECT_FALSE(trips[2].reactions[1].asked);
+    EXPECT_TRUE(trips[2].reactions[0].asked);
     EXPECT_EQ(h["marks"][0], "pass");
     EXPECT_EQ(h["marks"][4], "fail");
     EXPECT_EQ(b.eval("document.querySelectorAll('#jh-marks rect').length"), 5);
