@@ -19,6 +19,7 @@ Room::Room(const net::ServiceConfig& config, Sink& sink)
           [&] {
               net::Link::Settings s;
               s.broker = config.broker;
+              s.ca = config.ca;
               s.user = config.user;
               s.password = config.password;
               s.client = "lador-classroom-" + std::to_string(::getpid());
