@@ -64,6 +64,11 @@ void Room::refused(int code, const char* why) {
     std::fprintf(stderr, "classroom: the broker refused the service (%d): %s\n", code, why ? why : "");
 }
 
+void Room::unsafe(const std::string& why) {
+    std::fprintf(stderr, "classroom: no safe connection to the broker %s: %s\n", net::addresstext(config_.broker).c_str(),
+                 why.c_str());
+}
+
 void Room::lost() {
     std::lock_guard<std::mutex> hold(lock_);
     brokerup_ = false;
