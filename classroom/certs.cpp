@@ -122,7 +122,7 @@ bool lasts(X509* c, long days) {
     return X509_cmp_time(X509_get0_notAfter(c), &then) > 0;
 }
 
-bool names(X509* c, const std::string& n) {
+bool holds(X509* c, const std::string& n) {
     return isaddress(n) ? X509_check_ip_asc(c, n.c_str(), 0) == 1
                         : X509_check_host(c, n.c_str(), n.size(), X509_CHECK_FLAG_NO_WILDCARDS, nullptr) == 1;
 }
@@ -156,7 +156,7 @@ std::string writecertificates(const std::string& folder, const std::vector<std::
     readpem(serverfile, &key, &server);
     bool serverok = key && server && X509_check_private_key(server.get(), key.get()) == 1 &&
                     X509_verify(server.get(), cakey.get()) == 1 && lasts(server.get(), kRenewDays);
-    for (const std::string& n : hostnames) serverok = serverok && names(server.get(), n);
+    for (const std::string& n : hostnames) serverok = serverok && holds(server.get(), n);
     if (serverok) return "";
     if (!key) key = newkey();  // a certificate made anew keeps the machine's key
     if (!key) return "cannot make the machine's key";

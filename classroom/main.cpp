@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
             plan.reach = check.host;
         } else if (a == "--http") {
             const char* v = value();
-            if (!v || !net::parseaddress(v, 8080, plan.http)) return usage("--http needs HOST:PORT");
+            if (!v || !net::parseaddress(v, net::kPagePort, plan.http)) return usage("--http needs HOST:PORT");
         } else if (a == "--host") {
             const char* v = value();
             net::Address check;

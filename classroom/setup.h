@@ -21,7 +21,7 @@ struct RoomPlan {
     int stations = 0;                        // st01 … stNN
     net::Address listen{"0.0.0.0", net::kBrokerPort};  // where the broker listens
     std::string reach;                       // the broker's host as the stations reach it
-    net::Address http{"0.0.0.0", 8080};      // where the service serves the page
+    net::Address http{"0.0.0.0", net::kPagePort};  // where the service serves the page
     std::string user;                        // the system user the broker runs as ("": mosquitto's own)
     // The names and addresses the instructor's machine is reached by, which its
     // certificate names (empty: its host name, localhost and 127.0.0.1); the

@@ -211,7 +211,7 @@ std::string parseserviceconfig(std::string_view text, ServiceConfig& c) {
             if (!validpassword(value)) return "the password is empty, too long or holds blanks";
             r.password = value;
         } else if (key == "http") {
-            if (!parseaddress(value, 8080, r.http)) return "the page's address cannot be read";
+            if (!parseaddress(value, kPagePort, r.http)) return "the page's address cannot be read";
         } else if (key == "stations") {
             char* end = nullptr;
             const long n = std::strtol(value.c_str(), &end, 10);

@@ -18,6 +18,7 @@ constexpr const char* kStationCaVariable = "LADOR_CLASSROOM_CA";
 constexpr const char* kStationCaName = "ca.crt";  // the room's authority beside station.cfg
 constexpr const char* kServiceConfigName = "classroom.cfg";
 constexpr int kBrokerPort = 8883;  // MQTT over TLS
+constexpr int kPagePort = 8443;    // HTTPS
 constexpr std::size_t kMaxPassword = 128;
 constexpr std::size_t kMaxSettingsFile = 65536;
 
@@ -62,7 +63,7 @@ struct ServiceConfig {
     Address broker{"127.0.0.1", kBrokerPort};
     std::string user = "classroom";
     std::string password;
-    Address http{"0.0.0.0", 8080};   // where the page is served
+    Address http{"0.0.0.0", kPagePort};  // where the page is served
     int stations = 0;                // st01 … stNN are shown before they first call
     // Not in the file: the room's authority (ca.crt) and the machine's key and
     // certificate (server.pem), taken from the room's folder.
