@@ -147,6 +147,21 @@ LogCheck eventline(const std::vector<std::string_view>& w, int n, uint32_t crc, 
         e.kind = InputKind::freekb;
         if (w[3] == "fail") e.kb = -1;
         else if (!number<int32_t>(w[3], e.kb, 0, 2147483647)) return fault(LogFault::damaged, n, "a bad free-kb answer");
+    } else if (what == "pause" && w.size() == 3) {
+        e.kind = InputKind::pause;
+    } else if (what == "resume" && w.size() == 3) {
+        e.kind = InputKind::resume;
+    } else if (what == "message" && w.size() == 4) {
+        e.kind = InputKind::message;
+        const std::string_view h = w[3];
+        if (h.size() % 2 != 0 || h.size() > 2 * kMessageLogged) return fault(LogFault::damaged, n, "a bad message");
+        for (std::size_t i = 0; i < h.size(); i += 2) {
+            uint8_t b = 0;
+            if (!std::strchr(kHex, h[i]) || !std::strchr(kHex, h[i + 1]) ||
+                std::from_chars(h.data() + i, h.data() + i + 2, b, 16).ptr != h.data() + i + 2)
+                return fault(LogFault::damaged, n, "a message that is not hexadecimal");
+            e.text += static_cast<char>(b);
+        }
     } else if (what == "fault" && w.size() >= 5 && (w[3] == "plan" || w[3] == "live")) {
         e.kind = InputKind::fault;
         e.from = w[3] == "live" ? 1 : 0;
@@ -374,6 +389,21 @@ void InputLogWriter::sample(int32_t step, int64_t ms, int32_t n, uint32_t sample
 
 void InputLogWriter::unwritten(int32_t step, int64_t ms, int32_t n) {
     line(at(step, ms) + "unwritten " + (n < 0 ? std::string("header") : std::to_string(n)) + "\n");
+}
+
+void InputLogWriter::pause(int32_t step, int64_t ms) { line(at(step, ms) + "pause\n"); }
+
+void InputLogWriter::resume(int32_t step, int64_t ms) { line(at(step, ms) + "resume\n"); }
+
+void InputLogWriter::message(int32_t step, int64_t ms, std::string_view rows) {
+    std::string h;
+    for (std::size_t i = 0; i < rows.size() && i < kMessageLogged; ++i) {
+        const auto b = static_cast<unsigned char>(rows[i]);
+        h += kHex[b >> 4];
+        h += kHex[b & 15];
+    }
+    // An empty message is one blank: a line needs its word.
+    line(at(step, ms) + "message " + (h.empty() ? std::string("20") : h) + "\n");
 }
 
 void InputLogWriter::end(int32_t step, int64_t ms, const InputEvent& how) {

@@ -20,6 +20,11 @@
 //   key NAME                  a key (Enter, F7, a printable character, code=N)
 //   click left|right X Y      the press a control poll took, at its position
 //   free-kb N|fail            the free-space answer, where it changed
+//   pause                     the classroom's instructor paused the trip here; the
+//                             keys taken until "resume" (at the same step) went nowhere
+//   resume                    and resumed it
+//   message HEX               the instructor's message box shown here: its rows in
+//                             code page 866, hexadecimal, the rows joined by LF
 //   fault plan|live LINE      a fault the trip took at the start of this step:
 //                             from the task's plan (at step 1) or sent live (a
 //                             script, the classroom); LINE as files/faultplan.h
@@ -66,7 +71,8 @@ struct InputLogHeader {
     std::vector<LoggedFile> files;
 };
 
-enum class InputKind { key, click, freekb, sample, unwritten, end, fault };
+enum class InputKind { key, click, freekb, sample, unwritten, end, fault, pause, resume, message };
+constexpr std::size_t kMessageLogged = 256;   // bytes of a logged message's rows at most
 enum class TripClose { trailer, clock, fatal };
 
 struct InputEvent {
@@ -79,6 +85,7 @@ struct InputEvent {
     int32_t kb = 0;               // free-kb: KB, −1 when the query failed
     int32_t sample = 0;           // sample, unwritten: its index in train.dat (−1 the header)
     uint32_t sample_crc = 0;      // sample: CRC-32 of its bytes
+    std::string text;             // message: the rows, code page 866, joined by LF
     TripClose close = TripClose::trailer;                            // end
     uint8_t hours = 0, minutes = 0, seconds = 0, hundredths = 0;     // end: the trailer's time
     FaultSpec fault;              // fault: what came
@@ -141,6 +148,9 @@ public:
     void fault(int32_t step, int64_t ms, const FaultSpec& f, uint8_t from);
     void sample(int32_t step, int64_t ms, int32_t n, uint32_t sample_crc);
     void unwritten(int32_t step, int64_t ms, int32_t n);   // n −1: the header
+    void pause(int32_t step, int64_t ms);
+    void resume(int32_t step, int64_t ms);
+    void message(int32_t step, int64_t ms, std::string_view rows);
     void end(int32_t step, int64_t ms, const InputEvent& how);
     void close();
     // A line could not be written whole (the disk is full): the log ends before it.

@@ -77,6 +77,7 @@ struct ListWindow {
     int16_t max_length = 0;    // of the edited text (edit mode)
     ListMode mode = ListMode::view;
     char* edited = nullptr;    // edit mode: the caller's buffer the selected row shows, changed in place
+    int (*takekey)() = nullptr;    // the window takes its keys from this instead of readkey
 };
 
 }  // namespace kit

@@ -194,7 +194,7 @@ int16_t listmenu(const kit::ListWindow& window, int16_t& first, int16_t& selecte
             key = W.pending;
             W.pending = -1;
         } else {
-            key = readkey();
+            key = window.takekey ? window.takekey() : readkey();
         }
         if (key == keys::kDown) {
             if (mode == kit::ListMode::view) {

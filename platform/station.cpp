@@ -14,7 +14,7 @@ std::mutex lock;
 std::deque<Command> inbox;
 std::atomic<int> pending{0};
 uint64_t last = 0;
-std::function<void(const Answer&)> listener;
+std::function<bool(const Answer&)> listener;
 
 }  // namespace
 
@@ -39,22 +39,19 @@ bool take(Command& c) {
 }
 
 void answer(const Answer& a) {
-    std::function<void(const Answer&)> hear;
+    std::function<bool(const Answer&)> hear;
     {
         std::lock_guard<std::mutex> g(lock);
         hear = listener;
     }
-    if (hear) {
-        hear(a);
-        return;
-    }
-    // Nobody listens: a refusal is said on the standard error, what was taken
+    if (hear && hear(a)) return;
+    // Nobody took it: a refusal is said on the standard error, what was taken
     // shows in the trip's input log.
     if (!a.taken)
         std::fprintf(stderr, "command %llu refused: %s\n", static_cast<unsigned long long>(a.number), a.why.c_str());
 }
 
-void onanswer(std::function<void(const Answer&)> l) {
+void onanswer(std::function<bool(const Answer&)> l) {
     std::lock_guard<std::mutex> g(lock);
     listener = std::move(l);
 }

@@ -39,9 +39,13 @@ bool waiting();
 bool take(Command& c);
 // The simulator's answer to a command it took from the inbox.
 void answer(const Answer& a);
-// Who hears the answers (the sender); none: each refusal goes to the standard
-// error as one line ("command N refused: why"). Called on the simulator's thread.
-void onanswer(std::function<void(const Answer&)> listener);
+// Who hears the answers (a sender that keeps track of what it posted): it
+// returns whether the answer was to one of its commands. An answer nobody
+// takes (no listener, or one that says it is not its own: the key script's
+// commands beside the classroom's) is said on the standard error when it is
+// a refusal, as one line ("command N refused: why"). Called on the
+// simulator's thread.
+void onanswer(std::function<bool(const Answer&)> listener);
 // Empties the inbox (a new run); the listener stays.
 void reset();
 

@@ -2,6 +2,7 @@
 #include "platform/headless/headless.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "platform/conio.h"
@@ -164,7 +166,18 @@ public:
             act(e);
         }
         clock = std::max(clock, target);
+        keeppace();
         if (t >= limit && limit != UINT64_MAX) throw Stop{124};
+    }
+
+    // With --pace the clock never runs ahead of the wall clock (times the pace):
+    // the run waits until the wall clock has caught up. What the run does stays
+    // the same; only when it does it changes.
+    std::chrono::steady_clock::time_point pacestart;
+    void keeppace() {
+        if (!(opt.pace > 0)) return;
+        const auto due = pacestart + std::chrono::microseconds(static_cast<int64_t>(clock * 1000 / opt.pace));
+        std::this_thread::sleep_until(due);
     }
 
     // --until in milliseconds; none, or one beyond any clock, is the largest.
@@ -345,6 +358,7 @@ std::string configure(const Options& options) {
     h.presses.clear();
     h.pointer = {320, 175, false, false};
     h.freekbnow = options.freekb;
+    h.pacestart = std::chrono::steady_clock::now();
     station::reset();
     std::string text = options.keystext;
     if (!options.keysfile.empty()) {

@@ -22,6 +22,8 @@ struct Options {
     bool mouse = false;      // --mouse
     std::string printerfile; // --printer
     std::string tonefile;    // --tone: each change of the speaker's frequency
+    double pace = 0;         // --pace: runner seconds to a second of the wall clock (--realtime: 1);
+                             // 0: the clock runs as fast as the machine allows
 };
 
 // A run stopped by the runner (no key left: 3; --until reached: 124). It is no

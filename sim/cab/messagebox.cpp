@@ -43,7 +43,8 @@ void cabwindow(const kit::ListWindow& w) {
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
     listmenu({.titles = w.titles, .title_count = w.title_count, .rows = w.rows, .row_count = w.row_count,
               .left = w.left, .top = w.top, .width = w.width, .row_height = 11, .margin = 4, .box_above = 3,
-              .box_below = 10, .box_widening = 5, .save = true, .visible = w.visible, .max_length = 52},
+              .box_below = 10, .box_widening = 5, .save = true, .visible = w.visible, .max_length = 52,
+              .takekey = w.takekey},
              first, selected);
     setfillstyle(SOLID_FILL, BLACK);
 }

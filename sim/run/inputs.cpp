@@ -20,7 +20,9 @@
 #include "sim/core/core.h"
 #include "sim/data/fatal.h"
 #include "sim/record/record.h"
+#include "sim/replay/replay.h"
 #include "sim/run/run.h"
+#include "sim/station/station.h"
 
 namespace vodim {
 
@@ -98,6 +100,7 @@ void resetinputs() {
     kit::setkeysource(nullptr);
     setpresssource(nullptr);
     recorddoor = RecordDoor{};
+    classroomdoor = ClassroomDoor{};
     setfatalway(FatalWay::wait);
 }
 
@@ -145,6 +148,9 @@ void openlog(InputMode mode, const char* name) {
 
 namespace {
 bool doorwritable(const files::TripSample* s) { return s ? samplecheck(*s) : headercheck(); }
+void classroompaused() { inputs.log.pause(inputs.step, logms()); }
+void classroomresumed() { inputs.log.resume(inputs.step, logms()); }
+void classroommessage(const char* rows) { inputs.log.message(inputs.step, logms(), rows); }
 void doorwritten(const files::TripSample* s, bool whole) {
     if (s) sampletaken(*s, whole);
     else headertaken(whole);
@@ -158,6 +164,7 @@ void takekeysfrominputs() {
     recorddoor.end = tripend;
     recorddoor.writable = doorwritable;
     recorddoor.written = doorwritten;
+    if (!fromlog()) classroomdoor = ClassroomDoor{classroompaused, classroomresumed, classroommessage};
     triprecord.discard = inputs.mode == InputMode::replay;
     setfatalway(inputs.mode == InputMode::drive    ? FatalWay::nowait
                 : inputs.mode == InputMode::replay ? FatalWay::asend
@@ -371,6 +378,48 @@ void sampletaken(const files::TripSample& s, bool written) {
     else if (written) inputs.log.sample(inputs.step, logms(), inputs.samples, samplecrc(s));
     else inputs.log.unwritten(inputs.step, logms(), inputs.samples);
     if (written) ++inputs.samples;
+}
+
+namespace {
+
+// A logged message box shown as it was: its rows, its keys from the log.
+void loggedmessage(const std::string& text) {
+    char rows[kMessageLines][kMessageChars + 1] = {};
+    const std::size_t cut = text.find('\n');
+    const std::string first = text.substr(0, cut), second = cut == std::string::npos ? "" : text.substr(cut + 1);
+    std::snprintf(rows[0], sizeof rows[0], "%s", first.c_str());
+    std::snprintf(rows[1], sizeof rows[1], "%s", second.c_str());
+    replaymessage();
+    showinstructormessage(rows);
+}
+
+}  // namespace
+
+void classroomfromlog() {
+    for (const files::InputEvent* e = nextinput(); e && e->step == inputs.step; e = nextinput()) {
+        if (e->kind == files::InputKind::message) {
+            const std::string text = e->text;
+            ++inputs.next;
+            loggedmessage(text);
+        } else if (e->kind == files::InputKind::pause) {
+            ++inputs.next;
+            // The keys of the pause went nowhere; a message may have come meanwhile.
+            for (;;) {
+                const files::InputEvent* k = nextinput();
+                if (!k || k->step != inputs.step) logends();
+                const files::InputKind kind = k->kind;
+                const std::string text = k->text;
+                if (kind != files::InputKind::key && kind != files::InputKind::message &&
+                    kind != files::InputKind::resume)
+                    logends();
+                ++inputs.next;
+                if (kind == files::InputKind::resume) break;
+                if (kind == files::InputKind::message) loggedmessage(text);
+            }
+        } else {
+            break;
+        }
+    }
 }
 
 }  // namespace vodim

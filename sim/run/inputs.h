@@ -1,6 +1,7 @@
 // The trip's outside inputs: the keys the cab and its windows take, the mouse
-// presses of the control polls, the free-space answers, the trainee's name, the
-// task number and the date and time at the start and the end. In a trip they come
+// presses of the control polls, the free-space answers, the classroom's pauses
+// and messages, the trainee's name, the task number and the date and time at the
+// start and the end. In a trip they come
 // from the trainee and the machine and go to the input log train.log as they are
 // taken; in a trip driven again from a log (a check of its record) and in a
 // replay they come from the log, at the steps at which the trip took them.
@@ -100,6 +101,11 @@ bool samplecheck(const files::TripSample& s);
 bool headercheck();
 void headertaken(bool written);
 void sampletaken(const files::TripSample& s, bool written);
+
+// At the start of a step of a trip driven or watched again: the classroom's
+// inputs the log holds there (an instructor's pause, and the keys it took and
+// dropped; a message box, which takes its keys from the log as it did).
+void classroomfromlog();
 
 // The milliseconds of the trip's wall clock since its log began, as the log holds
 // them for the input about to be taken (replay: how long a window stood open).

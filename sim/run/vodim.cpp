@@ -27,6 +27,7 @@
 #include "sim/replay/replay.h"
 #include "sim/run/inputs.h"
 #include "sim/run/run.h"
+#include "sim/station/station.h"
 
 namespace vodim {
 
@@ -65,10 +66,16 @@ int16_t readtasknumber() {
     return number;
 }
 
+// A message box of the trip, told to the classroom too.
+void showbox(const char* first, const char* second) {
+    replaymessage();
+    stationbox(first, second);
+    messagebox(first, second);
+}
+
 [[noreturn]] void endtrip(files::TripEnd end, const char* first, const char* second) {
     run.end = end;
-    replaymessage();
-    messagebox(first, second);
+    showbox(first, second);
     exittrip();
 }
 
@@ -94,6 +101,9 @@ void poll(StepInput& in) {
 // One 0.1 s step of the trip: false when the simulated clock ran out.
 bool step() {
     ++inputs.step;
+    // The classroom's inputs of this step: the instructor's, or the log's.
+    if (fromlog()) classroomfromlog();
+    else stationstep();
     StepInput in;
     in.next_signal = track.next_signal;
     takefaults(in.faults);
@@ -131,10 +141,8 @@ void pacing() {
 
 void answer(const StepReport& report) {
     // A burnt-out motor is no end of the trip: the box waits, the trip goes on.
-    for (int i = 0; i < report.burnouts; ++i) {
-        replaymessage();
-        messagebox(" ДВИГАТЕЛЬ ЛОКОМОТИВА СГОРЕЛ       "_cp, "   ЛОКОМОТИВ  НЕРАБОТОСПОСОБЕН"_cp);
-    }
+    for (int i = 0; i < report.burnouts; ++i)
+        showbox(" ДВИГАТЕЛЬ ЛОКОМОТИВА СГОРЕЛ       "_cp, "   ЛОКОМОТИВ  НЕРАБОТОСПОСОБЕН"_cp);
     if (report.end == End::esc) exittrip();
     for (const EndBox& box : kEndBoxes)
         if (report.end == box.end) endtrip(box.kept, box.first, box.second);
@@ -149,6 +157,7 @@ void resetall() {
     resettrack();
     resetconsole();
     resetinputs();
+    resetstation();
 }
 
 void exittrip() {
@@ -159,6 +168,7 @@ void exittrip() {
     coreend();
     files::writetripend(run.end);
     inputs.log.close();
+    stationclose(files::tripendword(run.end));
     closegraph();
     restorecrtmode();
     dos::exit(1);
@@ -210,6 +220,11 @@ int runtrip() {
     // A trip taken from its log has its presses there: no pointer is drawn.
     run.mouse_present = static_cast<int16_t>(!fromlog() && mousestart() > 0);
     updateconsole();
+    // However the trip ends, the classroom hears it (a fatal error's end: here).
+    struct Classroom {
+        ~Classroom() { stationclose("fatal"); }
+    } classroom;
+    if (!fromlog()) stationopen();  // the classroom, when a broker is named
     taskinfo();               // the trip starts when the driver closes it
     run.previous_second = static_cast<double>(dos::seconds());
 
@@ -218,6 +233,7 @@ int runtrip() {
     // The clock ran out after 25 hours: no trailer, graphics left as they are.
     tripstop(files::TripClose::clock);
     if (inputs.mode != InputMode::replay) files::writetripend(files::TripEnd::clock);
+    stationclose(files::tripendword(files::TripEnd::clock));
     return 0;
 }
 

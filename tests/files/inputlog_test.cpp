@@ -88,6 +88,57 @@ TEST(InputLog, WhatIsWrittenIsReadBack) {
     EXPECT_EQ(log.laststep, 60);
 }
 
+// The classroom's inputs: a pause with a key it dropped and a message box shown
+// during it, then the resume; a message on its own; each read back, and each
+// spoilt form of them caught.
+TEST(InputLog, TheClassroomsPausesAndMessagesAreLogged) {
+    TempDir dir;
+    files::InputLogWriter w;
+    ASSERT_TRUE(w.open("train.log", header()));
+    w.pause(40, 5000);
+    w.key(40, 5200, 'q');
+    w.message(40, 5300, "\x8f\xe0\xae\xa2\xa5\xe0\xec\xe2\xa5\n \xe2\xae\xe0\xac\xae\xa7\xa0");
+    w.key(40, 6000, 13);
+    w.resume(40, 9000);
+    w.message(41, 9100, "");
+    w.close();
+    const std::string good = readfile("train.log");
+    files::InputLog log;
+    const files::LogCheck c = files::parseinputlog(good, log);
+    ASSERT_FALSE(c) << c.why << " at line " << c.line << "\n" << good;
+    using K = files::InputKind;
+    ASSERT_EQ(log.events.size(), 6u);
+    EXPECT_EQ(log.events[0].kind, K::pause);
+    EXPECT_EQ(log.events[0].step, 40);
+    EXPECT_EQ(log.events[1].key, 'q');
+    EXPECT_EQ(log.events[2].kind, K::message);
+    EXPECT_EQ(log.events[2].text, "\x8f\xe0\xae\xa2\xa5\xe0\xec\xe2\xa5\n \xe2\xae\xe0\xac\xae\xa7\xa0");
+    EXPECT_EQ(log.events[4].kind, K::resume);
+    EXPECT_EQ(log.events[4].ms, 9000);
+    EXPECT_EQ(log.events[5].text, " ");  // an empty message is logged as one blank
+    auto replace = [&](const std::string& from, const std::string& to) {
+        std::string s = good;
+        const auto at = s.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? s : s.replace(at, from.size(), to);
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } spoilt[] = {
+        {"a message of odd length", replace("message 8f", "message 8")},
+        {"a message not hexadecimal", replace("message 8f", "message zz")},
+        {"a message too long", replace("message 20", "message " + std::string(2 * files::kMessageLogged + 2, 'a'))},
+        {"a pause with a word", replace("40 5000 pause", "40 5000 pause now")},
+        {"a resume before its pause's step", replace("40 9000 resume", "39 9000 resume")},
+    };
+    for (const auto& x : spoilt) {
+        SCOPED_TRACE(x.what);
+        files::InputLog l;
+        EXPECT_EQ(files::parseinputlog(x.bytes, l).fault, files::LogFault::damaged);
+    }
+}
+
 TEST(InputLog, EveryKeyCodeHasAWordThatGivesItBack) {
     for (int code = 1; code < 512; ++code) {
         const std::string w = files::keyword(code);

@@ -22,10 +22,22 @@ TEST(StationInbox, CommandsAreTakenInOrderAndAFullInboxRefusesAtOnce) {
     }
     EXPECT_FALSE(station::take(c));
     EXPECT_FALSE(station::waiting());
+    // The listener takes the answers to its own commands; one it says is not
+    // its own (the key script's, beside the classroom's) is said as if nobody
+    // listened.
     station::Answer heard;
-    station::onanswer([&](const station::Answer& a) { heard = a; });
+    station::onanswer([&](const station::Answer& a) {
+        if (a.number != 7) return false;
+        heard = a;
+        return true;
+    });
+    testing::internal::CaptureStderr();
     station::answer({7, false, 0, "why"});
+    station::answer({8, false, 0, "not the listener's"});
+    station::answer({9, true, 12, ""});
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(heard.number, 7u);
     EXPECT_EQ(heard.why, "why");
+    EXPECT_EQ(said, "command 8 refused: not the listener's\n");
     station::onanswer(nullptr);
 }

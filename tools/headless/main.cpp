@@ -17,6 +17,7 @@ static int usage(const char* why) {
                  "headless: %s\n"
                  "usage: headless PROGRAM [ARGS...] [--keys FILE] [--shots DIR] [--until SECONDS]\n"
                  "                [--free-kb N|fail] [--mouse] [--printer FILE] [--tone FILE]\n"
+                 "                [--realtime | --pace FACTOR]\n"
                  "PROGRAM is one of %s.\n",
                  why, names.c_str());
     return 2;
@@ -72,6 +73,14 @@ int main(int argc, char** argv) {
                 if (*end || n < 0 || n > 2147483647LL) return usage("--free-kb needs 0..2147483647 or fail");
                 opt.freekb = n;
             }
+        } else if (a == "--pace") {
+            const char* v = value("--pace");
+            char* end = nullptr;
+            double f = v ? std::strtod(v, &end) : -1;
+            if (!v || *end || !(f > 0 && f <= 1000)) return usage("--pace needs a factor above 0, at most 1000");
+            opt.pace = f;
+        } else if (a == "--realtime") {
+            opt.pace = 1;
         } else if (a == "--mouse") {
             opt.mouse = true;
         } else if (a == "--printer") {

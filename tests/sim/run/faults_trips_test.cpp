@@ -131,7 +131,10 @@ TEST(FaultTrips, AFaultThatDoesNotFitIsRefusedAndTheTripGoesOn) {
     testsupport::copysamples();
     testsupport::writefile("nzad.mis", "1");
     std::vector<std::string> heard;
-    station::onanswer([&](const station::Answer& a) { heard.push_back(a.taken ? "taken" : a.why); });
+    station::onanswer([&](const station::Answer& a) {
+        heard.push_back(a.taken ? "taken" : a.why);
+        return true;
+    });
     ASSERT_EQ(testsupport::runheadless("vodim", "0 Enter\n10 fault leak car 99 rate 5\n11 fault flood\n"
                                                 "12 fault catenary for 5\n40 Esc\n"),
               1);
