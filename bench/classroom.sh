@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The classroom under load: a private room of 50 stations, each a headless
-# simulator driving a scripted trip in real time and publishing, and one page in
-# headless Chromium with a station open close up. After a warm-up it prints,
+# simulator driving a scripted trip in real time and publishing over TLS, and
+# one page (HTTPS) in headless Chromium with a station open close up. After a warm-up it prints,
 # over SECONDS:
 #   - the broker's (mosquitto) and the service's (classroom) share of one core
 #     and their resident memory;
@@ -55,7 +55,7 @@ station() {  # station N DIR [alone]
   local n=$1 dir=$2
   mkdir -p "$dir"
   cp "$here"/data/* "$dir/" 2>/dev/null || true
-  [ "${3:-}" = alone ] || cp "$room/stations/$(printf 'st%02d' "$n")/station.cfg" "$dir/"
+  [ "${3:-}" = alone ] || cp "$room/stations/$(printf 'st%02d' "$n")/"{station.cfg,ca.crt} "$dir/"
   printf '%d' $(( n % 6 + 1 )) >"$dir/nzad.mis"
   printf 'Bench %-21s\0\0\0' "$n" >"$dir/name.mis"
   awk -v seed="$n" -f "$here/tools/classroom/demokeys.awk" >"$dir/keys.txt"
@@ -77,8 +77,8 @@ sleep $((warmup - 15))
 login="fetch('/api/login',{method:'POST',headers:{'Content-Type':'application/json'},body:JSON.stringify({password:'bench-password'})}).then(r=>r.status)"
 stats="(() => { const l = window.ladorStats.latencies.slice().sort((a, b) => a - b); const q = (p) => l[Math.min(l.length - 1, Math.floor(p * l.length))];
   return { n: l.length, p50: q(0.5), p95: q(0.95), p99: q(0.99), max: l[l.length - 1], states: window.ladorStats.states }; })()"
-"$build/bin/browse" --size 1920x1080 open "http://127.0.0.1:$httpport/" wait "document.readyState==='complete'" \
-  eval "$login" open "http://127.0.0.1:$httpport/?measure#st01" \
+"$build/bin/browse" --size 1920x1080 --trust "$room/server.pem" open "https://127.0.0.1:$httpport/" \
+  wait "document.readyState==='complete'" eval "$login" open "https://127.0.0.1:$httpport/?measure#st01" \
   wait "document.querySelectorAll('.tile.driving').length >= $((stations * 9 / 10))" 60 sleep 13 \
   eval "window.ladorStats.latencies = []; window.ladorStats.states = 0; true" sleep "$seconds" \
   eval "$stats" >"$room/page.out" &
@@ -121,6 +121,6 @@ if [ "$window" = --window ]; then
   echo "The real window's simulator, publishing to the room:"
   cfg=$room/stations/st$((stations + 1))/station.cfg
   password=$(sed -n 's/^password = //p' "$cfg")
-  LADOR_CLASSROOM="mqtt://st$((stations + 1)):$password@127.0.0.1:$brokerport" bash "$here/bench/window.sh" "$build" \
-    "$seconds" | grep -E 'driving|standing'
+  LADOR_CLASSROOM="mqtts://st$((stations + 1)):$password@127.0.0.1:$brokerport" \
+    LADOR_CLASSROOM_CA="$room/ca.crt" bash "$here/bench/window.sh" "$build" "$seconds" | grep -E 'driving|standing'
 fi

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "classroom/auth.h"
+#include "classroom/certs.h"
 #include "classroom/room.h"
 #include "classroom/setup.h"
 #include "classroom/web.h"
@@ -29,7 +30,7 @@ int usage(const char* why) {
                  "usage: classroom serve [--room DIR]\n"
                  "       classroom password [--room DIR] [--stdin]\n"
                  "       classroom room N [--room DIR] [--listen HOST:PORT] [--reach HOST] [--http HOST:PORT]\n"
-                 "                        [--user NAME] [--new-passwords]\n"
+                 "                        [--host NAME]... [--user NAME] [--new-passwords]\n"
                  "DIR is the room's folder (the current one without --room).\n",
                  why);
     return 2;
@@ -68,6 +69,8 @@ int serve(const std::string& folder) {
         std::fprintf(stderr, "classroom: %s: %s\n", cfgname.c_str(), e.c_str());
         return 1;
     }
+    config.ca = folder + "/" + classroom::kCaCert;
+    config.certificate = folder + "/" + classroom::kServerPem;
     classroom::Auth auth;
     if (const std::string e = auth.open(folder); !e.empty()) {
         std::fprintf(stderr, "classroom: %s\n", e.c_str());
@@ -89,14 +92,16 @@ int serve(const std::string& folder) {
     if (const std::string e = journal.open(folder); !e.empty())
         std::fprintf(stderr, "classroom: the centre's journal is not shown: %s\n", e.c_str());
     web.setjournal(&journal);
-    if (const std::string e = web.start(config.http); !e.empty()) {
+    if (const std::string e = web.start(config.http, config.certificate); !e.empty()) {
         std::fprintf(stderr, "classroom: %s\n", e.c_str());
         return 1;
     }
     room.start();
     const std::string host = config.http.host == "0.0.0.0" ? "THIS-MACHINE" : config.http.host;
-    std::printf("classroom: the page is at http://%s:%d/ (broker %s%s)\n", host.c_str(), config.http.port,
-                net::addresstext(config.broker).c_str(), journal.enabled() ? ", the centre's journal" : "");
+    std::printf("classroom: the page is at https://%s:%d/ (broker %s%s; browsers trust the page once they trust "
+                "the room's authority %s)\n",
+                host.c_str(), config.http.port, net::addresstext(config.broker).c_str(),
+                journal.enabled() ? ", the centre's journal" : "", config.ca.c_str());
     std::fflush(stdout);
     int sig = 0;
     sigwait(&stop, &sig);
@@ -155,7 +160,13 @@ int main(int argc, char** argv) {
             plan.reach = check.host;
         } else if (a == "--http") {
             const char* v = value();
-            if (!v || !net::parseaddress(v, 8080, plan.http)) return usage("--http needs HOST:PORT");
+            if (!v || !net::parseaddress(v, net::kPagePort, plan.http)) return usage("--http needs HOST:PORT");
+        } else if (a == "--host") {
+            const char* v = value();
+            net::Address check;
+            if (!v || !net::parseaddress(v, 0, check) || check.port != 0)
+                return usage("--host needs a name or an address of this machine");
+            plan.hosts.push_back(check.host);
         } else if (a == "--user") {
             const char* v = value();
             if (!v || !*v) return usage("--user needs a name");
@@ -180,9 +191,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "classroom: %s\n", e.c_str());
             return 1;
         }
-        std::printf("classroom: the room's files for %ld stations are in %s; each station's station.cfg is in "
-                    "%s/%s/stNN/\n",
-                    n, folder.c_str(), folder.c_str(), classroom::kStationsFolder);
+        std::string names;
+        for (const std::string& h : classroom::certificatenames(folder + "/" + classroom::kServerPem))
+            names += (names.empty() ? "" : ", ") + h;
+        std::printf("classroom: the room's files for %ld stations are in %s; each station's station.cfg and ca.crt "
+                    "are in %s/%s/stNN/\n"
+                    "classroom: this machine's certificate holds %s\n",
+                    n, folder.c_str(), folder.c_str(), classroom::kStationsFolder, names.c_str());
         return 0;
     }
     return usage(("cannot read the command line after " + command).c_str());

@@ -19,6 +19,7 @@ Room::Room(const net::ServiceConfig& config, Sink& sink)
           [&] {
               net::Link::Settings s;
               s.broker = config.broker;
+              s.ca = config.ca;
               s.user = config.user;
               s.password = config.password;
               s.client = "lador-classroom-" + std::to_string(::getpid());
@@ -61,6 +62,11 @@ void Room::connected() {
 
 void Room::refused(int code, const char* why) {
     std::fprintf(stderr, "classroom: the broker refused the service (%d): %s\n", code, why ? why : "");
+}
+
+void Room::unsafe(const std::string& why) {
+    std::fprintf(stderr, "classroom: no safe connection to the broker %s: %s\n", net::addresstext(config_.broker).c_str(),
+                 why.c_str());
 }
 
 void Room::lost() {

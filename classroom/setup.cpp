@@ -1,12 +1,15 @@
 // Writing a room's files; the broker's own tool hashes the password file.
 #include "classroom/setup.h"
 
+#include "classroom/certs.h"
+
 #include <spawn.h>
 #include <sys/stat.h>
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -51,12 +54,33 @@ std::string acltext() {
            "pattern read lador/station/%u/command\n";
 }
 
+std::vector<std::string> certificatehosts(const RoomPlan& plan) {
+    std::vector<std::string> names = plan.hosts;
+    if (names.empty()) {
+        char host[256] = {};
+        if (gethostname(host, sizeof host - 1) == 0 && *host) names.push_back(host);
+        names.insert(names.end(), {"localhost", "127.0.0.1"});
+    }
+    // The names the stations and the service reach it by hold whatever was asked.
+    for (const std::string& n : {plan.reach, plan.listen.host, plan.http.host})
+        if (!n.empty() && n != "0.0.0.0" && n != "::") names.push_back(n);
+    if (plan.listen.host.empty() || plan.listen.host == "0.0.0.0" || plan.listen.host == "::")
+        names.push_back("127.0.0.1");  // where the service reaches a broker of every address
+    std::vector<std::string> once;
+    for (const std::string& n : names)
+        if (std::find(once.begin(), once.end(), n) == once.end()) once.push_back(n);
+    return once;
+}
+
 std::string writeroom(const RoomPlan& plan) {
     if (plan.stations < 1 || plan.stations > 200) return "a room holds 1 to 200 stations";
     std::error_code ec;
     std::filesystem::create_directories(plan.folder, ec);
     const std::string folder = std::filesystem::absolute(plan.folder, ec).lexically_normal().string();
     if (ec || !std::filesystem::is_directory(folder)) return "cannot make the folder " + plan.folder;
+    if (std::string e = writecertificates(folder, certificatehosts(plan)); !e.empty()) return e;
+    const std::string cafile = folder + "/" + kCaCert, serverpem = folder + "/" + kServerPem;
+    const std::string ca = net::readwhole(cafile);
 
     // The service's settings, its password kept.
     net::ServiceConfig service;
@@ -87,7 +111,10 @@ std::string writeroom(const RoomPlan& plan) {
         }
         if (st.password.empty()) st.password = net::newpassword();
         st.broker = {plan.reach, plan.listen.port};
+        st.ca = net::kStationCaName;
         if (!net::writeprivate(file, net::stationconfigtext(st), 0600)) return "cannot write " + file;
+        const std::string stationca = dir + "/" + net::kStationCaName;
+        if (!net::writeprivate(stationca, ca, 0644)) return "cannot write " + stationca;
         passwords += st.station + ":" + st.password + "\n";
     }
 
@@ -101,10 +128,10 @@ std::string writeroom(const RoomPlan& plan) {
     const std::string acl = folder + "/" + kBrokerAcl;
     if (!net::writeprivate(acl, acltext(), 0600)) return "cannot write " + acl;
     // Started by root, mosquitto runs as the user mosquitto: its group may read
-    // the two files it needs.
+    // the files it needs.
     if (geteuid() == 0 && plan.user.empty())
         if (const group* g = getgrnam("mosquitto"))
-            for (const std::string& f : {pwfile, acl})
+            for (const std::string& f : {pwfile, acl, serverpem})
                 if (::chown(f.c_str(), 0, g->gr_gid) != 0 || ::chmod(f.c_str(), 0640) != 0)
                     return "cannot give the group mosquitto " + f;
 
@@ -114,6 +141,12 @@ std::string writeroom(const RoomPlan& plan) {
         "\n"
         "per_listener_settings false\n"
         "listener " + std::to_string(plan.listen.port) + (any ? "" : " " + plan.listen.host) + "\n" +
+        "# TLS only, 1.2 or later: the machine's key and certificate (server.pem), from\n"
+        "# the room's authority, whose ca.crt every station has.\n"
+        "cafile " + cafile + "\n" +
+        "certfile " + serverpem + "\n" +
+        "keyfile " + serverpem + "\n" +
+        "tls_version tlsv1.2\n"
         "allow_anonymous false\n"
         "password_file " + pwfile + "\n" +
         "acl_file " + acl + "\n" +

@@ -3,6 +3,8 @@
 
 #include <civetweb.h>
 
+#include "classroom/civetssl.h"
+
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -16,9 +18,10 @@ namespace {
 constexpr int kCommandsPerWindow = 20;     // a page's commands in ten seconds
 constexpr int64_t kCommandWindowMs = 10000;
 
-// What every answer carries: no caching of what the API says, no framing, a
+// What every answer carries: HTTPS only from now on, no caching of what the API says, no framing, a
 // page that runs only its own scripts and talks only to its own server.
 constexpr const char* kCommonHeaders =
+    "Strict-Transport-Security: max-age=31536000\r\n"
     "X-Content-Type-Options: nosniff\r\n"
     "X-Frame-Options: DENY\r\n"
     "Referrer-Policy: no-referrer\r\n"
@@ -48,7 +51,7 @@ bool sameorigin(const mg_connection* c) {
     const char* host = mg_get_header(c, "Host");
     if (!host) return false;
     const std::string h(host);
-    return origin == "http://" + h || origin == "https://" + h;
+    return origin == "https://" + h;
 }
 
 // The request's body, at most kMaxRequest bytes; false when it is longer.
@@ -78,9 +81,13 @@ Web::Web(Auth& auth) : auth_(auth) {}
 
 Web::~Web() { stop(); }
 
-std::string Web::start(const net::Address& address) {
+std::string Web::start(const net::Address& address, const std::string& certificate) {
     const std::string port = addresstext(address);
-    const char* options[] = {"listening_ports", port.c_str(),
+    const std::string secure = port + "s";  // HTTPS alone: nothing is served in the clear
+    const char* options[] = {"listening_ports", secure.c_str(),
+                             "ssl_certificate", certificate.c_str(),
+                             "ssl_protocol_version", "4",  // TLS 1.2 and later
+                             "ssl_verify_peer", "no",
                              "num_threads", "48",
                              "request_timeout_ms", "10000",
                              "enable_keep_alive", "yes",
@@ -89,9 +96,13 @@ std::string Web::start(const net::Address& address) {
                              nullptr};
     mg_callbacks callbacks{};
     callbacks.log_message = [](const mg_connection*, const char*) { return 1; };  // the service says what matters
-    mg_init_library(0);
+    mg_init_library(MG_FEATURES_TLS);
+    if (!civetsslready() || !mg_check_feature(MG_FEATURES_TLS)) return "this civetweb cannot serve HTTPS";
+    if (net::readwhole(certificate).empty()) return "no " + certificate + " (write the room's files with: classroom room N)";
     context_ = mg_start(&callbacks, this, options);
-    if (!context_) return "cannot serve the page on " + port + " (is the port taken?)";
+    if (!context_)
+        return "cannot serve the page on " + port + " (is the port taken? can libssl.so be loaded? is " + certificate +
+               " sound?)";
     mg_set_request_handler(context_, "/", onrequest, this);
     mg_set_websocket_handler(context_, "/ws", onwsconnect, onwsready, onwsdata, onwsclose, this);
     return "";
@@ -150,13 +161,13 @@ int Web::onrequest(mg_connection* c, void* self) {
         if (token.empty()) return replyjson(c, 401, {{"error", "wrong"}});
         return replyjson(c, 200, {{"ok", true}},
                          std::string("Set-Cookie: ") + kCookieName + "=" + token +
-                             "; HttpOnly; SameSite=Strict; Path=/; Max-Age=" + std::to_string(kSessionSeconds) +
+                             "; Secure; HttpOnly; SameSite=Strict; Path=/; Max-Age=" + std::to_string(kSessionSeconds) +
                              "\r\n");
     }
     if (path == "/api/logout") {
         w.auth_.logout(cookievalue(mg_get_header(c, "Cookie"), kCookieName));
         return replyjson(c, 200, {{"ok", true}},
-                         std::string("Set-Cookie: ") + kCookieName + "=; HttpOnly; SameSite=Strict; Path=/; Max-Age=0\r\n");
+                         std::string("Set-Cookie: ") + kCookieName + "=; Secure; HttpOnly; SameSite=Strict; Path=/; Max-Age=0\r\n");
     }
     return replyjson(c, 404, {{"error", "not-found"}});
 }

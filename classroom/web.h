@@ -1,4 +1,4 @@
-// The instructor's page and its live updates (civetweb): the page's files,
+// The instructor's page and its live updates (civetweb, over HTTPS only): the page's files,
 // built into the service; the login, the session cookie and the logout; one
 // WebSocket per open page, which gets the room's news and sends the
 // instructor's commands. Every page has a sending thread of its own with a
@@ -34,8 +34,9 @@ public:
     ~Web() override;
     void setroom(Room* room) { room_ = room; }
     void setjournal(Journal* journal) { journal_ = journal; }
-    // Serves on the address; "" or why it cannot.
-    std::string start(const net::Address& address);
+    // Serves HTTPS on the address with the key and certificate of the PEM
+    // file; "" or why it cannot.
+    std::string start(const net::Address& address, const std::string& certificate);
     void stop();
     void news(const std::string& station, const std::string& brief, const std::string& full) override;
 

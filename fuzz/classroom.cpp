@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (net::parsestationconfig(input, s).empty()) {
         fuzzing::require(net::parsestationconfig(net::stationconfigtext(s), back).empty(), "station.cfg reads back");
         fuzzing::require(back.station == s.station && back.password == s.password &&
-                             back.broker.host == s.broker.host && back.broker.port == s.broker.port,
+                             back.broker.host == s.broker.host && back.broker.port == s.broker.port &&
+                             back.ca == s.ca,
                          "with the same settings");
     }
     net::parsestationurl(input, s);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -111,8 +112,9 @@ std::string parsesettings(std::string_view text, std::map<std::string, std::stri
 
 std::string parsestationurl(std::string_view url, StationConfig& c) {
     c = StationConfig{};
-    constexpr std::string_view scheme = "mqtt://";
-    if (url.substr(0, scheme.size()) != scheme) return "it does not start with mqtt://";
+    constexpr std::string_view scheme = "mqtts://";
+    if (url.substr(0, 7) == "mqtt://") return "plain mqtt:// is not taken (the broker is reached over TLS: mqtts://)";
+    if (url.substr(0, scheme.size()) != scheme) return "it does not start with mqtts://";
     url.remove_prefix(scheme.size());
     const std::size_t at = url.rfind('@');
     if (at == std::string_view::npos) return "no STATION:PASSWORD@ before the broker";
@@ -125,6 +127,7 @@ std::string parsestationurl(std::string_view url, StationConfig& c) {
     if (!validstationid(r.station)) return "the station's name is not 1 to 16 of a-z, 0-9, '-' and '_'";
     if (!validpassword(r.password)) return "the password is empty, too long or holds blanks";
     if (!parseaddress(where, kBrokerPort, r.broker)) return "the broker's address cannot be read";
+    r.ca = kStationCaName;
     c = r;
     return "";
 }
@@ -137,6 +140,9 @@ std::string parsestationconfig(std::string_view text, StationConfig& c) {
     for (const auto& [key, value] : s) {
         if (key == "broker") {
             if (!parseaddress(value, kBrokerPort, r.broker)) return "the broker's address cannot be read";
+        } else if (key == "ca") {
+            if (value.empty() || value.size() > 4096) return "the certificate authority's file name is empty or too long";
+            r.ca = value;
         } else if (key == "station") {
             if (!validstationid(value)) return "the station's name is not 1 to 16 of a-z, 0-9, '-' and '_'";
             r.station = value;
@@ -150,15 +156,25 @@ std::string parsestationconfig(std::string_view text, StationConfig& c) {
     if (r.broker.host.empty()) return "no broker";
     if (r.station.empty()) return "no station";
     if (r.password.empty()) return "no password";
+    if (r.ca.empty()) return "no ca (the room's certificate authority, ca.crt)";
     c = r;
     return "";
 }
 
 std::string readstationconfig(StationConfig& c) {
     c = StationConfig{};
+    // The authority's file as a whole name, so that it holds wherever it is read.
+    auto whole = [](StationConfig& s) {
+        std::error_code ec;
+        if (!s.ca.empty()) s.ca = std::filesystem::absolute(s.ca, ec).lexically_normal().string();
+    };
     if (const char* v = std::getenv(kStationConfigVariable); v && *v) {
         std::string e = parsestationurl(v, c);
         c.origin = kStationConfigVariable;
+        if (e.empty()) {
+            if (const char* ca = std::getenv(kStationCaVariable); ca && *ca) c.ca = ca;
+            whole(c);
+        }
         return e.empty() ? "" : std::string(kStationConfigVariable) + ": " + e;
     }
     std::ifstream in(kStationConfigName, std::ios::binary);
@@ -166,13 +182,17 @@ std::string readstationconfig(StationConfig& c) {
     // One byte beyond the limit, so that a longer file is refused as such.
     std::string e = parsestationconfig(readwhole(kStationConfigName, kMaxSettingsFile + 1), c);
     c.origin = kStationConfigName;
+    whole(c);
     return e.empty() ? "" : std::string(kStationConfigName) + ": " + e;
 }
 
 std::string stationconfigtext(const StationConfig& c) {
-    return "# This station in the classroom: the broker on the instructor's machine, the\n"
-           "# station's name there and its password (keep this file private).\n"
+    return "# This station in the classroom: the broker on the instructor's machine (over\n"
+           "# TLS), the room's certificate authority that vouches for it (the file ca.crt\n"
+           "# beside this one), the station's name there and its password (keep this file\n"
+           "# private).\n"
            "broker = " + addresstext(c.broker) + "\n" +
+           "ca = " + c.ca + "\n" +
            "station = " + c.station + "\n" +
            "password = " + c.password + "\n";
 }
@@ -191,7 +211,7 @@ std::string parseserviceconfig(std::string_view text, ServiceConfig& c) {
             if (!validpassword(value)) return "the password is empty, too long or holds blanks";
             r.password = value;
         } else if (key == "http") {
-            if (!parseaddress(value, 8080, r.http)) return "the page's address cannot be read";
+            if (!parseaddress(value, kPagePort, r.http)) return "the page's address cannot be read";
         } else if (key == "stations") {
             char* end = nullptr;
             const long n = std::strtol(value.c_str(), &end, 10);

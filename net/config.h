@@ -1,6 +1,7 @@
 // The classroom's small settings files: a station's station.cfg (or the
-// LADOR_CLASSROOM variable) naming its broker, its name and its password, and the
-// classroom service's classroom.cfg. Both are UTF-8 lines "key = value", with
+// LADOR_CLASSROOM and LADOR_CLASSROOM_CA variables) naming its broker, the
+// room's certificate authority, its name and its password, and the classroom
+// service's classroom.cfg. Both are UTF-8 lines "key = value", with
 // blank lines and lines starting with '#' ignored. Read by the simulator and the
 // service, written by `classroom room`.
 #pragma once
@@ -13,8 +14,11 @@ namespace net {
 
 constexpr const char* kStationConfigName = "station.cfg";
 constexpr const char* kStationConfigVariable = "LADOR_CLASSROOM";
+constexpr const char* kStationCaVariable = "LADOR_CLASSROOM_CA";
+constexpr const char* kStationCaName = "ca.crt";  // the room's authority beside station.cfg
 constexpr const char* kServiceConfigName = "classroom.cfg";
-constexpr int kBrokerPort = 1883;
+constexpr int kBrokerPort = 8883;  // MQTT over TLS
+constexpr int kPagePort = 8443;    // HTTPS
 constexpr std::size_t kMaxPassword = 128;
 constexpr std::size_t kMaxSettingsFile = 65536;
 
@@ -37,15 +41,19 @@ struct StationConfig {
     Address broker;           // host empty: no classroom, the simulator runs alone
     std::string station;      // its name on the broker (net::validstationid)
     std::string password;
+    std::string ca;           // the room's certificate authority (PEM), which the broker's certificate must come from
     std::string origin;       // where it was read: the variable's or the file's name
     bool enabled() const { return !broker.host.empty(); }
 };
 
 // The station's settings: from the variable when it is set and not empty
-// ("mqtt://STATION:PASSWORD@HOST[:PORT]"), else from station.cfg in the current
-// folder when there is one (broker, station, password). Without either the
-// result is disabled and "" is returned; a setting that cannot be used gives
-// its fault and a disabled result.
+// ("mqtts://STATION:PASSWORD@HOST[:PORT]", the authority from LADOR_CLASSROOM_CA
+// or else ca.crt), else from station.cfg in the current folder when there is
+// one (broker, ca, station, password). A relative name of the authority is
+// taken from the current folder and given whole. Without either the result is
+// disabled and "" is returned; a setting that cannot be used gives its fault
+// and a disabled result. The broker is reached over TLS only: plain mqtt:// is
+// refused.
 std::string readstationconfig(StationConfig& c);
 std::string parsestationurl(std::string_view url, StationConfig& c);
 std::string parsestationconfig(std::string_view text, StationConfig& c);
@@ -55,8 +63,11 @@ struct ServiceConfig {
     Address broker{"127.0.0.1", kBrokerPort};
     std::string user = "classroom";
     std::string password;
-    Address http{"0.0.0.0", 8080};   // where the page is served
+    Address http{"0.0.0.0", kPagePort};  // where the page is served
     int stations = 0;                // st01 … stNN are shown before they first call
+    // Not in the file: the room's authority (ca.crt) and the machine's key and
+    // certificate (server.pem), taken from the room's folder.
+    std::string ca, certificate;
 };
 std::string parseserviceconfig(std::string_view text, ServiceConfig& c);
 std::string serviceconfigtext(const ServiceConfig& c);

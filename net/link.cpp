@@ -3,6 +3,8 @@
 #include "net/link.h"
 
 #include <mosquitto.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -93,6 +95,8 @@ void Link::onconnect(mosquitto* m, void* self, int rc) {
     }
     for (const std::string& t : l.settings_.subscriptions) mosquitto_subscribe(m, nullptr, t.c_str(), 1);
     l.connected_ = true;
+    l.saidunsafe_.clear();
+    l.tlserror_.clear();
     l.backoffms_ = 0;
     ++l.stats_.connects;
     l.owner_.connected();
@@ -103,8 +107,42 @@ void Link::onpublish(mosquitto*, void* self, int) {
     if (l.unacked_ > 0) --l.unacked_;
 }
 
+void Link::onlog(mosquitto* m, void* self, int level, const char* text) {
+    Link& l = *static_cast<Link*>(self);
+    // The handshake's fault comes as the TLS library's error lines, said while
+    // the connection is still there to be asked what the check found.
+    if (level != MOSQ_LOG_ERR || !text || !l.tlserror_.empty()) return;
+    l.tlserror_ = text;
+    if (std::string_view(text).find("host name verification failed") != std::string_view::npos)
+        l.tlserror_ = "the broker's certificate does not name " + l.settings_.broker.host + " (" + text + ")";
+    else if (const SSL* ssl = static_cast<const SSL*>(mosquitto_ssl_get(m)))
+        if (const long v = SSL_get_verify_result(ssl); v != X509_V_OK)
+            l.tlserror_ = std::string("the broker's certificate: ") + X509_verify_cert_error_string(v) + " (" + text + ")";
+}
+
+void Link::failed(const std::string& why) {
+    if (why == saidunsafe_) return;
+    saidunsafe_ = why;
+    owner_.unsafe(why);
+}
+
+void Link::handshakefault(int rc) {
+    if (rc != MOSQ_ERR_TLS && rc != MOSQ_ERR_TLS_HANDSHAKE) return;
+    // The library closed the socket without a word to the owner: said here,
+    // and tried again after a while, as after a refusal.
+    if (!tlserror_.empty()) failed(tlserror_);
+    tlserror_.clear();
+    if (mosquitto_socket(mosq_) < 0 && !connected_) {
+        socketopen_ = false;
+        backoffms_ = kRefusedBackoffMs;
+        nextattempt_ = monotonicms() + backoffms_;
+    }
+}
+
 void Link::ondisconnect(mosquitto*, void* self, int) {
     Link& l = *static_cast<Link*>(self);
+    if (!l.connected_ && !l.tlserror_.empty()) l.failed(l.tlserror_);
+    l.tlserror_.clear();
     const bool was = l.connected_;
     l.connected_ = false;
     l.unacked_ = 0;
@@ -126,6 +164,7 @@ void Link::onmessage(mosquitto*, void* self, const mosquitto_message* msg) {
 }
 
 void Link::attempt() {
+    tlserror_.clear();
     const int rc = socketopen_ ? mosquitto_reconnect_async(mosq_)
                                : mosquitto_connect_async(mosq_, settings_.broker.host.c_str(), settings_.broker.port,
                                                          settings_.keepalive);
@@ -134,6 +173,7 @@ void Link::attempt() {
         return;
     }
     socketopen_ = false;
+    if (!tlserror_.empty()) failed(tlserror_);
     backoffms_ = std::clamp(backoffms_ * 2, kFirstBackoffMs, kLastBackoffMs);
     nextattempt_ = monotonicms() + backoffms_;
 }
@@ -142,6 +182,20 @@ void Link::run() {
     mosq_ = mosquitto_new(settings_.client.c_str(), true, this);
     if (!mosq_) return;
     mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    // TLS 1.2 or later, the broker's certificate from the room's authority and
+    // its name the one asked for: never without the check.
+    bool usable = false;
+    if (settings_.ca.empty()) {
+        failed("no certificate authority to check the broker by");
+    } else if (const int rc = mosquitto_tls_set(mosq_, settings_.ca.c_str(), nullptr, nullptr, nullptr, nullptr);
+               rc != MOSQ_ERR_SUCCESS) {
+        failed("the certificate authority " + settings_.ca + " cannot be read");
+    } else {
+        usable = mosquitto_tls_opts_set(mosq_, 1 /* SSL_VERIFY_PEER */, "tlsv1.2", nullptr) == MOSQ_ERR_SUCCESS &&
+                 mosquitto_tls_insecure_set(mosq_, false) == MOSQ_ERR_SUCCESS;
+        if (!usable) failed("TLS cannot be set up");
+    }
+    mosquitto_log_callback_set(mosq_, onlog);
     if (!settings_.user.empty())
         mosquitto_username_pw_set(mosq_, settings_.user.c_str(), settings_.password.c_str());
     if (!settings_.will_topic.empty())
@@ -155,7 +209,7 @@ void Link::run() {
 
     while (!stopping_) {
         const int64_t now = monotonicms();
-        if (mosquitto_socket(mosq_) < 0 && now >= nextattempt_) attempt();
+        if (usable && mosquitto_socket(mosq_) < 0 && now >= nextattempt_) attempt();
         const int sock = mosquitto_socket(mosq_);
         pollfd fds[2] = {{wakefd_, POLLIN, 0}, {sock, 0, 0}};
         int nfds = 1;
@@ -171,8 +225,9 @@ void Link::run() {
             [[maybe_unused]] ssize_t n = ::read(wakefd_, &v, sizeof v);
         }
         if (nfds == 2 && mosquitto_socket(mosq_) >= 0) {
-            if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) mosquitto_loop_read(mosq_, 16);
-            if (mosquitto_socket(mosq_) >= 0 && (fds[1].revents & POLLOUT)) mosquitto_loop_write(mosq_, 16);
+            if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) handshakefault(mosquitto_loop_read(mosq_, 16));
+            if (mosquitto_socket(mosq_) >= 0 && (fds[1].revents & POLLOUT))
+                handshakefault(mosquitto_loop_write(mosq_, 16));
             if (mosquitto_socket(mosq_) >= 0) mosquitto_loop_misc(mosq_);
         }
         owner_.tick();

@@ -1,5 +1,6 @@
-// One connection to the classroom's broker (libmosquitto), kept by a thread of
-// its own: it connects, and after a loss connects again, waiting a little longer
+// One connection to the classroom's broker (libmosquitto) over TLS, the
+// broker's certificate checked against the room's authority and its name
+// against the address asked for; kept by a thread of its own: it connects, and after a loss connects again, waiting a little longer
 // each time (up to 5 s); it subscribes, hands every message to its owner and
 // publishes what the owner gives it, all on that thread. The owner's other
 // threads only wake it (which never waits). Used by the station's publisher and
@@ -24,6 +25,7 @@ class Link {
 public:
     struct Settings {
         Address broker;
+        std::string ca;                         // the authority's PEM file; without one nothing is tried
         std::string user, password;
         std::string client;                     // the client's name on the broker
         std::string will_topic, will_payload;   // published (retained) when the connection drops
@@ -43,6 +45,10 @@ public:
         virtual void refused(int code, const char* why) { (void)code, (void)why; }
         // The connection was lost (or never made).
         virtual void lost() {}
+        // A connection could not be made safely: no authority to check the
+        // broker by, or the broker's certificate failed the check (the
+        // library's words). Said once for each new reason.
+        virtual void unsafe(const std::string& why) { (void)why; }
         virtual void message(const std::string& topic, std::string_view payload, bool retained) {
             (void)topic, (void)payload, (void)retained;
         }
@@ -84,6 +90,9 @@ private:
     static void ondisconnect(mosquitto*, void*, int);
     static void onpublish(mosquitto*, void*, int);
     static void onmessage(mosquitto*, void*, const mosquitto_message*);
+    static void onlog(mosquitto*, void*, int, const char*);
+    void failed(const std::string& why);
+    void handshakefault(int rc);
 
     Settings settings_;
     Owner& owner_;
@@ -97,6 +106,8 @@ private:
     int unacked_ = 0;          // messages of QoS 1 sent and not yet acknowledged
     int backoffms_ = 0;
     int64_t nextattempt_ = 0;  // ms of the monotonic clock
+    std::string tlserror_;     // the library's latest words on a failed handshake
+    std::string saidunsafe_;   // the reason last given to unsafe()
     Stats stats_;
 };
 

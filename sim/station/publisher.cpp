@@ -117,6 +117,7 @@ Publisher::Publisher(const net::StationConfig& config, Trip trip)
           [&] {
               net::Link::Settings s;
               s.broker = config.broker;
+              s.ca = config.ca;
               s.user = config.station;
               s.password = config.password;
               s.client = "lador-" + config.station;
@@ -150,6 +151,10 @@ void Publisher::connected() {
 void Publisher::refused(int code, const char* why) {
     stationlog("the broker " + net::addresstext(config_.broker) + " refused " + config_.station + " (" +
                std::to_string(code) + "): " + (why ? why : ""));
+}
+
+void Publisher::unsafe(const std::string& why) {
+    stationlog("no safe connection to " + net::addresstext(config_.broker) + ": " + why);
 }
 
 void Publisher::lost() { stationlog("the connection to " + net::addresstext(config_.broker) + " was lost"); }

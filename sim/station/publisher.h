@@ -39,6 +39,7 @@ public:
     void connected() override;
     void refused(int code, const char* why) override;
     void lost() override;
+    void unsafe(const std::string& why) override;
     void message(const std::string& topic, std::string_view payload, bool retained) override;
     void tick() override;
 

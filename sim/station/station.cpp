@@ -72,8 +72,10 @@ StationRun st;
 
 Exchange& exchange() { return st.publisher->exchange(); }
 
-void finish(const char* how);
-StationRun::~StationRun() { finish("fatal"); }
+// The trip's end: the last of it sent, the link closed. At the program's exit
+// (a trip left without its end) the inbox may be gone already: left alone.
+void finish(const char* how, bool exiting = false);
+StationRun::~StationRun() { finish("fatal", true); }
 
 // The line coordinate of the head in kilometres and metres, as the cab shows it.
 void headplace(int32_t& km, int32_t& m) {
@@ -358,7 +360,7 @@ void watch() {
     st.aspect = leader.signal_aspect;
 }
 
-void finish(const char* how) {
+void finish(const char* how, bool exiting) {
     if (!st.publisher) return;
     // A fault the trip never came to answer (it ended first).
     for (auto& s : st.sent)
@@ -366,7 +368,7 @@ void finish(const char* how) {
             answer(s.id, "ended");
             s = StationRun::Sent{};
         }
-    station::onanswer(nullptr);
+    if (!exiting) station::onanswer(nullptr);
     event(EventCode::end, how);
     {
         std::lock_guard<std::mutex> hold(exchange().slotlock);

@@ -1,6 +1,6 @@
 // The centre's journal on the instructor's page, in headless Chromium: the
-// classroom service serving a real PostgreSQL journal that two stations filled;
-// the list and its filters, a trainee's history plotted from the database, and a
+// classroom service serving over HTTPS a real PostgreSQL journal that two
+// stations filled; the list and its filters, a trainee's history plotted from the database, and a
 // trip's graphs drawn in the page from its record, point for point where the
 // graphs viewer draws the same samples. Screenshots to look at go to
 // $JOURNAL_SHOTS when it is set.
@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "centre/read.h"
+#include "classroom/certs.h"
 #include "centre/setup.h"
 #include "centre/station.h"
 #include "keeping/keep.h"
@@ -172,7 +173,7 @@ protected:
             _exit(127);
         }
         testsupport::Keeper::get().watch(service_);
-        url_ = "http://127.0.0.1:" + std::to_string(port_) + "/";
+        url_ = "https://127.0.0.1:" + std::to_string(port_) + "/";
     }
     void TearDown() override {
         if (service_ > 0) {
@@ -191,6 +192,8 @@ protected:
         return b.open(url_) && b.waitfor("!document.getElementById('app').hidden && "
                                          "!document.getElementById('journal-open').hidden", 15);
     }
+    // The page's certificate: the browser trusts it by its key (the room's own authority).
+    std::string pem() const { return room_ + "/" + classroom::kServerPem; }
     void shot(browser::Browser& b, const char* name) {
         if (const char* d = std::getenv("JOURNAL_SHOTS")) {
             std::filesystem::create_directories(d);
@@ -206,7 +209,7 @@ protected:
 };
 
 TEST_F(Page, TheJournalsListsHistoryAndATripsGraphsAsTheGraphsViewerDrawsThem) {
-    browser::Browser b(1600, 1000);
+    browser::Browser b(1600, 1000, pem());
     ASSERT_TRUE(b.ok()) << b.error();
     ASSERT_TRUE(login(b));
     b.eval("document.getElementById('journal-open').click()");
@@ -314,7 +317,7 @@ TEST_F(Page, TheJournalsListsHistoryAndATripsGraphsAsTheGraphsViewerDrawsThem) {
 }
 
 TEST_F(Page, ADamagedRecordOrAServerGoneIsSaidOnThePage) {
-    browser::Browser b(1400, 900);
+    browser::Browser b(1400, 900, pem());
     ASSERT_TRUE(b.ok()) << b.error();
     ASSERT_TRUE(login(b));
     centre::Connection c;

@@ -57,8 +57,11 @@ TEST(Settings, AStationsFileNamesItsBrokerNameAndPassword) {
         std::string fault;
     };
     const Case cases[] = {
-        {"broker = 10.0.0.5\nstation = st03\npassword = s3cret\n", ""},
-        {"# a comment\n\n  broker=10.0.0.5:1999  \r\nstation=st03\r\npassword=s3cret\r\n", ""},
+        {"broker = 10.0.0.5\nca = ca.crt\nstation = st03\npassword = s3cret\n", ""},
+        {"# a comment\n\n  broker=10.0.0.5:1999  \r\nca=/etc/room ca.crt\r\nstation=st03\r\npassword=s3cret\r\n", ""},
+        {"broker = 10.0.0.5\nstation = st03\npassword = s3cret\n", "no ca (the room's certificate authority, ca.crt)"},
+        {"broker = 10.0.0.5\nca =\nstation = st03\npassword = s3cret\n",
+         "the certificate authority's file name is empty or too long"},
         {"station = st03\npassword = s3cret\n", "no broker"},
         {"broker = 10.0.0.5\npassword = s3cret\n", "no station"},
         {"broker = 10.0.0.5\nstation = st03\n", "no password"},
@@ -81,7 +84,9 @@ TEST(Settings, AStationsFileNamesItsBrokerNameAndPassword) {
     w.broker = {"teacher", 1884};
     w.station = "st12";
     w.password = "Ab3dEf";
+    w.ca = "ca.crt";
     ASSERT_EQ(net::parsestationconfig(net::stationconfigtext(w), r), "");
+    EXPECT_EQ(r.ca, "ca.crt");
     EXPECT_EQ(r.broker.host, "teacher");
     EXPECT_EQ(r.broker.port, 1884);
     EXPECT_EQ(r.station, "st12");
@@ -94,22 +99,25 @@ TEST(Settings, TheVariableHoldsTheSameInOneLine) {
         std::string fault;
     };
     const Case cases[] = {
-        {"mqtt://st03:s3cret@10.0.0.5:1884", ""},
-        {"mqtt://st03:p@ss@10.0.0.5", ""},  // the last @ ends the password
-        {"http://st03:s3cret@10.0.0.5", "it does not start with mqtt://"},
-        {"mqtt://10.0.0.5", "no STATION:PASSWORD@ before the broker"},
-        {"mqtt://st03@10.0.0.5", "no password after the station's name"},
-        {"mqtt://st03:@10.0.0.5", "the password is empty, too long or holds blanks"},
-        {"mqtt://st03:x@", "the broker's address cannot be read"},
+        {"mqtts://st03:s3cret@10.0.0.5:1884", ""},
+        {"mqtts://st03:p@ss@10.0.0.5", ""},  // the last @ ends the password
+        {"http://st03:s3cret@10.0.0.5", "it does not start with mqtts://"},
+        // In the clear the password would cross the network as it stands.
+        {"mqtt://st03:s3cret@10.0.0.5", "plain mqtt:// is not taken (the broker is reached over TLS: mqtts://)"},
+        {"mqtt://st03:s3cret@127.0.0.1", "plain mqtt:// is not taken (the broker is reached over TLS: mqtts://)"},
+        {"mqtts://10.0.0.5", "no STATION:PASSWORD@ before the broker"},
+        {"mqtts://st03@10.0.0.5", "no password after the station's name"},
+        {"mqtts://st03:@10.0.0.5", "the password is empty, too long or holds blanks"},
+        {"mqtts://st03:x@", "the broker's address cannot be read"},
     };
     for (const Case& c : cases) {
         net::StationConfig s;
         EXPECT_EQ(net::parsestationurl(c.url, s), c.fault) << c.url;
     }
     net::StationConfig s;
-    ASSERT_EQ(net::parsestationurl("mqtt://st03:p@ss@10.0.0.5", s), "");
+    ASSERT_EQ(net::parsestationurl("mqtts://st03:p@ss@10.0.0.5", s), "");
     EXPECT_EQ(s.password, "p@ss");
-    EXPECT_EQ(s.broker.port, 1883);
+    EXPECT_EQ(s.broker.port, 8883);
 }
 
 // The variable wins over the file; without either the station is alone; a file
@@ -121,14 +129,25 @@ TEST(Settings, TheStationReadsTheVariableFirstThenItsFile) {
     EXPECT_EQ(net::readstationconfig(c), "");
     EXPECT_FALSE(c.enabled());
 
-    testsupport::writefile("station.cfg", "broker = 10.0.0.5\nstation = st03\npassword = s3cret\n");
+    testsupport::writefile("station.cfg", "broker = 10.0.0.5\nca = ca.crt\nstation = st03\npassword = s3cret\n");
     EXPECT_EQ(net::readstationconfig(c), "");
     EXPECT_EQ(c.station, "st03");
     EXPECT_EQ(c.origin, "station.cfg");
+    // The authority's file named whole, from the folder it was read in.
+    EXPECT_EQ(c.ca, (std::filesystem::current_path() / "ca.crt").string());
 
-    setenv(net::kStationConfigVariable, "mqtt://st09:other@10.0.0.9", 1);
+    unsetenv(net::kStationCaVariable);
+    setenv(net::kStationConfigVariable, "mqtts://st09:other@10.0.0.9", 1);
     EXPECT_EQ(net::readstationconfig(c), "");
     EXPECT_EQ(c.station, "st09");
+    EXPECT_EQ(c.ca, (std::filesystem::current_path() / "ca.crt").string());
+    setenv(net::kStationCaVariable, "/srv/room/ca.crt", 1);
+    EXPECT_EQ(net::readstationconfig(c), "");
+    EXPECT_EQ(c.ca, "/srv/room/ca.crt");
+    unsetenv(net::kStationCaVariable);
+    setenv(net::kStationConfigVariable, "mqtt://st09:other@10.0.0.9", 1);
+    EXPECT_NE(net::readstationconfig(c), "");
+    EXPECT_FALSE(c.enabled());
     setenv(net::kStationConfigVariable, "", 1);  // empty: as if unset
     EXPECT_EQ(net::readstationconfig(c), "");
     EXPECT_EQ(c.station, "st03");

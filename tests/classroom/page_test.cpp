@@ -18,9 +18,9 @@ protected:
     void SetUp() override {
         Room::SetUp();
         if (HasFatalFailure()) return;
-        page = std::make_unique<browser::Browser>(1600, 1000);
+        page = std::make_unique<browser::Browser>(1600, 1000, dir + "/" + classroom::kServerPem);
         ASSERT_TRUE(page->ok()) << page->error();
-        url = "http://127.0.0.1:" + std::to_string(httpport) + "/";
+        url = "https://127.0.0.1:" + std::to_string(httpport) + "/";
     }
     void TearDown() override {
         if (page && HasFailure()) page->screenshot(dir + "/failed.png");
@@ -191,7 +191,7 @@ TEST_F(Page, CommandsFromTheCloseUpReachTheStation) {
 
     // Bad input from a page's own socket: ignored, the page's socket and the
     // service go on.
-    page->eval("(() => { const w = new WebSocket('ws://' + location.host + '/ws'); w.onopen = () => {"
+    page->eval("(() => { const w = new WebSocket('wss://' + location.host + '/ws'); w.onopen = () => {"
                " w.send('not json'); w.send('{\"op\":\"command\",\"station\":\"st99\",\"command\":\"pause\"}');"
                " w.send('{\"op\":\"command\",\"station\":\"st01\",\"command\":\"fault\",\"fault\":{\"type\":\"leak\",\"car\":999,\"rate\":1}}');"
                " w.send('{\"op\":\"watch\",\"station\":42}'); w.send('x'.repeat(10000)); }; return true; })()");

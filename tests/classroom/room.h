@@ -1,6 +1,6 @@
 // What the classroom's tests share: processes of their own stopped by their
-// ids, a free port, a private room (its files, a real mosquitto on 127.0.0.1,
-// the classroom service), headless stations on the sample data, a watcher on
+// ids, a free port, a private room (its files and certificates, a real
+// mosquitto on 127.0.0.1 over TLS, the classroom service over HTTPS), headless stations on the sample data, a watcher on
 // the broker, the service's HTTP side, and the page in headless Chromium.
 #pragma once
 
@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "classroom/auth.h"
+#include "classroom/certs.h"
 #include "classroom/setup.h"
 #include "net/config.h"
 #include "net/format.h"
@@ -188,13 +189,20 @@ inline void stationfolder(const std::string& dir, int task, const std::string& n
     writefile(dir + "/name.mis", cp + std::string(3, '\0'));
 }
 
+// The certificate authority of the room the test runs (set by Room).
+inline std::string& roomca() {
+    static std::string ca;
+    return ca;
+}
+
 // A client's settings on the test's broker: its name and password, a name of
-// its own, its subscriptions.
+// its own, its subscriptions; the broker checked by the room's authority.
 inline net::Link::Settings clientsettings(const net::Address& broker, const std::string& user,
                                           const std::string& password, std::vector<std::string> topics = {}) {
     static std::atomic<int> serial{0};
     net::Link::Settings s;
     s.broker = broker;
+    s.ca = roomca();
     s.user = user;
     s.password = password;
     s.client = "test-client-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
@@ -264,15 +272,17 @@ struct Answer {
     std::string headers, body;
 };
 
+// Over TLS (the service serves nothing else) unless plain; the certificate is
+// not checked here (see tls_test.cpp).
 inline Answer http(int port, const std::string& method, const std::string& path, const std::string& body = "",
-                   const std::string& headers = "") {
+                   const std::string& headers = "", bool plain = false) {
     char err[256] = {};
     std::string req = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
                       "\r\nConnection: close\r\n" + headers;
     if (!body.empty() || method == "POST")
         req += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
     req += "\r\n" + body;
-    mg_connection* c = mg_download("127.0.0.1", port, 0, err, sizeof err, "%s", req.c_str());
+    mg_connection* c = mg_download("127.0.0.1", port, plain ? 0 : 1, err, sizeof err, "%s", req.c_str());
     Answer a;
     if (!c) return a;
     const mg_response_info* r = mg_get_response_info(c);
@@ -292,7 +302,7 @@ constexpr const char* kPassword = "Lokomotiv-2027";
 class Room : public ::testing::Test {
 protected:
     void SetUp() override {
-        mg_init_library(0);
+        mg_init_library(MG_FEATURES_TLS);
         char tmpl[] = "/tmp/trainsim-room-XXXXXX";
         ASSERT_TRUE(mkdtemp(tmpl));
         dir = tmpl;
@@ -306,6 +316,7 @@ protected:
         plan.http = {"127.0.0.1", httpport};
         if (const passwd* pw = getpwuid(geteuid())) plan.user = pw->pw_name;
         ASSERT_EQ(classroom::writeroom(plan), "");
+        roomca() = dir + "/" + net::kStationCaName;
         ASSERT_EQ(classroom::setpassword(dir, kPassword), "");
         ASSERT_EQ(net::parseserviceconfig(readfile(dir + "/classroom.cfg"), service), "");
         startbroker();
@@ -335,13 +346,14 @@ protected:
 
     std::string stationdir(int n) { return dir + "/run/" + net::stationname(n); }
     // Station n's folder for a trip of the task by the trainee, with its
-    // station.cfg unless alone.
+    // station.cfg unless alone, and the room's ca.crt.
     std::string prepare(int n, int task, const std::string& name, bool alone = false) {
         const std::string d = stationdir(n);
         stationfolder(d, task, name);
-        if (!alone)
-            std::filesystem::copy_file(dir + "/stations/" + net::stationname(n) + "/station.cfg", d + "/station.cfg",
-                                       std::filesystem::copy_options::overwrite_existing);
+        for (const char* f : {"station.cfg", net::kStationCaName})
+            if (!alone || f == std::string(net::kStationCaName))
+                std::filesystem::copy_file(dir + "/stations/" + net::stationname(n) + "/" + f, d + "/" + f,
+                                           std::filesystem::copy_options::overwrite_existing);
         return d;
     }
     // A headless trip in station n's folder on the script, paced to pace times the wall clock.

@@ -73,7 +73,7 @@ TEST_F(Classroom, TheBrokerGoingAndComingChangesNothingOfATrip) {
     // Named but not there: a port nobody listens on.
     const std::string absent = prepare(3, 1, "Проверка", true);
     writefile(absent + "/station.cfg",
-              "broker = 127.0.0.1:" + std::to_string(freeport()) + "\nstation = st03\npassword = nothere\n");
+              "broker = 127.0.0.1:" + std::to_string(freeport()) + "\nca = ca.crt\nstation = st03\npassword = nothere\n");
     EXPECT_EQ(drive(3, script, 0).wait(60000), 1);
     EXPECT_EQ(readfile(absent + "/train.dat"), alone.record);
 
@@ -274,6 +274,7 @@ TEST_F(Classroom, ThePasswordIsKeptAsAHashAndTheSessionAsACookie) {
     const Answer a = http(httpport, "POST", "/api/login", json{{"password", kPassword}}.dump());
     ASSERT_EQ(a.status, 200);
     EXPECT_NE(a.headers.find("HttpOnly"), std::string::npos) << a.headers;
+    EXPECT_NE(a.headers.find("Secure"), std::string::npos) << a.headers;
     EXPECT_NE(a.headers.find("SameSite=Strict"), std::string::npos) << a.headers;
     EXPECT_EQ(http(httpport, "POST", "/api/login", json{{"password", "Lokomotiv-2028"}}.dump()).status, 401);
     const std::string cookie = login();

@@ -7,6 +7,9 @@
 
 #include <civetweb.h>
 #include <fcntl.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -61,7 +64,27 @@ std::string base64decode(const std::string& in) {
 
 }  // namespace
 
-Browser::Browser(int width, int height) {
+std::string keypin(const std::string& pemfile) {
+    const std::string text = net::readwhole(pemfile);
+    BIO* b = BIO_new_mem_buf(text.data(), static_cast<int>(text.size()));
+    X509* c = b ? PEM_read_bio_X509(b, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(b);
+    if (!c) return "";
+    unsigned char* der = nullptr;
+    const int n = i2d_X509_PUBKEY(X509_get_X509_PUBKEY(c), &der);
+    X509_free(c);
+    if (n <= 0) return "";
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    const bool ok = EVP_Digest(der, static_cast<std::size_t>(n), digest, &size, EVP_sha256(), nullptr) == 1;
+    OPENSSL_free(der);
+    if (!ok) return "";
+    unsigned char b64[2 * EVP_MAX_MD_SIZE];
+    const int len = EVP_EncodeBlock(b64, digest, static_cast<int>(size));
+    return std::string(reinterpret_cast<char*>(b64), static_cast<std::size_t>(len));
+}
+
+Browser::Browser(int width, int height, const std::string& trust) {
     mg_init_library(0);
     char tmpl[] = "/tmp/trainsim-chromium-XXXXXX";
     if (!mkdtemp(tmpl)) {
@@ -88,6 +111,14 @@ Browser::Browser(int width, int height) {
                                      "--remote-debugging-port=0",
                                      "--window-size=" + std::to_string(width) + "," + std::to_string(height)};
     if (geteuid() == 0) args.push_back("--no-sandbox");  // root cannot have the browser's sandbox
+    if (!trust.empty()) {
+        const std::string pin = keypin(trust);
+        if (pin.empty()) {
+            error_ = "no certificate in " + trust;
+            return;
+        }
+        args.push_back("--ignore-certificate-errors-spki-list=" + pin);
+    }
     args.push_back("about:blank");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

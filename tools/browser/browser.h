@@ -18,10 +18,18 @@ struct mg_connection;
 
 namespace browser {
 
+// The SHA-256 of a PEM certificate's public key in base64 (the pin Chromium
+// takes); "" when the file holds no certificate.
+std::string keypin(const std::string& pemfile);
+
 class Browser {
 public:
-    // Starts chromium with a page of width × height; "" in error() when it runs.
-    Browser(int width, int height);
+    // Starts chromium with a page of width × height; "" in error() when it
+    // runs. With `trust` (a PEM file holding a server's certificate) the
+    // browser takes a certificate of that server's key without knowing its
+    // authority (the classroom's room has its own); other certificate faults
+    // still stop a page.
+    Browser(int width, int height, const std::string& trust = "");
     ~Browser();
     Browser(const Browser&) = delete;
     Browser& operator=(const Browser&) = delete;

@@ -1,5 +1,7 @@
-// build/bin/browse [--size WxH] STEP…: a headless Chromium run through steps,
-// for screenshots and checks by hand or from scripts. Steps:
+// build/bin/browse [--size WxH] [--trust PEM] STEP…: a headless Chromium run
+// through steps, for screenshots and checks by hand or from scripts. --trust
+// takes a server's certificate of the key in the PEM file (the classroom's
+// server.pem) without knowing its authority. Steps:
 //   open URL          the page goes there
 //   eval SCRIPT       prints the script's value as JSON
 //   wait SCRIPT [S]   until the script gives true (at most S seconds, default 20)
@@ -24,7 +26,12 @@ int main(int argc, char** argv) {
         }
         i += 2;
     }
-    browser::Browser b(width, height);
+    std::string trust;
+    if (i + 1 < argc && std::strcmp(argv[i], "--trust") == 0) {
+        trust = argv[i + 1];
+        i += 2;
+    }
+    browser::Browser b(width, height, trust);
     if (!b.ok()) {
         std::fprintf(stderr, "browse: %s\n", b.error().c_str());
         return 1;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # ./run classroom [--demo N] [--stations N] [--room DIR] [--pace F]: the classroom
-# on this one machine. A private broker (mosquitto) on 127.0.0.1 with its files
-# in work/classroom/ (or DIR), the classroom service, and the page's address.
+# on this one machine. A private broker (mosquitto, over TLS) on 127.0.0.1 with
+# its files and the room's own certificate authority in work/classroom/ (or
+# DIR), the classroom service (HTTPS), and the page's address.
 # With --demo N also N headless stations in DIR/demo/, each driving scripted
 # trips in real time (or F times faster), one after another. Ctrl+C stops
 # everything it started.
@@ -36,7 +37,7 @@ if [ -z "$stations" ]; then
 fi
 [ "$stations" -ge "$demo" ] || stations=$demo
 
-# Free ports near the usual ones (1883 the broker's, 8080 the page's).
+# Free ports near the usual ones (8883 the broker's, 8443 the page's).
 freeport() {
   local p
   for ((p = $1; p < $1 + 500; p++)); do
@@ -45,8 +46,8 @@ freeport() {
   echo "no free port near $1" >&2
   exit 1
 }
-brokerport=$(freeport 1883)
-httpport=$(freeport 8080)
+brokerport=$(freeport 8883)
+httpport=$(freeport 8443)
 
 build/bin/classroom room "$stations" --room "$room" --listen "127.0.0.1:$brokerport" --reach 127.0.0.1 \
   --http "127.0.0.1:$httpport" --user "$(id -un)" >/dev/null
@@ -87,7 +88,7 @@ station() {
   dir=$room/demo/$id
   mkdir -p "$dir"
   for f in data/*; do [ -f "$f" ] && cp "$f" "$dir/"; done
-  cp "$room/stations/$id/station.cfg" "$dir/"
+  cp "$room/stations/$id/station.cfg" "$room/stations/$id/ca.crt" "$dir/"
   trap '[ -n "$child" ] && kill "$child" 2>/dev/null; exit 0' TERM
   sleep "$(( (n * 37) % 20 )).$(( n % 10 ))"   # the stations do not all start at once
   while :; do
@@ -110,7 +111,11 @@ for ((n = 1; n <= demo; n++)); do
 done
 
 sleep 0.5
-echo "The classroom: http://127.0.0.1:$httpport/  (broker 127.0.0.1:$brokerport, files in ${room#$root/})"
+echo "The classroom: https://127.0.0.1:$httpport/  (broker 127.0.0.1:$brokerport over TLS, files in ${room#$root/})"
+echo "The page's certificate comes from this room's own authority, ${room#$root/}/ca.crt: import it in the"
+echo "browser (Chromium: Settings > Privacy and security > Security > Manage certificates > Authorities;"
+echo "Firefox: Settings > Privacy & Security > Certificates > View Certificates > Authorities), or the"
+echo "browser warns about the page until you accept it once."
 [ "$demo" -gt 0 ] && echo "$demo demonstration stations are starting (their folders: ${room#$root/}/demo/)."
 echo "Ctrl+C stops it all."
 wait "${pids[1]}"

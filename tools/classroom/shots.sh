@@ -33,7 +33,7 @@ shoot() {  # shoot STATIONS NAME…
   local fault="document.querySelector('#cmd-fault button').click(); true"
   [ $# -ge 2 ] && steps+=(open "${url}#st03" sleep 3 eval "$click" sleep 2 eval "$resume" sleep 1 eval "$fault"
                           sleep 3 shot "$out/$2")
-  build/bin/browse --size 1920x1080 "${steps[@]}"
+  build/bin/browse --size 1920x1080 --trust "$room/server.pem" "${steps[@]}"
   kill "$pid"
   wait "$pid" || true
   rm -rf "$room" "$log"
