@@ -25,7 +25,12 @@ Answer jsonanswer(int status, const json& j) {
 }
 
 json tripjson(const centre::Trip& t) {
-    const json faults = json::parse(centre::faultsjson(t.reactions), nullptr, false);
+    // Built here, not parsed from the centre's own JSON text: a history of 200
+    // trips would parse its faults a second time.
+    json faults = json::array();
+    for (const auto& f : t.reactions)
+        faults.push_back({{"what", f.what}, {"where", f.where}, {"reaction", f.reaction}, {"asked", f.asked},
+                          {"seconds", f.seconds >= 0 ? json(f.seconds) : json(nullptr)}});
     const bool r = t.results;
     auto n = [&](int v) { return r ? json(v) : json(nullptr); };
     return {{"id", t.id},
