@@ -1,8 +1,10 @@
 // The trip analysis itogan: reads the last trip's record and the line's signals
 // and limits, computes the ten results on the analysis screen, then shows the
-// short report until Esc, printing the full report on F3.
+// short report (PgDn: the page of the faults the trip met, the page of its
+// task's pass marks) until Esc, printing the full report on F3.
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "analysis/screens.h"
 #include "analysis/texts.h"
@@ -12,6 +14,7 @@
 #include "platform/dos.h"
 #include "platform/keys.h"
 #include "platform/programs.h"
+#include "results/pass.h"
 #include "results/results.h"
 
 namespace itogan {
@@ -59,22 +62,34 @@ int itogan_main(int argc, char** argv) {
         return 0;
     }
 
-    // The short report, and for a trip that met faults their page after it.
-    bool faultsshown = false;
+    // The short report, then, PgDn after PgDn, the page of the faults the trip
+    // met and the page of its task's pass marks.
+    const results::PassMark pass = results::judgetrip(trip);
+    enum Page { kShort, kFaults, kPass };
+    std::vector<Page> pages{kShort};
+    if (trip.hadfaults()) pages.push_back(kFaults);
+    if (pass.marked) pages.push_back(kPass);
+    std::size_t page = 0;
     auto show = [&] {
-        if (faultsshown) faultpage(trip, line.get());
-        else shortreport(trip);
+        switch (pages[page]) {
+            case kShort: shortreport(trip, pass); break;
+            case kFaults: faultpage(trip, line.get(), pass); break;
+            case kPass: passpage(trip, pass); break;
+        }
     };
     show();
     for (;;) {
         const int key = readkey();
         if (key == keys::kF3) {
-            printreport(trip, line.get());
+            printreport(trip, line.get(), pass);
             show();
         } else if (key == keys::kEsc) {
             break;
-        } else if (trip.hadfaults() && (key == keys::kPgDn || key == keys::kPgUp) && faultsshown != (key == keys::kPgDn)) {
-            faultsshown = key == keys::kPgDn;
+        } else if (key == keys::kPgDn && page + 1 < pages.size()) {
+            ++page;
+            show();
+        } else if (key == keys::kPgUp && page > 0) {
+            --page;
             show();
         }
     }

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/report.h"
 #include "analysis/texts.h"
 #include "kit/kit.h"
 #include "kit/textscreen.h"
@@ -16,10 +15,17 @@
 #include "platform/cp866.h"
 #include "platform/dos.h"
 #include "platform/keys.h"
+#include "results/report.h"
 
 namespace itogan {
 
 using namespace texts;
+using results::faultlines;
+using results::fullreport;
+using results::KmM;
+using results::kmm;
+using results::timeline;
+using results::tripline;
 
 namespace {
 
@@ -101,11 +107,11 @@ void keyline(const char* keys) {
     centred(25, keys ? keys : kKeyLine);
 }
 
-void shortreport(const results::TripResults& r) {
+void shortreport(const results::TripResults& r, const results::PassMark& pass) {
     using namespace texts::screen;
     const KmM picket = kmm(r.picket);
-    // A trip that met faults has their page too.
-    keyline(r.hadfaults() ? texts::faults::kKeyLine : nullptr);
+    // A trip that met faults has their page next, a marked trip its pass page.
+    keyline(r.hadfaults() ? texts::faultpage::kKeyLine : pass.marked ? kKeyLineFirst : nullptr);
     window(1, 1, 80, 24);
     clrscr();
     drawframe(1, 1, 80, 24, kShortTitle);
@@ -164,18 +170,18 @@ void printtrouble(const spool::Answer& answer) {
 
 }  // namespace
 
-void faultpage(const results::TripResults& r, const files::Profile* line) {
-    keyline(texts::faults::kPageKeyLine);
+void faultpage(const results::TripResults& r, const files::Profile* line, const results::PassMark& pass) {
+    keyline(pass.marked ? texts::faultpage::kMarkedKeyLine : texts::faultpage::kPageKeyLine);
     window(1, 1, 80, 24);
     clrscr();
-    drawframe(1, 1, 80, 24, texts::faults::kTitle);
+    drawframe(1, 1, 80, 24, texts::faultpage::kTitle);
     const std::vector<std::string> lines = faultlines(r, line);
     // The window holds 22 rows; what does not fit is on paper.
     constexpr int kRows = 22;
     textcolor(kWhite);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i + 1 == kRows && lines.size() > static_cast<std::size_t>(kRows)) {
-            cprintf(texts::faults::kMore, static_cast<int>(lines.size() - i));
+            cprintf(texts::faultpage::kMore, static_cast<int>(lines.size() - i));
             break;
         }
         gotoxy(1, static_cast<int>(i) + 1);
@@ -184,7 +190,36 @@ void faultpage(const results::TripResults& r, const files::Profile* line) {
     }
 }
 
-void printreport(const results::TripResults& r, const files::Profile* line) {
+void passpage(const results::TripResults& r, const results::PassMark& pass) {
+    using namespace texts::screen;
+    keyline(r.hadfaults() ? kKeyLineAfterFaults : kKeyLineSecond);
+    window(1, 1, 80, 24);
+    clrscr();
+    drawframe(1, 1, 80, 24, kPassTitle);
+    textcolor(kLightGrey);
+    cputs(tripline(r).c_str());
+    cputs(timeline(r).c_str());
+    gotoxy(1, 6);
+    textcolor(kGreen);
+    centreline(kPassHeading, true);
+    textcolor(kWhite);
+    cprintf(kPassVerdict, pass.verdict.passed ? kMarkPassed : kMarkFailed);
+    // Rows 10 to 22 of the frame hold the unmet marks, each wrapped to the
+    // frame's width; the marks that do not fit are counted on the last row.
+    constexpr std::size_t kRoom = 13;
+    constexpr int kWidth = 70;
+    const std::vector<std::string>& marks = pass.verdict.unmet;
+    std::size_t row = 0, m = 0;
+    for (; m < marks.size(); ++m) {
+        const std::vector<std::string> parts = kit::wrap(marks[m], kWidth);
+        if (row + parts.size() > kRoom - (m + 1 == marks.size() ? 0 : 1)) break;
+        for (std::size_t i = 0; i < parts.size(); ++i) cprintf(kPassEntry, ((i ? "  " : "- ") + parts[i]).c_str());
+        row += parts.size();
+    }
+    if (m < marks.size()) cprintf(kPassMore, static_cast<int>(marks.size() - m));
+}
+
+void printreport(const results::TripResults& r, const files::Profile* line, const results::PassMark& pass) {
     titledscreen();
     textcolor(kWhite);
     centred(8, kAttention, true);
@@ -199,7 +234,7 @@ void printreport(const results::TripResults& r, const files::Profile* line) {
     clrscr();
     textcolor(kWhite);
     centred(10, kPrinting);
-    const spool::Answer answer = dos::printjob(fullreport(r, line), "Справка о поездке");
+    const spool::Answer answer = dos::printjob(fullreport(r, line, pass), "Справка о поездке");
     if (answer.outcome != spool::Outcome::printed) printtrouble(answer);
     clrscr();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "results/pass.h"
 #include "results/results.h"
 
 namespace itogan {
@@ -32,11 +33,16 @@ void counttext(int32_t samples, char (&text)[16]);
 void incompletescreen();
 // The key line at the foot (the short report's own when keys is null).
 void keyline(const char* keys = nullptr);
-void shortreport(const results::TripResults& r);
+// The short report; its key line names the page after it, if any.
+void shortreport(const results::TripResults& r, const results::PassMark& pass = {});
 // The page of the faults the trip met (PgDn from the short report), the
 // report's own lines.
-void faultpage(const results::TripResults& r, const files::Profile* line);
+void faultpage(const results::TripResults& r, const files::Profile* line, const results::PassMark& pass = {});
+// The page of a marked trip's pass marks: the verdict and each unmet mark (the
+// last page: after the faults' page, or after the short report).
+void passpage(const results::TripResults& r, const results::PassMark& pass);
 // The confirmation screen; unless Esc, the full report to the printer as one job.
-void printreport(const results::TripResults& r, const files::Profile* line = nullptr);
+void printreport(const results::TripResults& r, const files::Profile* line = nullptr,
+                 const results::PassMark& pass = {});
 
 }  // namespace itogan

@@ -10,6 +10,7 @@
 #include "base/cells.h"
 #include "base/check.h"
 #include "base/editors.h"
+#include "base/markssheet.h"
 #include "base/plansheet.h"
 #include "base/saving.h"
 #include "base/screen.h"
@@ -216,7 +217,8 @@ private:
 class TaskDoc : public Document {
 public:
     TaskDoc(int number, const TaskLines& lines, const files::Plan& faults)
-        : number(number), t(lines), plan(faults), head(t), text(t), data(values, folder), faultsheet(plan, line) {
+        : number(number), t(lines), plan(faults), head(t), text(t), data(values, folder), faultsheet(plan, line),
+          markssheet(plan.marks) {
         files::taskname(name, number);
         folder.load();
         line = folder.profile.get();
@@ -225,12 +227,10 @@ public:
             values[i] = files::datavalue(t.data[i]);
     }
     std::string title() const override { return kit::format(texts::kTaskTitle, name); }
-    std::vector<Sheet*> sheets() override { return {&head, &text, &data, &faultsheet}; }
+    std::vector<Sheet*> sheets() override { return {&head, &text, &data, &faultsheet, &markssheet}; }
 
-    // The plan's file: none while it holds nothing.
-    std::string planfile() const {
-        return plan.faults.empty() && plan.others.empty() ? std::string() : files::planbytes(plan);
-    }
+    // The plan's file: none while it holds nothing (no faults, no marks).
+    std::string planfile() const { return files::planempty(plan) ? std::string() : files::planbytes(plan); }
 
     std::string bytes() const {
         TaskLines out = t;
@@ -285,7 +285,7 @@ public:
         std::vector<Advice> advice;
         for (const auto& w : warnings) advice.push_back({cp(w)});
         if (!savechecked(texts::kTask, name, b, advice)) return false;
-        // The plan beside the task; a task without faults has none.
+        // The plan beside the task; a task without faults and marks has none.
         if (planned.empty()) {
             if (dos::access(planname.c_str(), 0) == 0 && dos::remove(planname.c_str()) != 0) {
                 kit::tell(texts::kPlanNotRemoved, {kit::format(texts::kCannotRemove, planname.c_str())}, true);
@@ -316,6 +316,7 @@ private:
     TextSheet text;
     DataSheet data;
     PlanSheet faultsheet;
+    MarksSheet markssheet;
 };
 
 // A new task on the line there is: a trip of about 15 km from its start.

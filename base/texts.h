@@ -259,6 +259,26 @@ inline constexpr const char* kKindTyped = "Вид неисправности - �
 inline constexpr const char* kPlanFull = "В плане не больше 16 неисправностей."_cp;
 inline constexpr const char* kPickKind = " ВИД НЕИСПРАВНОСТИ "_cp;
 
+// The pass marks' table.
+inline constexpr const char* kMarksTab = "Зачет %d"_cp;
+inline constexpr const char* kMarkColumns[4] = {"№"_cp, "Норма зачета"_cp, "Значение"_cp, "Пояснение"_cp};
+inline constexpr const char* kMarkRows[] = {
+    "Нарушений у ограничений скорости, не более"_cp, "Нарушений у светофоров, не более"_cp,
+    "Осаживаний состава, не более"_cp,              "Превышений допустимой скорости, не более"_cp,
+    "Растягивающих сил сверх допустимой, не более"_cp, "Сжимающих сил сверх допустимой, не более"_cp,
+    "Проверка действия тормозов обязательна"_cp,    "Расход энергии на т·км, не более"_cp,
+};
+inline constexpr const char* kMarkItems[] = {"6", "7", "8", "9", "10", "10"};
+inline constexpr const char* kMarkItem = "пункт %s справки"_cp;
+inline constexpr const char* kMarkBrakeNote = "да, или пусто"_cp;
+inline constexpr const char* kMarkEnergyNote = "Вт·ч/т·км"_cp;
+inline constexpr const char* kMarkSecondsNote = "секунд"_cp;
+inline constexpr const char* kReactionRow = "Время реакции (%s), не более"_cp;
+inline constexpr const char* kReactionAnyRow = "Время реакции (прочие неисправности), не более"_cp;
+inline constexpr const char* kYes = "да"_cp;
+inline constexpr const char* kBrakeTyped = "Проверка тормозов: \"да\" или пусто (Enter включает и выключает)."_cp;
+inline constexpr const char* kMarkRowsFixed = "Нормы зачета - постоянный список; Del снимает норму."_cp;
+
 // ---- The command line (UTF-8) -------------------------------------------------------------
 namespace line {
 inline constexpr const char* kUsage =

@@ -10,6 +10,7 @@
 
 #include "classroom/setup.h"
 #include "net/config.h"
+#include "net/secret.h"
 
 namespace classroom {
 
@@ -38,9 +39,9 @@ std::string setpassword(const std::string& folder, std::string_view password) {
         return "not enough memory to make the password's hash";
     unsigned char key[crypto_auth_KEYBYTES];
     crypto_auth_keygen(key);
-    if (!writefile(folder + "/" + kKeyFile, hex(key, sizeof key) + "\n", 0600))
+    if (!net::writeprivate(folder + "/" + kKeyFile, hex(key, sizeof key) + "\n", 0600))
         return "cannot write " + folder + "/" + kKeyFile;
-    if (!writefile(folder + "/" + kPasswordFile, std::string(hash) + "\n", 0600))
+    if (!net::writeprivate(folder + "/" + kPasswordFile, std::string(hash) + "\n", 0600))
         return "cannot write " + folder + "/" + kPasswordFile;
     return "";
 }
@@ -80,7 +81,7 @@ std::string Auth::read() {
     std::size_t n = 0;
     if (sodium_hex2bin(key, sizeof key, k.c_str(), k.size(), nullptr, &n, nullptr) != 0 || n != sizeof key) {
         crypto_auth_keygen(key);
-        if (!writefile(folder_ + "/" + kKeyFile, hex(key, sizeof key) + "\n", 0600))
+        if (!net::writeprivate(folder_ + "/" + kKeyFile, hex(key, sizeof key) + "\n", 0600))
             return "cannot write " + folder_ + "/" + kKeyFile;
     }
     hash_ = hash;

@@ -17,6 +17,7 @@
 
 #include "classroom/setup.h"
 #include "net/config.h"
+#include "net/secret.h"
 
 namespace classroom {
 
@@ -147,8 +148,8 @@ std::string writecertificates(const std::string& folder, const std::vector<std::
         ca = certify(cakey.get(), std::string("Lador classroom authority, ") + host, nullptr, cakey.get(),
                      kAuthorityDays, true, {});
         if (!ca) return "cannot make the room's certificate authority";
-        if (!writefile(cakeyfile, pemof(cakey.get(), nullptr), 0600)) return "cannot write " + cakeyfile;
-        if (!writefile(cafile, pemof(nullptr, ca.get()), 0644)) return "cannot write " + cafile;
+        if (!net::writeprivate(cakeyfile, pemof(cakey.get(), nullptr), 0600)) return "cannot write " + cakeyfile;
+        if (!net::writeprivate(cafile, pemof(nullptr, ca.get()), 0644)) return "cannot write " + cafile;
     }
 
     Key key;
@@ -162,7 +163,7 @@ std::string writecertificates(const std::string& folder, const std::vector<std::
     if (!key) return "cannot make the machine's key";
     server = certify(key.get(), hostnames.front(), ca.get(), cakey.get(), kServerDays, false, hostnames);
     if (!server) return "cannot make the machine's certificate";
-    if (!writefile(serverfile, pemof(key.get(), server.get()), 0600)) return "cannot write " + serverfile;
+    if (!net::writeprivate(serverfile, pemof(key.get(), server.get()), 0600)) return "cannot write " + serverfile;
     return "";
 }
 

@@ -87,15 +87,21 @@ int serve(const std::string& folder) {
     classroom::Web web(auth);
     classroom::Room room(config, web);
     web.setroom(&room);
+    // The centre's journal, when the room's folder names one (centre.cfg).
+    classroom::Journal journal;
+    if (const std::string e = journal.open(folder); !e.empty())
+        std::fprintf(stderr, "classroom: the centre's journal is not shown: %s\n", e.c_str());
+    web.setjournal(&journal);
     if (const std::string e = web.start(config.http, config.certificate); !e.empty()) {
         std::fprintf(stderr, "classroom: %s\n", e.c_str());
         return 1;
     }
     room.start();
     const std::string host = config.http.host == "0.0.0.0" ? "THIS-MACHINE" : config.http.host;
-    std::printf("classroom: the page is at https://%s:%d/ (broker %s; browsers trust the page once they trust "
+    std::printf("classroom: the page is at https://%s:%d/ (broker %s%s; browsers trust the page once they trust "
                 "the room's authority %s)\n",
-                host.c_str(), config.http.port, net::addresstext(config.broker).c_str(), config.ca.c_str());
+                host.c_str(), config.http.port, net::addresstext(config.broker).c_str(),
+                journal.enabled() ? ", the centre's journal" : "", config.ca.c_str());
     std::fflush(stdout);
     int sig = 0;
     sigwait(&stop, &sig);

@@ -3,7 +3,6 @@
 
 #include "classroom/certs.h"
 
-#include <sodium.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <grp.h>
@@ -15,19 +14,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "net/secret.h"
+
 extern char** environ;
 
 namespace classroom {
 
 namespace {
-
-// Twenty letters and digits from libsodium's generator.
-std::string newpassword() {
-    static constexpr char kAlphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-    std::string p;
-    for (int i = 0; i < 20; ++i) p += kAlphabet[randombytes_uniform(sizeof kAlphabet - 1)];
-    return p;
-}
 
 int run(const std::vector<std::string>& args) {
     std::vector<char*> argv;
@@ -41,16 +34,6 @@ int run(const std::vector<std::string>& args) {
 }
 
 }  // namespace
-
-bool writefile(const std::string& name, const std::string& text, mode_t mode) {
-    const std::string tmp = name + ".new";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
-    ::chmod(tmp.c_str(), mode);
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (std::fclose(f) != 0 || !ok) return false;
-    return std::rename(tmp.c_str(), name.c_str()) == 0;
-}
 
 std::string acltext() {
     return "# Who may use which topic of the classroom (written by `classroom room`).\n"
@@ -90,7 +73,6 @@ std::vector<std::string> certificatehosts(const RoomPlan& plan) {
 }
 
 std::string writeroom(const RoomPlan& plan) {
-    if (sodium_init() < 0) return "libsodium cannot start";
     if (plan.stations < 1 || plan.stations > 200) return "a room holds 1 to 200 stations";
     std::error_code ec;
     std::filesystem::create_directories(plan.folder, ec);
@@ -107,12 +89,12 @@ std::string writeroom(const RoomPlan& plan) {
         net::ServiceConfig old;
         if (net::parseserviceconfig(net::readwhole(servicefile), old).empty()) service.password = old.password;
     }
-    if (service.password.empty()) service.password = newpassword();
+    if (service.password.empty()) service.password = net::newpassword();
     service.broker = {plan.listen.host == "0.0.0.0" || plan.listen.host == "::" ? "127.0.0.1" : plan.listen.host,
                       plan.listen.port};
     service.http = plan.http;
     service.stations = plan.stations;
-    if (!writefile(servicefile, net::serviceconfigtext(service), 0600)) return "cannot write " + servicefile;
+    if (!net::writeprivate(servicefile, net::serviceconfigtext(service), 0600)) return "cannot write " + servicefile;
 
     // Every station's settings, its password kept.
     std::string passwords = service.user + ":" + service.password + "\n";
@@ -127,24 +109,24 @@ std::string writeroom(const RoomPlan& plan) {
             if (net::parsestationconfig(net::readwhole(file), old).empty() && old.station == st.station)
                 st.password = old.password;
         }
-        if (st.password.empty()) st.password = newpassword();
+        if (st.password.empty()) st.password = net::newpassword();
         st.broker = {plan.reach, plan.listen.port};
         st.ca = net::kStationCaName;
-        if (!writefile(file, net::stationconfigtext(st), 0600)) return "cannot write " + file;
+        if (!net::writeprivate(file, net::stationconfigtext(st), 0600)) return "cannot write " + file;
         const std::string stationca = dir + "/" + net::kStationCaName;
-        if (!writefile(stationca, ca, 0644)) return "cannot write " + stationca;
+        if (!net::writeprivate(stationca, ca, 0644)) return "cannot write " + stationca;
         passwords += st.station + ":" + st.password + "\n";
     }
 
     // The broker's password file, hashed in place by its own tool.
     const std::string pwfile = folder + "/" + kBrokerPasswords;
-    if (!writefile(pwfile, passwords, 0600)) return "cannot write " + pwfile;
+    if (!net::writeprivate(pwfile, passwords, 0600)) return "cannot write " + pwfile;
     if (run({"mosquitto_passwd", "-U", pwfile}) != 0) {
         std::remove(pwfile.c_str());  // never left in the clear
         return "mosquitto_passwd could not hash " + pwfile + " (is mosquitto installed?)";
     }
     const std::string acl = folder + "/" + kBrokerAcl;
-    if (!writefile(acl, acltext(), 0600)) return "cannot write " + acl;
+    if (!net::writeprivate(acl, acltext(), 0600)) return "cannot write " + acl;
     // Started by root, mosquitto runs as the user mosquitto: its group may read
     // the files it needs.
     if (geteuid() == 0 && plan.user.empty())
@@ -180,7 +162,7 @@ std::string writeroom(const RoomPlan& plan) {
         "connection_messages true\n";
     if (!plan.user.empty()) conf += "user " + plan.user + "\n";
     const std::string conffile = folder + "/" + kBrokerConfig;
-    if (!writefile(conffile, conf, 0644)) return "cannot write " + conffile;
+    if (!net::writeprivate(conffile, conf, 0644)) return "cannot write " + conffile;
     return "";
 }
 

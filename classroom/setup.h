@@ -35,9 +35,6 @@ std::vector<std::string> certificatehosts(const RoomPlan& plan);
 
 std::string writeroom(const RoomPlan& plan);
 
-// Writes one of the room's files whole, through a temporary name, with the
-// mode (0600: its owner's alone); false when it cannot.
-bool writefile(const std::string& name, const std::string& text, mode_t mode);
 
 // The files' names in the room's folder.
 constexpr const char* kBrokerConfig = "mosquitto.conf";

@@ -138,6 +138,13 @@ int Web::onrequest(mg_connection* c, void* self) {
             if (!w.authorised(c)) return replyjson(c, 401, {{"error", "login"}});
             return reply(c, 200, "application/json", w.room_ ? w.room_->health() : "{}");
         }
+        if (path.rfind("/api/journal/", 0) == 0) {
+            if (!w.authorised(c)) return replyjson(c, 401, {{"error", "login"}});
+            if (!w.journal_) return replyjson(c, 404, {{"error", "no-centre"}});
+            const Answer a = w.journal_->get(path, r->query_string ? r->query_string : "");
+            return reply(c, a.status, a.type.c_str(), method == "HEAD" ? std::string_view() : std::string_view(a.body),
+                         a.headers);
+        }
         return replyjson(c, 404, {{"error", "not-found"}});
     }
     if (method != "POST") return replyjson(c, 405, {{"error", "method"}}, "Allow: GET, HEAD, POST\r\n");

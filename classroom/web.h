@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "classroom/auth.h"
+#include "classroom/journal.h"
 #include "classroom/room.h"
 #include "net/config.h"
 
@@ -32,6 +33,7 @@ public:
     explicit Web(Auth& auth);
     ~Web() override;
     void setroom(Room* room) { room_ = room; }
+    void setjournal(Journal* journal) { journal_ = journal; }
     // Serves HTTPS on the address with the key and certificate of the PEM
     // file; "" or why it cannot.
     std::string start(const net::Address& address, const std::string& certificate);
@@ -62,6 +64,7 @@ private:
 
     Auth& auth_;
     Room* room_ = nullptr;
+    Journal* journal_ = nullptr;
     mg_context* context_ = nullptr;
     std::mutex lock_;
     std::map<const mg_connection*, std::shared_ptr<Page>> pages_;

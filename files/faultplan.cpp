@@ -236,6 +236,76 @@ PlanProblem checkfault(const FaultSpec& f, const FaultContext& c) {
     return {};
 }
 
+// ---- The pass marks ----------------------------------------------------------------------
+
+const char* const kMarkCountWords[kMarkCounts] = {"limits", "signals", "backing", "overspeed", "tensile",
+                                                   "compressive"};
+
+bool Marks::any() const {
+    for (int m : most)
+        if (m >= 0) return true;
+    return braketest || !reactions.empty() || energy >= 0;
+}
+
+PlanProblem parsemark(std::string_view line, Marks& m) {
+    const auto w = words(line);
+    if (w.empty()) return {};
+    const PlanProblem twice = problem("норма зачета задана дважды"_cp);
+    const PlanProblem extra = problem("лишнее в строке нормы зачета"_cp);
+    auto within = [](std::string_view v, double lo, double hi, double& out) {
+        return decimal(v, out) && out >= lo && out <= hi;
+    };
+    for (int i = 0; i < kMarkCounts; ++i) {
+        if (w[0] != kMarkCountWords[i]) continue;
+        int v = 0;
+        if (w.size() < 2 || !whole(w[1], v) || v < 0 || v > kMostCount)
+            return problem("норма зачета: число нарушений не целое от 0 до "_cp + number(kMostCount));
+        if (w.size() > 2) return extra;
+        if (m.most[i] >= 0) return twice;
+        m.most[i] = v;
+        return {};
+    }
+    if (w[0] == "braketest") {
+        if (w.size() > 1) return extra;
+        if (m.braketest) return twice;
+        m.braketest = true;
+        return {};
+    }
+    if (w[0] == "energy") {
+        double v = 0;
+        if (w.size() < 2 || !within(w[1], kLeastEnergy, kMostEnergy, v))
+            return problem("норма зачета: расход энергии не число от 0.1 до 1000 Вт·ч/т·км"_cp);
+        if (w.size() > 2) return extra;
+        if (m.energy >= 0) return twice;
+        m.energy = v;
+        return {};
+    }
+    if (w[0] == "reaction") {
+        bool known = w.size() >= 2 && w[1] == kAnyFault;
+        for (const KindInfo& k : kKinds) known = known || (w.size() >= 2 && w[1] == k.word);
+        if (!known) return problem("норма зачета: неизвестный вид неисправности (leak, rupture, ..., any)"_cp);
+        double v = 0;
+        if (w.size() < 3 || !within(w[2], kLeastReaction, kMostReaction, v))
+            return problem("норма зачета: время реакции не число секунд от 0.1 до 3600"_cp);
+        if (w.size() > 3) return extra;
+        for (const auto& r : m.reactions)
+            if (r.fault == w[1]) return twice;
+        m.reactions.push_back({std::string(w[1]), v});
+        return {};
+    }
+    return problem("неизвестная норма зачета \""_cp + cp866::fromutf8(std::string(w[0].substr(0, 20))) + "\"");
+}
+
+std::string marklines(const Marks& m) {
+    std::string out;
+    for (int i = 0; i < kMarkCounts; ++i)
+        if (m.most[i] >= 0) out += std::string(kMarkCountWords[i]) + " " + number(m.most[i]) + "\n";
+    if (m.braketest) out += "braketest\n";
+    for (const auto& r : m.reactions) out += "reaction " + r.fault + " " + shortest(r.seconds) + "\n";
+    if (m.energy >= 0) out += "energy " + shortest(m.energy) + "\n";
+    return out;
+}
+
 // ---- The plan file -----------------------------------------------------------------------
 
 std::string planname(int task) {
@@ -303,7 +373,7 @@ PlanProblem parseplan(std::string_view bytes, Plan& plan, const FaultContext* co
     if (!whole(head[1], version) || version < 1) return online(1, "неверный номер версии плана"_cp);
     if (version > kPlanVersion) return online(1, "план версии "_cp + number(version) + " записан более новой программой"_cp);
 
-    enum class Section { none, faults, skipped } section = Section::none;
+    enum class Section { none, faults, marks, skipped } section = Section::none;
     bool ended = false;
     for (std::size_t n = 1; n < lines.size(); ++n) {
         const int line = static_cast<int>(n) + 1;
@@ -320,6 +390,8 @@ PlanProblem parseplan(std::string_view bytes, Plan& plan, const FaultContext* co
             const std::string_view name = w[0].substr(1, w[0].size() - 2);
             if (name == "faults") {
                 section = Section::faults;
+            } else if (name == "marks") {
+                section = Section::marks;
             } else {
                 // A section of a later version: what it holds is not this version's.
                 section = Section::skipped;
@@ -332,6 +404,10 @@ PlanProblem parseplan(std::string_view bytes, Plan& plan, const FaultContext* co
             continue;
         }
         if (section == Section::none) return online(line, "строка вне раздела (раздел неисправностей: [faults])"_cp);
+        if (section == Section::marks) {
+            if (PlanProblem p = parsemark(lines[n], plan.marks)) return online(line, p.message);
+            continue;
+        }
         FaultSpec f;
         if (PlanProblem p = parsefault(lines[n], f)) return online(line, p.message);
         if (context)
@@ -366,11 +442,14 @@ PlanRead readplan(const char* name, Plan& plan, PlanProblem& problem, const Faul
     return problem ? PlanRead::bad : PlanRead::read;
 }
 
+bool planempty(const Plan& plan) { return plan.faults.empty() && !plan.marks.any() && plan.others.empty(); }
+
 std::string planbytes(const Plan& plan) {
     std::string s = std::string(kPlanMagic) + " " + std::to_string(kPlanVersion) + "\n";
     s += "# План неисправностей: вид, где, величина, начало, конец (README, «Неисправности»)\n";
     s += "[faults]\n";
     for (const auto& f : plan.faults) s += faulttext(f) + "\n";
+    if (plan.marks.any()) s += "[marks]\n" + marklines(plan.marks);
     for (const auto& o : plan.others) {
         s += "[" + o.name + "]\n";
         for (const auto& l : o.lines) s += l + "\n";

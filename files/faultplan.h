@@ -29,7 +29,9 @@
 //   # a comment                     anywhere, also after a line's words
 //   [faults]                        a section: one fault a line
 //   leak car 12 rate 0.5 at 300 for 120
-//   [marks]                         a section this version does not know: skipped
+//   [marks]                         the pass marks: one mark a line (below)
+//   braketest
+//   [lessons]                       a section this version does not know: kept
 //   end                             the last line: a file without it was cut
 //
 // Cars are counted from the locomotive (car 1 is the first behind it), sections
@@ -110,6 +112,45 @@ FaultContext faultcontext(int cars, int sections, int signals, int32_t start_km,
 // exist, kilometres on the line, an end beyond its start.
 PlanProblem checkfault(const FaultSpec& f, const FaultContext& c);
 
+// ---- The pass marks ---------------------------------------------------------------------
+// What a trip of the task must keep to count as passed, one mark a line of the
+// [marks] section, "WHAT [VALUE]":
+//   limits N        at most N violations at speed limits (the report's item 6)
+//   signals N       at signals (7)               backing N     backings (8)
+//   overspeed N     above the task's speed (9)
+//   tensile N       tensile forces beyond the permitted (10)   compressive N
+//   braketest       the brake test must be done (5)
+//   reaction KIND S every fault of the kind answered within S seconds (KIND a
+//                   fault's word, or any for every fault without a mark of its own)
+//   energy E        at most E W·h of energy per tonne-kilometre of the train
+// The analysis judges them (results/pass.h); a plan without them marks nothing.
+enum MarkCount { kMarkLimits, kMarkSignals, kMarkBacking, kMarkOverspeed, kMarkTensile, kMarkCompressive, kMarkCounts };
+// The words of the counted marks, in MarkCount's order.
+extern const char* const kMarkCountWords[kMarkCounts];
+constexpr int kMostCount = 9999;
+constexpr double kMostReaction = 3600, kLeastReaction = 0.1;   // s
+constexpr double kMostEnergy = 1000, kLeastEnergy = 0.1;       // W·h per t·km
+constexpr const char* kAnyFault = "any";
+
+struct ReactionMark {
+    std::string fault;    // the fault kind's word, or kAnyFault
+    double seconds = 0;
+    bool operator==(const ReactionMark&) const = default;
+};
+struct Marks {
+    int most[kMarkCounts] = {-1, -1, -1, -1, -1, -1};   // -1: no mark
+    bool braketest = false;
+    std::vector<ReactionMark> reactions;
+    double energy = -1;   // -1: no mark
+    bool any() const;
+    bool operator==(const Marks&) const = default;
+};
+// Reads one mark's line into the marks (a "#" begins a comment); a mark given
+// twice, an unknown one or a value out of its range is the problem.
+PlanProblem parsemark(std::string_view line, Marks& m);
+// The marks' lines in the order above, each ending in LF.
+std::string marklines(const Marks& m);
+
 // ---- The plan file ---------------------------------------------------------------------
 // A section of a later version (pass marks, …): kept as it stands, so that an
 // editor of this version writes it back untouched.
@@ -119,6 +160,7 @@ struct PlanSection {
 };
 struct Plan {
     std::vector<FaultSpec> faults;       // in the file's order
+    Marks marks;                         // the [marks] section's
     std::vector<PlanSection> others;     // the sections this version does not know
 };
 // The plan's file name beside the task: "trz.NNN.plan".
@@ -131,7 +173,10 @@ PlanProblem parseplan(std::string_view bytes, Plan& plan, const FaultContext* co
 // problem when it cannot be read or does not read.
 enum class PlanRead { none, read, bad };
 PlanRead readplan(const char* name, Plan& plan, PlanProblem& problem, const FaultContext* context = nullptr);
-// The file's bytes, UTF-8 with LF: the faults, then the other sections as read.
+// Whether the plan holds anything to write: no faults, no marks and no other
+// section is no plan (its file is removed).
+bool planempty(const Plan& plan);
+// The file's bytes, UTF-8 with LF: the faults, the marks, then the other sections as read.
 std::string planbytes(const Plan& plan);
 
 // The full message of a problem as the simulator and `base check` show it

@@ -1,7 +1,8 @@
-// The task's fault plan trz.NNN.plan and the fault line it holds (the same line
-// as a script's "AT fault", the input log's and a classroom's command): parsed
-// against the sample train and line; a plan that reads is written anew and
-// reads back to the same faults, each fault's line to the same fault.
+// The task's plan trz.NNN.plan, its faults and pass marks, and the fault line
+// it holds (the same line as a script's "AT fault", the input log's and a
+// classroom's command): parsed against the sample train and line; a plan that
+// reads is written anew and reads back to the same faults and marks, each
+// fault's line to the same fault.
 #include <string>
 
 #include "files/faultplan.h"
@@ -18,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         files::Plan again;
         fuzzing::require(!files::parseplan(files::planbytes(plan), again, &context), "a plan written anew reads");
         fuzzing::require(again.faults == plan.faults, "and holds the same faults");
+        fuzzing::require(again.marks == plan.marks, "and the same marks");
         for (const auto& f : plan.faults) {
             files::FaultSpec back;
             fuzzing::require(!files::parsefault(files::faulttext(f), back) && back == f, "a fault's line reads back");

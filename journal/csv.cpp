@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "files/csv.h"
 #include "journal/texts.h"
 #include "platform/cp866.h"
 
@@ -20,16 +21,6 @@ const char* const kHeadings[] = {
     "Журнал ввода",    "Проверка",
 };
 
-std::string field(const std::string& s) {
-    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-    std::string q = "\"";
-    for (char c : s) {
-        if (c == '"') q += '"';
-        q += c;
-    }
-    return q + "\"";
-}
-
 std::string number(double v, const char* f) {
     char buf[64];
     std::snprintf(buf, sizeof buf, f, v);
@@ -39,11 +30,8 @@ std::string number(double v, const char* f) {
 }  // namespace
 
 std::string csvtext(const std::vector<keeping::JournalTrip>& trips) {
-    std::string out = "\xEF\xBB\xBF";
-    auto row = [&](const std::vector<std::string>& fields) {
-        for (std::size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + field(fields[i]);
-        out += "\r\n";
-    };
+    std::string out = files::kCsvStart;
+    auto row = [&](const std::vector<std::string>& fields) { out += files::csvrow(fields); };
     row(std::vector<std::string>(std::begin(kHeadings), std::end(kHeadings)));
     for (const auto& t : trips) {
         const bool r = t.results, b = r && t.brake_done;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "centre/station.h"
 #include "files/journalname.h"
 #include "journal/csv.h"
 #include "journal/screen.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr int kBadUse = 2;   // a wrong command line or an index that cannot be used
 
 int usage() {
-    std::fputs("usage: journal [--csv [FILE] | --rebuild | --verify]\n", stderr);
+    std::fputs("usage: journal [--csv [FILE] | --rebuild | --verify | --push | --pull TRIP [FOLDER]]\n", stderr);
     return kBadUse;
 }
 
@@ -71,6 +72,27 @@ int rebuildindex() {
     return 0;
 }
 
+// Sends everything that waits; 0 when nothing waits any more, 1 when some does.
+int push() {
+    const centre::PushReport r = centre::pushwaiting(0);
+    if (!r.configured) {
+        std::fputs("journal: no centre's journal is configured here (LADOR_CENTRE or centre.cfg)\n", stderr);
+        return kBadUse;
+    }
+    for (auto& s : r.skipped) std::fprintf(stderr, "journal: cannot send %s\n", s.c_str());
+    if (!r.problem.empty()) std::fprintf(stderr, "journal: %s\n", r.problem.c_str());
+    std::printf("journal: %d trips sent to the centre's journal, %d were there already, %d wait\n", r.sent,
+                r.already, r.waiting);
+    return r.waiting == 0 ? 0 : 1;
+}
+
+int pull(const char* key, const char* folder) {
+    std::vector<std::string> said;
+    const bool ok = centre::pulltrip(key, folder ? folder : "", said);
+    for (std::size_t i = 0; i < said.size(); ++i) std::fprintf(ok && i == 0 ? stdout : stderr, "journal: %s\n", said[i].c_str());
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int journal_main(int argc, char** argv) {
@@ -78,6 +100,8 @@ int journal_main(int argc, char** argv) {
     if (argc <= 1) return runscreen();
     if (std::strcmp(argv[1], "--csv") == 0 && argc <= 3) return csv(argc == 3 ? argv[2] : nullptr);
     if (std::strcmp(argv[1], "--rebuild") == 0 && argc == 2) return rebuildindex();
+    if (std::strcmp(argv[1], "--push") == 0 && argc == 2) return push();
+    if (std::strcmp(argv[1], "--pull") == 0 && (argc == 3 || argc == 4)) return pull(argv[2], argc == 4 ? argv[3] : nullptr);
     if (std::strcmp(argv[1], "--verify") == 0 && argc == 2) return verify();
     return usage();
 }

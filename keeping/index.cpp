@@ -49,6 +49,14 @@ const char* const kSchema4 =
     " came REAL, came_at INTEGER, gone REAL, reaction TEXT NOT NULL, after REAL,"
     " PRIMARY KEY(trip, n))";
 
+// Version 5: the pass mark with the marks not met (one a line), the train's
+// mass and the energy per tonne-kilometre; the trips sent to the centre.
+const char* const kAdd5[] = {
+    "ALTER TABLE trips ADD COLUMN mark TEXT",        "ALTER TABLE trips ADD COLUMN unmet TEXT",
+    "ALTER TABLE trips ADD COLUMN mass INTEGER",     "ALTER TABLE trips ADD COLUMN energy_tkm REAL",
+    "CREATE TABLE centre_sent(trip INTEGER PRIMARY KEY, sent TEXT NOT NULL)",
+};
+
 // The columns of version 1, then those each later version added, in the order
 // of the table; reading and writing go by these lists.
 const char* const kColumns1 =
@@ -56,11 +64,14 @@ const char* const kColumns1 =
     "regenerated, slip, heat_mean, heat_max, limits, signals, backing, overspeed, tensile, compressive";
 const char* const kColumns2 = ", sha256, brake_done, brake_v1, brake_p1, brake_x1, brake_v2, brake_p2, brake_x2";
 const char* const kColumns3 = ", input_log, proof, proof_sample";
+const char* const kColumns5 = ", mark, unmet, mass, energy_tkm";
+const std::string kAllColumns = std::string(kColumns1) + kColumns2 + kColumns3 + kColumns5;
 // What an upgrade sets of each version's columns, from parameter ?1 on.
 const char* const kSet2 =
     "sha256 = ?1, brake_done = ?2, brake_v1 = ?3, brake_p1 = ?4, brake_x1 = ?5, brake_v2 = ?6, brake_p2 = ?7,"
     " brake_x2 = ?8";
 const char* const kSet3 = "input_log = ?1, proof = ?2, proof_sample = ?3";
+const char* const kSet5 = "mark = ?1, unmet = ?2, mass = ?3, energy_tkm = ?4";
 
 // A prepared statement that finalizes itself.
 struct Statement {
@@ -144,6 +155,48 @@ void bind3(Statement& u, int at, const JournalTrip& t) {
     u.text(at, t.input_log, t.input_log.empty());
     u.text(at + 1, proofword(t.proof), t.proof == Proof::unchecked);
     u.integer(at + 2, t.proof_sample, t.proof != Proof::differs);
+}
+
+std::string joinlines(const std::vector<std::string>& v) {
+    std::string out;
+    for (const auto& l : v) out += (out.empty() ? "" : "\n") + l;
+    return out;
+}
+
+std::vector<std::string> splitlines(const std::string& s) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < s.size()) {
+        const std::size_t nl = s.find('\n', at);
+        out.push_back(s.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
+        if (nl == std::string::npos) break;
+        at = nl + 1;
+    }
+    return out;
+}
+
+// The columns version 5 added, from column 33 on.
+void readrow5(Statement& q, JournalTrip& t) {
+    t.mark = q.gettext(33);
+    t.unmet = splitlines(q.gettext(34));
+    t.mass = q.getint(35);
+    t.energy_tkm = q.isnull(36) ? -1 : sqlite3_column_double(q.s, 36);
+}
+
+// The columns of version 5 of a row, from parameter at on.
+void bind5(Statement& u, int at, const JournalTrip& t) {
+    u.text(at, t.mark, t.mark.empty());
+    u.text(at + 1, joinlines(t.unmet), t.mark.empty());
+    u.integer(at + 2, t.mass, t.mass <= 0);
+    u.real(at + 3, t.energy_tkm, t.energy_tkm < 0);
+}
+
+// A row of every version's columns, as kAllColumns lists them.
+void readrow(Statement& q, JournalTrip& t) {
+    readrow1(q, t);
+    readrow2(q, t);
+    readrow3(q, t);
+    readrow5(q, t);
 }
 
 // The columns of version 2 of a row, from parameter at on.
@@ -270,7 +323,9 @@ JournalState JournalDb::upgrade(int from, const Refill& refill) {
         for (const char* sql : kAdd3)
             if ((rc = run(db_, sql)) != SQLITE_OK) return rollback(rc);
     // The journals before version 4 were kept by programs that met no faults.
-    if ((rc = run(db_, kSchema4)) != SQLITE_OK) return rollback(rc);
+    if (from < 4 && (rc = run(db_, kSchema4)) != SQLITE_OK) return rollback(rc);
+    for (const char* sql : kAdd5)
+        if ((rc = run(db_, sql)) != SQLITE_OK) return rollback(rc);
     if (refill)
         for (auto& row : rows) refill(row, from);
     if (from < 2) {
@@ -295,6 +350,15 @@ JournalState JournalDb::upgrade(int from, const Refill& refill) {
             if ((rc = u.step()) != SQLITE_DONE) return rollback(rc);
         }
     }
+    {
+        Statement u(db_, std::string("UPDATE trips SET ") + kSet5 + " WHERE id = ?5");
+        for (auto& row : rows) {
+            sqlite3_reset(u.s);
+            bind5(u, 1, row);
+            u.integer(5, row.id);
+            if ((rc = u.step()) != SQLITE_DONE) return rollback(rc);
+        }
+    }
     const std::string version = "PRAGMA user_version = " + std::to_string(kJournalVersion);
     if ((rc = run(db_, version.c_str())) != SQLITE_OK) return rollback(rc);
     if ((rc = run(db_, "COMMIT")) != SQLITE_OK) return rollback(rc);
@@ -306,9 +370,9 @@ JournalState JournalDb::insert(JournalTrip& t) {
                 "INSERT OR IGNORE INTO trips(file, started, ended, name, task, task_name, sections, consist, ending,"
                 " distance, energy, regenerated, slip, heat_mean, heat_max, limits, signals, backing, overspeed,"
                 " tensile, compressive, sha256, brake_done, brake_v1, brake_p1, brake_x1, brake_v2, brake_p2,"
-                " brake_x2, input_log, proof, proof_sample) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11,"
-                " ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30,"
-                " ?31, ?32)");
+                " brake_x2, input_log, proof, proof_sample, mark, unmet, mass, energy_tkm) VALUES (?1, ?2, ?3, ?4,"
+                " ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24,"
+                " ?25, ?26, ?27, ?28, ?29, ?30, ?31, ?32, ?33, ?34, ?35, ?36)");
     if (!s.s) return fail(s.code);
     const bool none = !t.results;
     s.text(1, t.file);
@@ -325,6 +389,7 @@ JournalState JournalDb::insert(JournalTrip& t) {
     for (int i = 0; i < 12; ++i) s.integer(10 + i, counts[i], none);
     bind2(s, 22, t, true);
     bind3(s, 30, t);
+    bind5(s, 33, t);
     int rc = s.step();
     if (rc != SQLITE_DONE) return fail(rc);
     t.id = sqlite3_changes(db_) > 0 ? sqlite3_last_insert_rowid(db_) : 0;
@@ -410,13 +475,11 @@ JournalState JournalDb::trips(std::vector<JournalTrip>& out) {
         if ((rc = n.step()) != SQLITE_ROW) return fail(rc);
         out.reserve(static_cast<std::size_t>(n.getint(0)));
     }
-    Statement q(db_, std::string("SELECT ") + kColumns1 + kColumns2 + kColumns3 + " FROM trips");
+    Statement q(db_, std::string("SELECT ") + kAllColumns + " FROM trips");
     if (!q.s) return fail(q.code);
     while ((rc = q.step()) == SQLITE_ROW) {
         out.emplace_back();
-        readrow1(q, out.back());
-        readrow2(q, out.back());
-        readrow3(q, out.back());
+        readrow(q, out.back());
     }
     if (rc != SQLITE_DONE) return fail(rc);
     // The faults, to their trips by number.
@@ -458,6 +521,36 @@ JournalState JournalDb::trips(std::vector<JournalTrip>& out) {
     for (std::size_t i : order) sorted.push_back(std::move(out[i]));
     out = std::move(sorted);
     return JournalState::ok;
+}
+
+JournalState JournalDb::waiting(std::vector<JournalTrip>& out, int limit, int& total) {
+    out.clear();
+    total = 0;
+    if (!db_) return JournalState::failed;
+    int rc;
+    {
+        Statement n(db_, "SELECT count(*) FROM trips WHERE id NOT IN (SELECT trip FROM centre_sent)");
+        if ((rc = n.step()) != SQLITE_ROW) return fail(rc);
+        total = n.getint(0);
+    }
+    std::string sql = std::string("SELECT ") + kAllColumns + " FROM trips WHERE id NOT IN (SELECT trip FROM centre_sent) ORDER BY id";
+    if (limit > 0) sql += " LIMIT " + std::to_string(limit);
+    Statement q(db_, sql);
+    if (!q.s) return fail(q.code);
+    while ((rc = q.step()) == SQLITE_ROW) {
+        out.emplace_back();
+        readrow(q, out.back());
+    }
+    return rc == SQLITE_DONE ? JournalState::ok : fail(rc);
+}
+
+JournalState JournalDb::marksent(int64_t id, const std::string& when) {
+    if (!db_) return JournalState::failed;
+    Statement s(db_, "INSERT OR IGNORE INTO centre_sent(trip, sent) VALUES (?1, ?2)");
+    s.integer(1, id);
+    s.text(2, when);
+    const int rc = s.step();
+    return rc == SQLITE_DONE ? JournalState::ok : fail(rc);
 }
 
 }  // namespace keeping

@@ -20,8 +20,10 @@ constexpr const char* kJournalDbName = "journal.db";
 
 // Version 1, the first journal, had no SHA-256 and no brake-test figures;
 // version 2 adds them; version 3 the input log and the proof; version 4 the
-// faults each trip met, in a table of their own.
-constexpr int kJournalVersion = 4;
+// faults each trip met, in a table of their own; version 5 the pass mark, the
+// train's mass and the energy per tonne-kilometre, and the trips the centre's
+// journal has been sent (centre_sent: a kept trip without a row there waits).
+constexpr int kJournalVersion = 5;
 
 // What driving the trip again from its input log says of a kept record.
 enum class Proof {
@@ -83,6 +85,10 @@ struct JournalTrip : JournalResults {
     std::string input_log;     // the input log kept beside it ("" none)
     Proof proof = Proof::unchecked;
     int proof_sample = -1;     // differs: the first sample unlike the kept one (−1 the header)
+    int mass = 0;              // t, the train with its locomotive; 0 not known
+    double energy_tkm = -1;    // W·h per tonne-kilometre; < 0 not known
+    std::string mark;          // "pass", "fail", or "" when the task has no marks
+    std::vector<std::string> unmet;   // the marks not met, as the report names them
 };
 
 // What became of opening or writing the index.
@@ -130,6 +136,11 @@ public:
     JournalState trips(std::vector<JournalTrip>& out);
     // The input log and the proof of the kept file's row (none: nothing changes).
     JournalState setproof(const JournalTrip& trip);
+    // The trips not yet in the centre's journal, in the order they were kept
+    // (at most limit of them, 0 every one), and how many wait in all.
+    JournalState waiting(std::vector<JournalTrip>& out, int limit, int& total);
+    // The trip is in the centre's journal since the time given.
+    JournalState marksent(int64_t id, const std::string& when);
 
 private:
     JournalState fail(int code);

@@ -6,11 +6,21 @@
 #include <new>
 
 #include "files/arith.h"
+#include "platform/cp866.h"
+#include "results/report.h"
 #include "results/results.h"
 
 namespace keeping {
 
-Verdict tripresults(const std::string& name, Results& out) {
+void fillmark(JournalTrip& t, const results::PassMark& pass) {
+    t.mass = pass.mass;
+    t.energy_tkm = pass.energy;
+    t.mark = !pass.marked ? "" : pass.verdict.passed ? "pass" : "fail";
+    t.unmet.clear();
+    for (const auto& line : pass.verdict.unmet) t.unmet.push_back(cp866::toutf8(line));
+}
+
+Verdict tripresults(const std::string& name, Results& out, Judgement* more) {
     out = Results{};
     std::unique_ptr<files::Profile> line(new (std::nothrow) files::Profile);
     if (!line || results::readline(*line)) return Verdict::noprofile;
@@ -52,6 +62,11 @@ Verdict tripresults(const std::string& name, Results& out) {
         f.reaction = files::reactionword(o.reaction);
         f.after = files::reactionseconds(o);
         out.faults.push_back(f);
+    }
+    if (more) {
+        more->pass = results::judgetrip(*r);
+        more->report = results::fullreport(*r, line.get(), more->pass);
+        more->faults = results::faulttexts(*r, line.get());
     }
     return Verdict::judged;
 }

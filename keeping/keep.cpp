@@ -173,7 +173,7 @@ ProofReport fillproof(JournalTrip& t) {
 
 // The refill of an upgrade: what the older journal did not keep. Version 2:
 // the digest of the kept file and the brake test's figures; version 3: its
-// input log and proof.
+// input log and proof; version 5: its pass mark, mass and energy per t·km.
 void refill(JournalTrip& row, int from) {
     const auto bytes = readbytes(files::keptpath(row.file));
     if (!bytes) {
@@ -181,13 +181,16 @@ void refill(JournalTrip& row, int from) {
         row.proof = Proof::unchecked;
         return;
     }
-    if (from < 2) {
-        row.sha256 = files::sha256(*bytes);
-        Results r;
-        if (row.results && tripresults(files::keptpath(row.file), r) == Verdict::judged) fillbrake(row, r);
-        else row.results = false;
+    if (from < 2) row.sha256 = files::sha256(*bytes);
+    Results r;
+    Judgement j;
+    if (row.results && tripresults(files::keptpath(row.file), r, &j) == Verdict::judged) {
+        if (from < 2) fillbrake(row, r);
+        fillmark(row, j.pass);
+    } else if (from < 2) {
+        row.results = false;
     }
-    fillproof(row);
+    if (from < 3) fillproof(row);
 }
 
 // The rows of the kept files not in the list of names given.
@@ -232,7 +235,11 @@ JournalTrip describe(const std::string& file, const std::string& bytes, files::K
     }
     t.ending = files::keptendword(end);
     Results r;
-    if (tripresults(files::keptpath(file), r) == Verdict::judged) fillresults(t, r);
+    Judgement j;
+    if (tripresults(files::keptpath(file), r, &j) == Verdict::judged) {
+        fillresults(t, r);
+        fillmark(t, j.pass);
+    }
     fillproof(t);
     return t;
 }

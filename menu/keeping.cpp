@@ -1,5 +1,6 @@
 // The menu's keeping of trips in the journal: after each trip, and at the
 // menu's start for a trip that never came back to it; what went wrong is said.
+#include "centre/station.h"
 #include "keeping/keep.h"
 #include "menu/lador.h"
 #include "platform/cp866.h"
@@ -39,6 +40,18 @@ void notindexed(keeping::JournalState s) {
     notice("     ЖУРНАЛ ПОЕЗДОК НЕ ЗАПИСАН"_cp, rows, n);
 }
 
+// The centre's journal would not take the trips (its settings, its login or its
+// version): they wait here; a server that does not answer is not worth a word.
+void notsent() {
+    const char* const rows[] = {" Журнал центра не принимает поездки"_cp, " этой станции. Поездки сохранены"_cp,
+                                " здесь и будут отправлены позже."_cp,   " Причину покажет journal --push."_cp, "",
+                                " Для продолжения нажмите [ENTER]"_cp};
+    notice("     ЖУРНАЛ ЦЕНТРА НЕ ЗАПИСАН"_cp, rows, 6);
+}
+
+// The menu waits this long at most for the centre's journal after a trip.
+constexpr double kSendSeconds = 5;
+
 }  // namespace
 
 void keeptrip(bool atstart) {
@@ -46,7 +59,10 @@ void keeptrip(bool atstart) {
     const keeping::KeepReport r = keeping::keeplasttrip();
     if (r.kept == keeping::Kept::notkept) return notkept();
     const keeping::JournalState index = r.kept == keeping::Kept::none ? before : r.index;
-    if (index != keeping::JournalState::ok) notindexed(index);
+    if (index != keeping::JournalState::ok) return notindexed(index);
+    const centre::PushReport sent = centre::pushwaiting(kSendSeconds);
+    if (!sent.problem.empty() && sent.fault != centre::Fault::unreachable && sent.fault != centre::Fault::lost)
+        notsent();
 }
 
 }  // namespace lador

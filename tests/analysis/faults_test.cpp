@@ -147,3 +147,62 @@ TEST(FaultReport, TheJournalKeepsTheFaultsAndShowsThemInTheHistory) {
     std::snprintf(line, sizeof line, "Неиспр. 3: нет КС не было; утечка %.1f с; светофор нет", leak.after);
     EXPECT_NE(history.find(line), std::string::npos) << history;
 }
+
+// The task's pass marks judge the driver's answers to the faults the trip met:
+// after the page of the faults comes the page of the marks, and the printed
+// report has the pass section after the faults'; the journal keeps the mark.
+TEST(FaultReport, TheMarksJudgeTheAnswersOnTheirOwnPageAfterTheFaults) {
+    testsupport::TempDir dir;
+    drivewithfaults();
+    const std::string marked = "lador-kest-plan 1\n[faults]\ncatenary at km 440 for 30\n[marks]\nreaction leak 1\n"
+                               "reaction any 600\nend\n";
+    testsupport::writefile("trz.001.plan", marked);
+    headless::Options opt;
+    opt.shotsdir = "shots";
+    opt.printerfile = "printed.txt";
+    ASSERT_EQ(testsupport::runheadless("itogan", "0 shot short\n1 PgDn\n2 shot faults\n3 PgDn\n4 shot pass\n5 F3\n"
+                                                 "6 Enter\n7 shot after\n8 PgUp\n9 PgUp\n10 shot back\n11 Esc\n",
+                                       opt),
+              0);
+    const std::string faults = testsupport::readfile("shots/faults.txt");
+    const std::string pass = testsupport::readfile("shots/pass.txt");
+    EXPECT_NE(testsupport::readfile("shots/short.txt").find("PgDn - неисправности"), std::string::npos);
+    EXPECT_NE(faults.find("F3 - печать полной справки,  PgUp - результаты,  PgDn - зачет,  ESC - выход"),
+              std::string::npos)
+        << faults;
+    EXPECT_NE(pass.find("F3 - печать полной справки,  PgUp - неисправности,  ESC - выход"), std::string::npos) << pass;
+    const std::vector<std::string> rows = inside(pass);
+    ASSERT_GE(rows.size(), 5u) << pass;
+    EXPECT_NE(pass.find("═ З а ч е т   по   нормам   задания. ═"), std::string::npos) << pass;
+    EXPECT_NE(pass.find("НЕЗАЧЕТ"), std::string::npos);
+    // The leak was answered late; the signal never reached and the fault that
+    // never came are not judged.
+    const keeping::JournalFault* leak = nullptr;
+    ASSERT_EQ(keeping::keeplasttrip().kept, keeping::Kept::kept);
+    const auto kept = journaltest::rows();
+    ASSERT_EQ(kept.size(), 1u);
+    leak = &kept[0].faults[1];
+    char unmet[160];
+    std::snprintf(unmet, sizeof unmet, "реакция на неисправность 2 (утечка из ТМ): %.1f с (допускается не более 1.0 с)",
+                  leak->after);
+    // A mark too long for a row goes on in the next.
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows.back().rfind("      ", 0), 0u) << pass;
+    EXPECT_EQ(rows[rows.size() - 2] + " " + rows.back().substr(6), std::string("    - ") + unmet) << pass;
+    EXPECT_EQ(kept[0].mark, "fail");
+    EXPECT_EQ(kept[0].unmet, std::vector<std::string>{unmet});
+    // On paper: the faults' section, then the pass section, then the end.
+    const std::string printed = testsupport::readfile("printed.txt");
+    const std::string section = cp866::fromutf8(std::string("\n\r\n\r   Зачет по нормам задания :  НЕЗАЧЕТ\n\r        - ") +
+                                                unmet + "\n\r");
+    ASSERT_GE(printed.size(), section.size());
+    EXPECT_EQ(printed.substr(printed.size() - section.size()), section);
+    EXPECT_LT(printed.find("11.Неисправности"_cp), printed.size() - section.size());
+    EXPECT_EQ(testsupport::readfile("shots/after.txt"), pass) << "the page printed from comes back";
+    EXPECT_EQ(testsupport::readfile("shots/back.txt"), testsupport::readfile("shots/short.txt"));
+
+    // Marks the answers keep: passed.
+    testsupport::writefile("trz.001.plan", "lador-kest-plan 1\n[marks]\nreaction leak 600\nend\n");
+    ASSERT_EQ(testsupport::runheadless("itogan", "0 PgDn\n1 PgDn\n2 shot pass\n3 Esc\n", opt), 0);
+    EXPECT_NE(testsupport::readfile("shots/pass.txt").find("   ЗАЧЕТ"), std::string::npos);
+}

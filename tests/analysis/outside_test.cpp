@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/consist.h"
 #include "tests/results/trips.h"
 #include "tests/support/folder.h"
 
@@ -103,6 +104,39 @@ void drivendownwards() {
     trips::put(t, *p);
 }
 
+// The full report of drivendownwards, UTF-8, as printed.
+const std::string kDownwardsPrinted =
+    "\n\r\n\r\n\r\n\r                  С П Р А В К А   О   П О Е З Д К Е."
+    "\n\r                  ----------------------------------"
+    "\n\r   Петров                      4.1.2027 проехал 3 км 800 м по заданию  N 7  ."
+    "\n\n\r      Поездка проводилась с 8 ч 5 м 7 с  по 8 ч 45 м 30 с."
+    "\n\n\r             Основные результаты поездки :\n"
+    "\n\r    1.Расход/(рекуперация) электрической энергии (кВтч)..............123/0"
+    "\n\r    2.Относительное время боксования (%)..............................  10"
+    "\n\r    3.Превышение температуры обмоток двигателя (сред.,градусов).......  19"
+    "\n\r    4.Превышение температуры обмоток двигателя (макс.,градусов).......  28"
+    "\n\r    5.Проверка действия тормозов                                        "
+    "\n\r           V1=46.00   P1= 5.00   X1=118240"
+    "\n\r           V2=35.00   P2= 4.50   X2=118100"
+    "\n\r         где V1,V2 - скорость в начале и в конце проверки;"
+    "\n\r             P1,P2 - давление в начале и в конце проверки;"
+    "\n\r             X1,X2 - координата голвы поезда -//-."
+    "\n\r    6.Количество нарушений при проезде ограничений скорости...........  2"
+    "\n\r        Координаты начала нарушенного ограничения :"
+    "\n\r            - 118.000 "
+    "\n\r            - 115.000 "
+    "\n\r    7.Количество нарушений при проезде светофоров ....................  1"
+    "\n\r        Координаты нарушенного светофора :"
+    "\n\r        - 117000 "
+    "\n\r    8.Осаживаний состава назад .......................................  1"
+    "\n\r    9.Превышений максимально допустимой скорости.......  (70.0 км/ч)..  2"
+    "\n\r   10.Количество превышений допустимой силы :                         "
+    "\n\r        - растягивающих .................................. (50.0 тс)...  1"
+    "\n\r           координата локомотива - 118300    номер вагона - 6"
+    "\n\r        - сжимающих ...................................... (40.0 тс)...  1"
+    "\n\r           координата локомотива - 114900    номер вагона - 11"
+    "\n\r";
+
 TEST(Outside, ATripWithEverythingShownAndPrinted) {
     testsupport::TempDir dir;
     drivendownwards();
@@ -140,37 +174,7 @@ TEST(Outside, ATripWithEverythingShownAndPrinted) {
     EXPECT_EQ(readfile("shots/after.txt"), report) << "the short report again after printing";
     EXPECT_EQ(readfile("shots/final.txt"), report);
 
-    const std::string printed =
-        "\n\r\n\r\n\r\n\r                  С П Р А В К А   О   П О Е З Д К Е."
-        "\n\r                  ----------------------------------"
-        "\n\r   Петров                      4.1.2027 проехал 3 км 800 м по заданию  N 7  ."
-        "\n\n\r      Поездка проводилась с 8 ч 5 м 7 с  по 8 ч 45 м 30 с."
-        "\n\n\r             Основные результаты поездки :\n"
-        "\n\r    1.Расход/(рекуперация) электрической энергии (кВтч)..............123/0"
-        "\n\r    2.Относительное время боксования (%)..............................  10"
-        "\n\r    3.Превышение температуры обмоток двигателя (сред.,градусов).......  19"
-        "\n\r    4.Превышение температуры обмоток двигателя (макс.,градусов).......  28"
-        "\n\r    5.Проверка действия тормозов                                        "
-        "\n\r           V1=46.00   P1= 5.00   X1=118240"
-        "\n\r           V2=35.00   P2= 4.50   X2=118100"
-        "\n\r         где V1,V2 - скорость в начале и в конце проверки;"
-        "\n\r             P1,P2 - давление в начале и в конце проверки;"
-        "\n\r             X1,X2 - координата голвы поезда -//-."
-        "\n\r    6.Количество нарушений при проезде ограничений скорости...........  2"
-        "\n\r        Координаты начала нарушенного ограничения :"
-        "\n\r            - 118.000 "
-        "\n\r            - 115.000 "
-        "\n\r    7.Количество нарушений при проезде светофоров ....................  1"
-        "\n\r        Координаты нарушенного светофора :"
-        "\n\r        - 117000 "
-        "\n\r    8.Осаживаний состава назад .......................................  1"
-        "\n\r    9.Превышений максимально допустимой скорости.......  (70.0 км/ч)..  2"
-        "\n\r   10.Количество превышений допустимой силы :                         "
-        "\n\r        - растягивающих .................................. (50.0 тс)...  1"
-        "\n\r           координата локомотива - 118300    номер вагона - 6"
-        "\n\r        - сжимающих ...................................... (40.0 тс)...  1"
-        "\n\r           координата локомотива - 114900    номер вагона - 11"
-        "\n\r";
+    const std::string printed = kDownwardsPrinted;
     EXPECT_EQ(readfile("printed.txt"), cp866::fromutf8(printed)) << "code page 866, as written";
 }
 
@@ -281,6 +285,83 @@ TEST(Outside, FailuresEndWithTheirScreens) {
         EXPECT_EQ(runner("0 shot shown\n1 Enter\n"), c.code) << c.what;
         EXPECT_EQ(readfile("shots/shown.txt"), c.shown) << c.what;
         EXPECT_EQ(readfile("printed.txt"), "") << c.what;
+    }
+}
+
+// Task 7 of drivendownwards with a train of 8 loaded boxcars and 2 sections
+// (8 × 66 t + 2 × 95 t = 718 t: 123 kWh over 3.8 km is 45.08 W·h per t·km),
+// and its plan file.
+void task7(const std::string& plan) {
+    std::string task = testsupport::readfile(std::string(SOURCE_DIR) + "/data/trz.001");
+    const std::size_t dollar = task.find("\n$");
+    const std::size_t second = task.find('\n', task.find('\n', dollar + 1) + 1);
+    task.replace(second + 1, 1, "9");   // the consist's number, first in its 8 columns
+    testsupport::writefile("trz.007", task);
+    files::Consist c;
+    c.count = 8;
+    for (int i = 1; i <= 8; ++i) c.car[i] = {.type = 0, .load = 40, .brake = 1, .shoe = 2, .mode = 2};
+    testsupport::writefile("trsost.009", files::consistbytes(c));
+    if (!plan.empty()) testsupport::writefile("trz.007.plan", plan);
+}
+
+// The printed report of drivendownwards with a pass section before its last line end.
+std::string printedwith(const std::string& section) {
+    std::string p = kDownwardsPrinted;
+    return p.insert(p.size() - 2, section);
+}
+
+// The marks of a task judged on the trip and shown on their own page and on
+// paper; a plan without marks leaves the report exactly as it was.
+TEST(Outside, APassSectionAfterTheTenResultsOnScreenAndOnPaper) {
+    struct Case {
+        const char* plan;
+        std::vector<std::string> page;   // the pass page's rows 7.. (the heading on)
+        std::string section;             // printed
+    };
+    const Case cases[] = {
+        {"lador-kest-plan 1\n# the faults of the trip\n[faults]\nleak car 10 rate 0.5 at km 119\n[marks]\nlimits 0\n"
+         "signals 1\nbacking 0\nbraketest\nenergy 40\nend\n",
+         {inside(spaces(27) + "Зачет по нормам задания :"), inside(""), inside("   НЕЗАЧЕТ"),
+          inside("    - нарушений при проезде ограничений скорости: 2 (допускается не более 0)"),
+          inside("    - осаживаний состава назад: 1 (допускается не более 0)"),
+          inside("    - расход энергии 45.1 Вт·ч/т·км (допускается не более 40.0)")},
+         "\n\r\n\r   Зачет по нормам задания :  НЕЗАЧЕТ"
+         "\n\r        - нарушений при проезде ограничений скорости: 2 (допускается не более 0)"
+         "\n\r        - осаживаний состава назад: 1 (допускается не более 0)"
+         "\n\r        - расход энергии 45.1 Вт·ч/т·км (допускается не более 40.0)"},
+        {"lador-kest-plan 1\n[marks]\nlimits 5\ntensile 1\ncompressive 1\noverspeed 2\nenergy 45.5\nend\n",
+         {inside(spaces(27) + "Зачет по нормам задания :"), inside(""), inside("   ЗАЧЕТ")},
+         "\n\r\n\r   Зачет по нормам задания :  ЗАЧЕТ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plan);
+        testsupport::TempDir dir;
+        drivendownwards();
+        task7(c.plan);
+        ASSERT_EQ(runner("0 PgDn\n0.5 shot pass\n1 F3\n1.5 Enter\n2 PgUp\n2.5 shot first\n3 Esc\n"), 0);
+        EXPECT_EQ(readfile("printed.txt"), cp866::fromutf8(printedwith(c.section)));
+        std::vector<std::string> rows = {
+            "╔" + repeat("═", 21) + " З а ч е т   по   нормам   задания. " + repeat("═", 21) + "╗", inside(""),
+            inside("   Петров" + spaces(21) + " 4.1.2027 проехал 3 км 800 м по заданию  N 7  ."), inside(""),
+            inside("      Поездка проводилась с 8 ч 5 м 7 с  по 8 ч 45 м 30 с."), inside("")};
+        rows.insert(rows.end(), c.page.begin(), c.page.end());
+        while (rows.size() < 23) rows.push_back(inside(""));
+        rows.push_back(kBottom);
+        rows.push_back(spaces(12) + "F3 - печать полной справки,  PgUp - справка,  ESC - выход");
+        EXPECT_EQ(readfile("shots/pass.txt"), screen(rows));
+        const std::string first = readfile("shots/first.txt");
+        EXPECT_NE(first.find("F3 - печать полной справки,  PgDn - зачет,  ESC - выход"), std::string::npos) << first;
+    }
+    // A plan of faults alone, or no plan: not marked, printed and shown as always.
+    for (const char* plan : {"lador-kest-plan 1\n[faults]\nleak car 10 rate 0.5 at km 119\nend\n", ""}) {
+        testsupport::TempDir dir;
+        drivendownwards();
+        task7(plan);
+        ASSERT_EQ(runner("0 PgDn\n0.5 shot report\n1 F3\n1.5 Enter\n3 Esc\n"), 0);
+        EXPECT_EQ(readfile("printed.txt"), cp866::fromutf8(kDownwardsPrinted));
+        const std::string shown = readfile("shots/report.txt");
+        EXPECT_NE(shown.find(kKeyLine), std::string::npos) << shown;
+        EXPECT_NE(shown.find("Краткая"), std::string::npos) << shown;
     }
 }
 

@@ -51,10 +51,10 @@ TEST_F(FaultPlans, TheEditorWritesThePlanBesideTheTask) {
 // A plan with a later version's section keeps it through the editor; a
 // damaged one is said so on opening and nothing is written until F2.
 TEST_F(FaultPlans, ThePlanOfALaterVersionKeepsItsSectionsAndADamagedOneIsSaidSo) {
-    testsupport::writefile("trz.001.plan", "lador-kest-plan 1\n[faults]\ncatenary at 100 for 10\n[marks]\nspeed 80\nend\n");
+    testsupport::writefile("trz.001.plan", "lador-kest-plan 1\n[faults]\ncatenary at 100 for 10\n[lessons]\nspeed 80\nend\n");
     ASSERT_EQ(base({"task", "1"}, editortest::keys({"Tab", "Tab", "Tab", "Ins", "F2", "Enter", "Esc"})), 0);
     const std::string kept = readfile("trz.001.plan");
-    EXPECT_TRUE(has(kept, "[faults]\ncatenary at 100 for 10\nleak car 1 rate 5 at 0 never\n[marks]\nspeed 80\nend\n")) << kept;
+    EXPECT_TRUE(has(kept, "[faults]\ncatenary at 100 for 10\nleak car 1 rate 5 at 0 never\n[lessons]\nspeed 80\nend\n")) << kept;
 
     testsupport::writefile("trz.001.plan", "lador-kest-plan 1\n[faults]\nflood\n");
     const std::string spoilt = readfile("trz.001.plan");

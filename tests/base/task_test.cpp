@@ -303,3 +303,28 @@ TEST_F(Tasks, CheckNamesWhatTheSimulatorRefusesWithTheSimulatorsOwnMessage) {
 }
 
 }  // namespace
+
+// The pass marks of a task's plan file: base check names a bad mark by its
+// line, as the simulator refuses the plan; good marks change nothing.
+TEST_F(Tasks, CheckNamesTheBadMarksOfAPlan) {
+    writefile("trz.002.plan", "lador-kest-plan 1\n[marks]\nlimits 0\nbraketest\nreaction leak 8\nend\n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(base({"check"}, ""), 0);
+    const std::string good = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(good.find("trz.002.plan"), std::string::npos) << good;
+    const struct {
+        const char* marks;
+        const char* said;
+    } cases[] = {
+        {"limits many\nreaction fire 5\n", "trz.001.plan: строка 5: норма зачета: число нарушений не целое от 0 до 9999\n"},
+        {"limits 1\nreaction fire 5\n", "trz.001.plan: строка 6: норма зачета: неизвестный вид неисправности"},
+        {"braketest\nbraketest\n", "trz.001.plan: строка 6: норма зачета задана дважды\n"},
+    };
+    for (const auto& c : cases) {
+        writefile("trz.001.plan", std::string("lador-kest-plan 1\n[faults]\ncatenary at 60\n[marks]\n") + c.marks + "end\n");
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(base({"check"}, ""), 1);
+        const std::string bad = testing::internal::GetCapturedStdout();
+        EXPECT_NE(bad.find(c.said), std::string::npos) << bad;
+    }
+}

@@ -1,13 +1,17 @@
 // The classroom's settings: a station's station.cfg and its LADOR_CLASSROOM
-// form, the service's classroom.cfg, and the addresses in them.
+// form, the service's classroom.cfg, and the addresses in them; the set-ups'
+// new passwords and private files.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "net/config.h"
+#include "net/secret.h"
 #include "tests/support/folder.h"
 
 namespace {
@@ -170,3 +174,35 @@ TEST(Settings, TheServicesFileNeedsItsPassword) {
 }
 
 }  // namespace
+
+// The set-ups' secrets: passwords of twenty letters and digits, each new; a
+// private file made with its owner's mode alone whatever the umask, written
+// whole, and an old file left as it was when the new one cannot be written.
+TEST(Secrets, NewPasswordsAndPrivateFiles) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 50; ++i) {
+        const std::string p = net::newpassword();
+        ASSERT_EQ(p.size(), 20u);
+        EXPECT_EQ(p.find_first_not_of("abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789"), std::string::npos) << p;
+        EXPECT_TRUE(seen.insert(p).second) << p;
+    }
+    testsupport::TempDir dir;
+    const mode_t before = ::umask(0);
+    EXPECT_TRUE(net::writeprivate("secret.cfg", "password = x\n"));
+    EXPECT_TRUE(net::writeprivate("shared.conf", "listener 1883\n", 0644));
+    ::umask(before);
+    struct stat st {};
+    ASSERT_EQ(::stat("secret.cfg", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat("shared.conf", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(testsupport::readfile("secret.cfg"), "password = x\n");
+    EXPECT_TRUE(net::writeprivate("secret.cfg", "password = y\n"));
+    EXPECT_EQ(testsupport::readfile("secret.cfg"), "password = y\n");
+    // A folder in the way of the temporary file's name: the old file stays, nothing is left.
+    std::filesystem::create_directory("secret.cfg.new");
+    std::filesystem::create_directory("secret.cfg.new/x");
+    EXPECT_FALSE(net::writeprivate("secret.cfg", "password = z\n"));
+    EXPECT_EQ(testsupport::readfile("secret.cfg"), "password = y\n");
+    EXPECT_FALSE(net::writeprivate("no/such/folder/secret.cfg", "x"));
+}

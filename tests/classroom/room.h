@@ -37,6 +37,7 @@
 #include "net/link.h"
 #include "platform/cp866.h"
 #include "tests/support/folder.h"
+#include "tests/support/keeper.h"
 #include "tests/support/tripbytes.h"
 
 extern char** environ;
@@ -84,7 +85,8 @@ inline bool listening(int port) {
 }
 
 // A program of the test's own, in a folder, its output to a file; stopped by
-// its process id (SIGTERM, then SIGKILL) at the latest when the object goes.
+// its process id (SIGTERM, then SIGKILL) at the latest when the object goes,
+// or by the test's keeper when the test goes first.
 class Process {
 public:
     Process() = default;
@@ -109,6 +111,7 @@ public:
         posix_spawn_file_actions_adddup2(&f, 1, 2);
         if (posix_spawn(&pid_, argv[0], &f, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&f);
+        testsupport::Keeper::get().watch(pid_);
     }
     Process(Process&& o) noexcept : pid_(o.pid_), code_(o.code_) { o.pid_ = -1; }
     Process& operator=(Process&& o) noexcept {
@@ -126,6 +129,7 @@ public:
         const pid_t r = waitpid(pid_, &st, WNOHANG);
         if (r == pid_) {
             code_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            testsupport::Keeper::get().forget(pid_);
             pid_ = -1;
             return false;
         }
@@ -146,6 +150,7 @@ public:
             ::kill(pid_, SIGKILL);
             int st;
             waitpid(pid_, &st, 0);
+            testsupport::Keeper::get().forget(pid_);
             pid_ = -1;
         }
     }
@@ -154,6 +159,7 @@ public:
         ::kill(pid_, SIGKILL);
         int st;
         waitpid(pid_, &st, 0);
+        testsupport::Keeper::get().forget(pid_);
         code_ = 128 + SIGKILL;
         pid_ = -1;
     }

@@ -5,6 +5,7 @@
 
 #include "files/digest.h"
 #include "keeping/keep.h"
+#include "results/pass.h"
 #include "tests/keeping/trips.h"
 #include "tests/support/folder.h"
 #include "tests/support/records.h"
@@ -70,6 +71,72 @@ INSERT INTO trips VALUES (2, '20270104-083000-task001-Petrov-done.dat', '2027-01
     keeping::JournalDb again;
     ASSERT_EQ(keeping::openjournal(again), keeping::JournalState::ok);
     EXPECT_EQ(again.foundversion(), keeping::kJournalVersion);
+}
+
+// A journal of each older version holding a kept trip of a marked task: the
+// upgrade judges the trip by its task's marks (its mass and energy per t·km
+// with it), keeps what the older journal held, and leaves the trip waiting for
+// the centre's journal; the layout is a new journal's.
+TEST_F(Index, EveryOlderJournalIsUpgradedWithThePassMarksAndItsTripsWaiting) {
+    testsupport::copysamples();
+    writefile("trz.001.plan", "lador-kest-plan 1\n[marks]\nbraketest\nlimits 5\nend\n");
+    const std::string file = "20270104-080000-task001-Ivanov-done.dat";
+    const std::string bytes = record(Trip{});
+    keeping::JournalDb made;
+    ASSERT_EQ(made.open("fresh.db"), keeping::JournalState::ok);
+    made.close();
+    for (int version = 1; version <= 4; ++version) {
+        SCOPED_TRACE(version);
+        std::filesystem::remove_all("journal");
+        std::filesystem::remove("journal.db");
+        std::filesystem::create_directory("journal");
+        writefile("journal/" + file, bytes);
+        std::string schema = kFirstJournal;
+        if (version >= 2) schema += journaltest::kSecondJournal;
+        if (version >= 3) schema += journaltest::kThirdJournal;
+        if (version >= 4) schema += journaltest::kFourthJournal;
+        schema += "INSERT INTO trips(id, file, started, ended, name, task, task_name, sections, consist, ending, distance,"
+                  " energy) VALUES (1, '" + file + "', '2027-01-04 08:00:00', '2027-01-04 08:01:00', 'Иванов', 1,"
+                  " 'Задание 1', 2, 2, 'done', 570, 0);";
+        if (version >= 2) schema += "UPDATE trips SET sha256 = 'kept', brake_done = 0;";
+        if (version >= 3) schema += "UPDATE trips SET input_log = 'a.log', proof = 'nolog';";
+        if (version >= 4)
+            schema += "INSERT INTO faults VALUES (1, 1, 'catenary at 10', 1, 1.0, 412000, NULL, 'handle', 2.5);";
+        sql("journal.db", schema);
+
+        keeping::JournalDb db;
+        ASSERT_EQ(keeping::openjournal(db), keeping::JournalState::ok);
+        EXPECT_EQ(db.foundversion(), version);
+        std::vector<keeping::JournalTrip> all;
+        ASSERT_EQ(db.trips(all), keeping::JournalState::ok);
+        ASSERT_EQ(all.size(), 1u);
+        const keeping::JournalTrip& t = all[0];
+        EXPECT_EQ(t.mark, "fail");
+        EXPECT_EQ(t.unmet, std::vector<std::string>{"проверка действия тормозов не проведена"});
+        EXPECT_EQ(t.mass, results::trainmass(1));
+        EXPECT_GT(t.mass, 0);
+        EXPECT_GE(t.energy_tkm, 0);
+        EXPECT_EQ(t.sha256, version >= 2 ? "kept" : files::sha256(bytes)) << "what the older journal had stays";
+        if (version >= 3) {
+            EXPECT_EQ(t.input_log, "a.log");
+        }
+        ASSERT_EQ(t.faults.size(), version >= 4 ? 1u : 0u);
+        if (version >= 4) {
+            EXPECT_EQ(t.faults[0].reaction, "handle");
+        }
+        std::vector<keeping::JournalTrip> waiting;
+        int total = 0;
+        ASSERT_EQ(db.waiting(waiting, 0, total), keeping::JournalState::ok);
+        EXPECT_EQ(total, 1);
+        ASSERT_EQ(waiting.size(), 1u);
+        EXPECT_EQ(waiting[0].mark, "fail");
+        ASSERT_EQ(db.marksent(waiting[0].id, "2027-01-04 09:00:00"), keeping::JournalState::ok);
+        ASSERT_EQ(db.waiting(waiting, 0, total), keeping::JournalState::ok);
+        EXPECT_EQ(total, 0);
+        db.close();
+        EXPECT_EQ(journaltest::tables("journal.db"), journaltest::tables("fresh.db"));
+        EXPECT_EQ(layout("journal.db"), layout("fresh.db"));
+    }
 }
 
 TEST_F(Index, AJournalOfANewerVersionIsLeftAsItIs) {

@@ -114,20 +114,42 @@ CREATE UNIQUE INDEX trips_sha256 ON trips(sha256);
 PRAGMA user_version = 2;
 )";
 
-// A column or index list of a database: "name type" a line.
-inline std::string layout(const std::string& path) {
+// What the third journal added (the input log and the proof), and the fourth
+// (the faults), as their programs made them.
+inline const char* const kThirdJournal = R"(
+ALTER TABLE trips ADD COLUMN input_log TEXT; ALTER TABLE trips ADD COLUMN proof TEXT;
+ALTER TABLE trips ADD COLUMN proof_sample INTEGER;
+PRAGMA user_version = 3;
+)";
+inline const char* const kFourthJournal = R"(
+CREATE TABLE faults( trip INTEGER NOT NULL, n INTEGER NOT NULL, line TEXT NOT NULL, planned INTEGER NOT NULL,
+ came REAL, came_at INTEGER, gone REAL, reaction TEXT NOT NULL, after REAL, PRIMARY KEY(trip, n));
+PRAGMA user_version = 4;
+)";
+
+// The rows of one text column a query gives on a database file, one a line.
+inline std::string column(const std::string& path, const char* query) {
     sqlite3* db = nullptr;
     std::string out;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return out;
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT name || ' ' || type || ' ' || pk || ' ' || [notnull] FROM pragma_table_info('trips')"
-                       " UNION ALL SELECT name || ' ' || [unique] FROM pragma_index_list('trips') ORDER BY 1",
-                       -1, &s, nullptr);
+    sqlite3_prepare_v2(db, query, -1, &s, nullptr);
     while (sqlite3_step(s) == SQLITE_ROW) out += reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) + std::string("\n");
     sqlite3_finalize(s);
     sqlite3_close(db);
     return out;
+}
+
+// The tables of a database and their columns: "table: name type pk notnull" a line.
+inline std::string tables(const std::string& path) {
+    return column(path, "SELECT m.name || ': ' || p.name || ' ' || p.type || ' ' || p.pk || ' ' || p.[notnull]"
+                        " FROM sqlite_schema m, pragma_table_info(m.name) p WHERE m.type = 'table' ORDER BY 1");
+}
+
+// A column or index list of a database: "name type" a line.
+inline std::string layout(const std::string& path) {
+    return column(path, "SELECT name || ' ' || type || ' ' || pk || ' ' || [notnull] FROM pragma_table_info('trips')"
+                        " UNION ALL SELECT name || ' ' || [unique] FROM pragma_index_list('trips') ORDER BY 1");
 }
 
 // Runs SQL on a database file directly (fixtures of other programs' files).

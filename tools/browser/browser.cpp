@@ -3,6 +3,7 @@
 #include "tools/browser/browser.h"
 
 #include "net/config.h"
+#include "tests/support/keeper.h"
 
 #include <civetweb.h>
 #include <fcntl.h>
@@ -91,6 +92,7 @@ Browser::Browser(int width, int height, const std::string& trust) {
         return;
     }
     profile_ = tmpl;
+    testsupport::Keeper::get().removelater(profile_);
     std::vector<std::string> args = {"chromium",
                                      "--headless",
                                      "--disable-gpu",
@@ -128,6 +130,7 @@ Browser::Browser(int width, int height, const std::string& trust) {
     posix_spawn_file_actions_adddup2(&files, 1, 2);
     const int rc = posix_spawnp(&pid_, "chromium", &files, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
+    if (rc == 0) testsupport::Keeper::get().watch(pid_);
     if (rc != 0) {
         pid_ = -1;
         error_ = "chromium cannot be started (is Debian's chromium installed?)";
@@ -141,6 +144,7 @@ Browser::Browser(int width, int height, const std::string& trust) {
         if (!port) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         int status;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            testsupport::Keeper::get().forget(pid_);
             pid_ = -1;
             error_ = "chromium ended at once: " + net::readwhole(log).substr(0, 400);
             return;
@@ -198,11 +202,13 @@ void Browser::stop() {
             kill(pid_, SIGKILL);
             waitpid(pid_, &status, 0);
         }
+        testsupport::Keeper::get().forget(pid_);
         pid_ = -1;
     }
     if (!profile_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(profile_, ec);
+        testsupport::Keeper::get().removed(profile_);
         profile_.clear();
     }
 }

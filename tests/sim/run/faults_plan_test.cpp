@@ -109,14 +109,14 @@ TEST(FaultPlan, APlanKeepsItsFaultsAndTheSectionsOfALaterVersion) {
     const std::string bytes =
         "\xEF\xBB\xBFlador-kest-plan 1\r\n# the instructor's plan\r\n\r\n[faults]\r\n"
         "leak car 12 rate 0.5 at 300 for 120\r\nsignal 3 at km 415.5   # the signal before the station\r\n"
-        "[marks]\r\nbrake-test 10 atm\r\n  speed 80 ok\r\n[faults]\r\ncatenary at 600 for 30\r\nend\r\n\r\n# after\r\n";
+        "[lessons]\r\nbrake-test 10 atm\r\n  speed 80 ok\r\n[faults]\r\ncatenary at 600 for 30\r\nend\r\n\r\n# after\r\n";
     files::Plan p;
     const files::PlanProblem problem = files::parseplan(bytes, p);
     ASSERT_FALSE(problem) << problem.line << ": " << utf8(problem.message);
     ASSERT_EQ(p.faults.size(), 3u);
     EXPECT_EQ(p.faults[1], spec(FaultKind::signal, 3, 0, FaultStart::place, 415.5, FaultEnd::never, 0));
     ASSERT_EQ(p.others.size(), 1u);
-    EXPECT_EQ(p.others[0].name, "marks");
+    EXPECT_EQ(p.others[0].name, "lessons");
     EXPECT_EQ(p.others[0].lines, (std::vector<std::string>{"brake-test 10 atm", "  speed 80 ok"}));
     // Written anew it reads back the same, the later version's section with it.
     files::Plan again;
@@ -159,6 +159,8 @@ TEST(FaultPlan, BadPlansAreRefusedByTheCheckAndTheSimulatorAlike) {
         {"not a plan", "leak car 3 rate 1\nend\n", 1, "это не план неисправностей"},
         {"empty", "", 1, "это не план неисправностей"},
         {"a newer version", "lador-kest-plan 2\n[faults]\nend\n", 1, "план версии 2 записан более новой программой"},
+        {"a bad pass mark", "lador-kest-plan 1\n[faults]\ncatenary at 10\n[marks]\nbraketest\nlimits many\nend\n", 6,
+         "норма зачета: число нарушений не целое"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,7 +191,7 @@ TEST(FaultPlan, AGoodPlanIsTakenAtTheFirstStep) {
     testsupport::copysamples();
     testsupport::writefile("nzad.mis", "1");
     testsupport::writefile("trz.001.plan",
-                           "lador-kest-plan 1\n[faults]\nleak car 30 rate 5 at 100 for 10\n[marks]\nx\nend\n");
+                           "lador-kest-plan 1\n[faults]\nleak car 30 rate 5 at 100 for 10\n[lessons]\nx\nend\n");
     EXPECT_FALSE(base::checkstart(1));
     EXPECT_EQ(testsupport::runheadless("vodim", "0 Enter\n30 Esc\n"), 1);
     const std::string log = testsupport::readfile("train.log");

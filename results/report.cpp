@@ -1,11 +1,11 @@
 // The report's text: the shared lines and the printed report, item by item.
-#include "analysis/report.h"
+#include "results/report.h"
 
-#include "analysis/texts.h"
+#include "results/texts.h"
 #include "files/arith.h"
 #include "kit/format.h"
 
-namespace itogan {
+namespace results {
 
 using kit::format;
 using namespace texts;
@@ -15,11 +15,11 @@ KmM kmm(int32_t line) {
     return {km, line - km * 1000};
 }
 
-std::string tripline(const results::TripResults& r) {
+std::string tripline(const TripResults& r) {
     return format(kTripLine, r.name, r.day, r.month, r.year, r.distance_km, r.distance_m, r.task);
 }
 
-std::string timeline(const results::TripResults& r) {
+std::string timeline(const TripResults& r) {
     return format(kTimeLine, r.start_hour, r.start_minute, r.start_second, r.end_hour, r.end_minute,
                   r.end_second);
 }
@@ -42,7 +42,7 @@ Clock clockat(int32_t step) {
     return {static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60)};
 }
 
-std::string what(const files::FaultOutcome& o, int n, const files::Profile* line, const results::TripResults& r) {
+std::string what(const files::FaultOutcome& o, int n, const files::Profile* line, const TripResults& r) {
     using namespace texts::faults;
     const files::FaultSpec& f = o.spec;
     switch (f.kind) {
@@ -63,7 +63,7 @@ std::string what(const files::FaultOutcome& o, int n, const files::Profile* line
     return "";
 }
 
-std::string answer(const files::FaultOutcome& o, const results::TripResults& r, const files::Profile* line) {
+std::string answer(const files::FaultOutcome& o, const TripResults& r, const files::Profile* line) {
     using namespace texts::faults;
     using files::Reaction;
     const double after = files::reactionseconds(o) < 0 ? 0 : files::reactionseconds(o);
@@ -92,36 +92,57 @@ std::string answer(const files::FaultOutcome& o, const results::TripResults& r, 
 
 }  // namespace
 
-std::vector<std::string> faultlines(const results::TripResults& r, const files::Profile* line) {
+std::vector<FaultText> faulttexts(const TripResults& r, const files::Profile* line) {
     using namespace texts::faults;
-    std::vector<std::string> out;
-    if (!r.hadfaults()) return out;
-    out.push_back(texts::faults::kHeading);
+    std::vector<FaultText> out;
     for (int i = 0; i < r.fault_count; ++i) {
         const files::FaultOutcome& o = r.faults[i];
-        out.push_back(what(o, i + 1, line, r) + (o.from ? kSent : kPlanned));
+        FaultText t;
+        t.what = what(o, i + 1, line, r) + (o.from ? kSent : kPlanned);
+        t.seconds = answerseconds(o);
+        t.asked = answerasked(o);
         if (o.started < 0) {
-            out.push_back(kNeverCame);
+            t.when = kNeverCame;
+            out.push_back(std::move(t));
             continue;
         }
         const Clock came = clockat(o.started);
-        const KmM from = kmm(results::linecoordinate(r, files::trunc32(o.start_at)));
-        std::string when = format(kCame, came.h, came.m, came.s, from.km, from.m);
+        const KmM from = kmm(linecoordinate(r, files::trunc32(o.start_at)));
+        t.when = format(kCame, came.h, came.m, came.s, from.km, from.m);
         if (o.ended < 0) {
-            when += kToTheEnd;
+            t.when += kToTheEnd;
         } else {
             const Clock gone = clockat(o.ended);
-            const KmM to = kmm(results::linecoordinate(r, files::trunc32(o.end_at)));
-            when += format(kUntil, gone.h, gone.m, gone.s, to.km, to.m);
+            const KmM to = kmm(linecoordinate(r, files::trunc32(o.end_at)));
+            t.when += format(kUntil, gone.h, gone.m, gone.s, to.km, to.m);
         }
-        out.push_back(when);
-        out.push_back(answer(o, r, line));
+        t.answer = answer(o, r, line);
+        out.push_back(std::move(t));
     }
-    if (r.faults_damaged) out.push_back(kDamaged);
     return out;
 }
 
-std::string fullreport(const results::TripResults& r, const files::Profile* line) {
+std::vector<std::string> faultlines(const TripResults& r, const files::Profile* line) {
+    std::vector<std::string> out;
+    if (!r.hadfaults()) return out;
+    out.push_back(texts::faults::kHeading);
+    for (FaultText& t : faulttexts(r, line)) {
+        out.push_back(std::move(t.what));
+        out.push_back(std::move(t.when));
+        if (!t.answer.empty()) out.push_back(std::move(t.answer));
+    }
+    if (r.faults_damaged) out.push_back(texts::faults::kDamaged);
+    return out;
+}
+
+std::vector<std::string> passlines(const PassMark& pass) {
+    if (!pass.marked) return {};
+    std::vector<std::string> out{format(paper::kPassHeading, pass.verdict.passed ? kMarkPassed : kMarkFailed)};
+    for (const auto& l : pass.verdict.unmet) out.push_back(format(paper::kPassEntry, l.c_str()));
+    return out;
+}
+
+std::string fullreport(const TripResults& r, const files::Profile* line, const PassMark& pass) {
     auto item = [](ItemRow i) { return kItem[i].print; };
     std::string out = paper::kTitle;
     out += paper::kUnderline;
@@ -162,8 +183,9 @@ std::string fullreport(const results::TripResults& r, const files::Profile* line
         out += format(paper::kForceEntry, static_cast<long>(r.compression[i].at), r.compression[i].car);
     // The faults' section, the screen's own words, only for a trip that had faults.
     for (const std::string& l : faultlines(r, line)) out += format(texts::faults::kPrinted, l.c_str());
+    for (const std::string& l : passlines(pass)) out += l;
     out += paper::kEnd;
     return out;
 }
 
-}  // namespace itogan
+}  // namespace results
