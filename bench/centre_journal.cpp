@@ -5,6 +5,8 @@
 // station, and one filtered by a part of a name. The goal is 100 ms for each.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "centre/setup.h"
@@ -27,6 +29,10 @@ struct Centre {
     classroom::Journal journal;
     std::string room;
     Centre() {
+        if (!server.why().empty()) {
+            std::fprintf(stderr, "centre_journal: %s\n", server.why().c_str());
+            std::exit(2);
+        }
         room = server.folder() + "/room";
         centre::SetupPlan plan;
         plan.admin = server.adminconninfo();

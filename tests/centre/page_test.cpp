@@ -111,6 +111,7 @@ protected:
     void SetUp() override {
         Folder::SetUp();
         home_ = std::filesystem::current_path();
+        if (!server_.why().empty()) GTEST_SKIP() << server_.why();
         room_ = (home_ / "room").string();
         port_ = pgtest::freeport();
         const std::string bin = std::string(BINARY_DIR) + "/bin/";

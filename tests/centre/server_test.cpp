@@ -63,6 +63,7 @@ centre::Trip trip(int seed, const std::string& name = "Иванов", int task =
 class Centre : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (!server_.why().empty()) GTEST_SKIP() << server_.why();
         room_ = server_.folder() + "/room";
         centre::SetupPlan plan;
         plan.admin = server_.adminconninfo();

@@ -30,6 +30,7 @@ protected:
     void SetUp() override {
         Folder::SetUp();
         home_ = std::filesystem::current_path();
+        if (!server_.why().empty()) GTEST_SKIP() << server_.why();
         centre::SetupPlan plan;
         plan.admin = server_.adminconninfo();
         plan.stations = 2;

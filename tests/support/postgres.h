@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -64,6 +65,35 @@ inline int runas(const std::vector<std::string>& args, const std::string& user, 
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Why no server can run on this machine, or "" when one can. Run as root, the
+// server runs as nobody, who must reach PostgreSQL's programs: a root folder
+// closed to other users (as in a bare chroot made by mktemp) keeps it out, and
+// the tests that need a server are skipped with this reason.
+inline const std::string& unreachable() {
+    static const std::string why = [] {
+        const std::string initdb = std::string(kBin) + "/initdb";
+        if (geteuid() != 0)
+            return access(initdb.c_str(), X_OK) == 0 ? std::string() : "no PostgreSQL server here (" + initdb + ")";
+        const passwd* pw = getpwnam("nobody");
+        if (!pw) return std::string("no user nobody to run PostgreSQL as");
+        const uid_t uid = pw->pw_uid;
+        const gid_t gid = pw->pw_gid;
+        const pid_t pid = fork();
+        if (pid < 0) return std::string("no process to look for PostgreSQL with");
+        if (pid == 0) {
+            if (setgid(gid) != 0 || setuid(uid) != 0) _exit(2);
+            _exit(access(initdb.c_str(), X_OK) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return std::string();
+        return "the user nobody, who runs PostgreSQL for root, cannot reach " + initdb +
+               " (a folder on the way, perhaps the root, is closed to other users)";
+    }();
+    return why;
+}
+
 inline int freeport() {
     const int s = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -80,8 +110,10 @@ inline int freeport() {
 
 class Server {
 public:
-    // Makes the cluster (from a template made once per build and copied) and starts it.
+    // Makes the cluster (from a template made once per build and copied) and
+    // starts it; does nothing where no server can run (why() says why).
     Server() {
+        if (!unreachable().empty()) return;
         char tmpl[] = "/tmp/lador-pg-XXXXXX";
         if (!mkdtemp(tmpl)) throw std::runtime_error("no folder for the server");
         dir_ = tmpl;
@@ -97,6 +129,7 @@ public:
             throw std::runtime_error("no database: " + logtext());
     }
     ~Server() {
+        if (dir_.empty()) return;
         stop();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
@@ -105,6 +138,8 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
+    // Why this machine has no server for the tests ("" when it runs).
+    const std::string& why() const { return unreachable(); }
     int port() const { return port_; }
     const std::string& folder() const { return dir_; }
     pid_t pid() const { return pid_; }
