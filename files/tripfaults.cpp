@@ -12,15 +12,15 @@ namespace {
 
 void encode(const FaultOutcome& o, unsigned char* b) {
     std::memset(b, 0, kFaultBytes);
-    put8(b, 0, static_cast<uint8_t>(o.spec.kind));
-    put8(b, 1, static_cast<uint8_t>(o.spec.start));
-    put8(b, 2, static_cast<uint8_t>(o.spec.end));
+    put8(b, 0, static_cast<uint8_t>(o.given.kind));
+    put8(b, 1, static_cast<uint8_t>(o.given.start));
+    put8(b, 2, static_cast<uint8_t>(o.given.end));
     put8(b, 3, static_cast<uint8_t>(o.reaction));
-    put16(b, 4, o.spec.target);
+    put16(b, 4, o.given.target);
     put16(b, 6, o.detail);
-    putf64(b, 8, o.spec.figure);
-    putf64(b, 16, o.spec.start_at);
-    putf64(b, 24, o.spec.end_at);
+    putf64(b, 8, o.given.figure);
+    putf64(b, 16, o.given.start_at);
+    putf64(b, 24, o.given.end_at);
     put32(b, 32, o.taken);
     put32(b, 36, o.started);
     putf32(b, 40, o.start_at);
@@ -36,15 +36,15 @@ bool decode(const unsigned char* b, FaultOutcome& o) {
     const uint8_t kind = get8(b, 0), start = get8(b, 1), end = get8(b, 2), reaction = get8(b, 3), from = get8(b, 64);
     if (kind >= kFaultKinds || start > 1 || end > 2 || reaction > static_cast<uint8_t>(Reaction::noslip) || from > 1)
         return false;
-    o.spec.kind = static_cast<FaultKind>(kind);
-    o.spec.start = static_cast<FaultStart>(start);
-    o.spec.end = static_cast<FaultEnd>(end);
+    o.given.kind = static_cast<FaultKind>(kind);
+    o.given.start = static_cast<FaultStart>(start);
+    o.given.end = static_cast<FaultEnd>(end);
     o.reaction = static_cast<Reaction>(reaction);
-    o.spec.target = get16(b, 4);
+    o.given.target = get16(b, 4);
     o.detail = get16(b, 6);
-    o.spec.figure = getf64(b, 8);
-    o.spec.start_at = getf64(b, 16);
-    o.spec.end_at = getf64(b, 24);
+    o.given.figure = getf64(b, 8);
+    o.given.start_at = getf64(b, 16);
+    o.given.end_at = getf64(b, 24);
     o.taken = get32(b, 32);
     o.started = get32(b, 36);
     o.start_at = getf32(b, 40);
@@ -100,7 +100,7 @@ const char* reactionword(Reaction r) {
 
 double reactionseconds(const FaultOutcome& o) {
     if (o.reacted < 0 || o.started < 0) return -1;
-    const int32_t from = o.spec.kind == FaultKind::slippery && o.noticed >= 0 ? o.noticed : o.started;
+    const int32_t from = o.given.kind == FaultKind::slippery && o.noticed >= 0 ? o.noticed : o.started;
     // The steps as a record holds them, whatever they are: no 32-bit overflow.
     return (static_cast<int64_t>(o.reacted) - from) / 10.0;
 }

@@ -54,7 +54,7 @@ enum class Reaction : uint8_t {
 };
 
 struct FaultOutcome {
-    FaultSpec spec;
+    FaultSpec given;
     uint8_t from = 0;          // 0 the plan, 1 sent live (a script, the classroom)
     int32_t taken = 0;         // step at which it reached the trip
     int32_t started = -1;      // first step it acted at; −1: it never came

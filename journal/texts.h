@@ -131,10 +131,10 @@ inline std::string faultsummary(const keeping::JournalTrip& t) {
     std::string out = kit::format(kFaultsLine, static_cast<int>(t.faults.size()));
     for (std::size_t i = 0; i < t.faults.size(); ++i) {
         const keeping::JournalFault& f = t.faults[i];
-        files::FaultSpec spec;
-        const bool known = !files::parsefault(f.line, spec);
+        files::FaultSpec given;
+        const bool known = !files::parsefault(f.line, given);
         out += i ? "; " : "";
-        out += known ? kFaultWords[static_cast<int>(spec.kind)] : "?";
+        out += known ? kFaultWords[static_cast<int>(given.kind)] : "?";
         if (f.came < 0) out += " не было"_cp;
         else if (f.reaction == "already" || f.reaction == "noslip") out += " не нужна"_cp;
         else if (f.reaction == "passed") out += " проехан"_cp;

@@ -52,7 +52,7 @@ Verdict tripresults(const std::string& name, Results& out, Judgement* more) {
     for (int i = 0; i < r->fault_count; ++i) {
         const files::FaultOutcome& o = r->faults[i];
         JournalFault f;
-        f.line = files::faulttext(o.spec);
+        f.line = files::faulttext(o.given);
         f.planned = o.from == 0;
         if (o.started >= 0) {
             f.came = o.started / 10.0;

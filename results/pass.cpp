@@ -64,7 +64,7 @@ double answerseconds(const files::FaultOutcome& o) {
 
 bool answerasked(const files::FaultOutcome& o) {
     if (o.started < 0 || o.reaction == files::Reaction::noslip) return false;
-    return !(o.spec.kind == files::FaultKind::signal && o.reaction == files::Reaction::none);
+    return !(o.given.kind == files::FaultKind::signal && o.reaction == files::Reaction::none);
 }
 
 std::vector<MarkReaction> markreactions(const TripResults& r) {
@@ -72,7 +72,7 @@ std::vector<MarkReaction> markreactions(const TripResults& r) {
     for (int i = 0; i < r.fault_count && i < files::kMaxTripFaults; ++i) {
         const files::FaultOutcome& o = r.faults[i];
         if (!answerasked(o)) continue;
-        out.push_back({o.spec.kind, i + 1, answerseconds(o)});
+        out.push_back({o.given.kind, i + 1, answerseconds(o)});
     }
     return out;
 }

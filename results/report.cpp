@@ -44,7 +44,7 @@ Clock clockat(int32_t step) {
 
 std::string what(const files::FaultOutcome& o, int n, const files::Profile* line, const TripResults& r) {
     using namespace texts::faults;
-    const files::FaultSpec& f = o.spec;
+    const files::FaultSpec& f = o.given;
     switch (f.kind) {
         case files::FaultKind::leak: return format(kLeak, n, f.target, figure(f.figure).c_str());
         case files::FaultKind::rupture: return format(kRupture, n, f.target);
@@ -79,14 +79,14 @@ std::string answer(const files::FaultOutcome& o, const TripResults& r, const fil
         case Reaction::lowered: act = format(kHandleDown, kHandlePositions[o.detail >= 0 && o.detail <= 7 ? o.detail : 1]); break;
         case Reaction::stop:
             act = kStop;
-            if (o.spec.kind == files::FaultKind::signal && line && o.spec.target >= 1 &&
-                o.spec.target <= line->signal_count && o.spec.target <= files::kMaxSignals)
+            if (o.given.kind == files::FaultKind::signal && line && o.given.target >= 1 &&
+                o.given.target <= line->signal_count && o.given.target <= files::kMaxSignals)
                 act = format(kStopBefore, static_cast<int>(files::trunc32(
-                                              static_cast<double>(line->signal_at[o.spec.target - 1]) - o.reacted_at)));
+                                              static_cast<double>(line->signal_at[o.given.target - 1]) - o.reacted_at)));
             break;
         case Reaction::sanding: act = kSanding; break;
     }
-    if (o.spec.kind == files::FaultKind::slippery) return format(kSlipReaction, act.c_str(), after);
+    if (o.given.kind == files::FaultKind::slippery) return format(kSlipReaction, act.c_str(), after);
     return format(kReaction, act.c_str(), after, at.km, at.m);
 }
 

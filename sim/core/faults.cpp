@@ -54,10 +54,10 @@ void effects() {
         if (!f.acting) continue;
         e.any = 1;
         const int g = f.index;
-        switch (f.spec.kind) {
+        switch (f.given.kind) {
             case FaultKind::leak:
                 e.brakes = 1;
-                e.leak[g] += f.spec.figure;
+                e.leak[g] += f.given.figure;
                 break;
             case FaultKind::rupture:
                 e.brakes = 1;
@@ -66,7 +66,7 @@ void effects() {
             case FaultKind::stuck:
                 e.brakes = 1;
                 e.held[g] = 1;
-                e.stuck[g] = static_cast<float>(f.spec.figure);
+                e.stuck[g] = static_cast<float>(f.given.figure);
                 break;
             case FaultKind::cutout:
                 e.brakes = 1;
@@ -80,7 +80,7 @@ void effects() {
                 break;
             case FaultKind::catenary: e.catenary_dead = 1; break;
             case FaultKind::signal: e.danger[e.danger_count++] = static_cast<int16_t>(g); break;
-            case FaultKind::slippery: e.adhesion *= f.spec.figure; break;
+            case FaultKind::slippery: e.adhesion *= f.given.figure; break;
         }
     }
 }
@@ -100,7 +100,7 @@ void begin(TripFault& f, int32_t step) {
     f.moving = std::fabs(train.speed) >= kMoving;
     // A dead line with the main handle at 0 and the controller run down asks
     // nothing of the driver.
-    if (f.spec.kind == FaultKind::catenary && controls.main_handle <= 1 && controls.controller_position == 0)
+    if (f.given.kind == FaultKind::catenary && controls.main_handle <= 1 && controls.controller_position == 0)
         react(f, step, Reaction::already);
 }
 
@@ -109,7 +109,7 @@ void finish(TripFault& f, int32_t step) {
     f.end_at = static_cast<float>(train.path_coordinate);
     f.acting = false;
     --faults.acting;
-    if (f.spec.kind == FaultKind::slippery && f.noticed < 0 && f.reaction == Reaction::none)
+    if (f.given.kind == FaultKind::slippery && f.noticed < 0 && f.reaction == Reaction::none)
         f.reaction = Reaction::noslip;
 }
 
@@ -132,33 +132,33 @@ void faultstep(int32_t step, const FaultOrders& taken) {
     for (int i = 0; i < taken.count && faultroom(); ++i) {
         // Whoever hands faults in has checked them; one that does not fit this
         // train and line (a log edited by hand) would act off the tables.
-        if (files::checkfault(taken.spec[i], faultcontext())) continue;
+        if (files::checkfault(taken.given[i], faultcontext())) continue;
         TripFault& f = faults.list[faults.count++];
         f = TripFault{};
-        f.spec = taken.spec[i];
+        f.given = taken.given[i];
         f.from = taken.from[i];
         f.taken = step;
-        f.start_step = f.spec.start == FaultStart::time ? stepsof(f.spec.start_at) : 0;
-        f.start_path = f.spec.start == FaultStart::place ? pathof(f.spec.start_at) : 0;
-        f.steps = f.spec.end == FaultEnd::duration ? stepsof(f.spec.end_at) : 0;
-        f.end_path = f.spec.end == FaultEnd::place ? pathof(f.spec.end_at) : 0;
-        f.index = files::faulthascar(f.spec.kind)          ? static_cast<int16_t>(groupofcar(f.spec.target))
-                  : f.spec.kind == FaultKind::signal ? static_cast<int16_t>(f.spec.target - 1)
-                                                           : f.spec.target;
+        f.start_step = f.given.start == FaultStart::time ? stepsof(f.given.start_at) : 0;
+        f.start_path = f.given.start == FaultStart::place ? pathof(f.given.start_at) : 0;
+        f.steps = f.given.end == FaultEnd::duration ? stepsof(f.given.end_at) : 0;
+        f.end_path = f.given.end == FaultEnd::place ? pathof(f.given.end_at) : 0;
+        f.index = files::faulthascar(f.given.kind)          ? static_cast<int16_t>(groupofcar(f.given.target))
+                  : f.given.kind == FaultKind::signal ? static_cast<int16_t>(f.given.target - 1)
+                                                           : f.given.target;
     }
     bool changed = false;
     const double head = train.path_coordinate;
     for (int i = 0; i < faults.count; ++i) {
         TripFault& f = faults.list[i];
         if (f.started < 0) {
-            const bool due = f.spec.start == FaultStart::time ? step >= f.start_step : head >= f.start_path;
+            const bool due = f.given.start == FaultStart::time ? step >= f.start_step : head >= f.start_path;
             if (!due) continue;
             begin(f, step);
             changed = true;
         }
         if (!f.acting) continue;
-        const bool over = (f.spec.end == FaultEnd::duration && step - f.started >= f.steps) ||
-                          (f.spec.end == FaultEnd::place && head >= f.end_path);
+        const bool over = (f.given.end == FaultEnd::duration && step - f.started >= f.steps) ||
+                          (f.given.end == FaultEnd::place && head >= f.end_path);
         if (over) {
             finish(f, step);
             changed = true;
@@ -173,7 +173,7 @@ void faultwatch(int32_t step) {
         TripFault& f = faults.list[i];
         if (f.started < 0 || f.reaction != Reaction::none) continue;
         if (std::fabs(v) >= kMoving) f.moving = true;
-        switch (f.spec.kind) {
+        switch (f.given.kind) {
             case FaultKind::stuck:
             case FaultKind::cutout:
                 if (f.moving && v == 0) react(f, step, Reaction::stop);
@@ -207,7 +207,7 @@ void faultpoll(int32_t step, const ControlState& before, const ControlState& aft
     for (int i = 0; i < faults.count; ++i) {
         TripFault& f = faults.list[i];
         if (f.started < 0 || f.reaction != Reaction::none) continue;
-        switch (f.spec.kind) {
+        switch (f.given.kind) {
             case FaultKind::leak:
             case FaultKind::rupture:
                 if (valve) react(f, step, Reaction::valve, after.driver_valve);
@@ -234,7 +234,7 @@ std::vector<files::FaultOutcome> faultoutcomes() {
     for (int i = 0; i < faults.count; ++i) {
         files::FaultOutcome o = faults.list[i];
         // Slippery rails that lasted to the end without a slip asked nothing.
-        if (o.spec.kind == FaultKind::slippery && o.started >= 0 && o.noticed < 0 && o.reaction == Reaction::none)
+        if (o.given.kind == FaultKind::slippery && o.started >= 0 && o.noticed < 0 && o.reaction == Reaction::none)
             o.reaction = Reaction::noslip;
         out.push_back(o);
     }

@@ -65,11 +65,11 @@ extern FaultTable faults;
 // The faults a step takes (from the plan at the first step, or sent live).
 struct FaultOrders {
     int16_t count = 0;
-    files::FaultSpec spec[files::kMaxPlanFaults] = {};
+    files::FaultSpec given[files::kMaxPlanFaults] = {};
     uint8_t from[files::kMaxPlanFaults] = {};  // 0 the plan, 1 live
     bool add(const files::FaultSpec& f, uint8_t source) {
         if (count >= files::kMaxPlanFaults) return false;
-        spec[count] = f;
+        given[count] = f;
         from[count] = source;
         ++count;
         return true;

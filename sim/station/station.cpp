@@ -120,7 +120,7 @@ Snapshot snapshot(RunCode code) {
         s.cylinder[i - 1] = i <= kLocoVehicles ? static_cast<float>(brakes.PL) : brakes.P[i];
     if (faults.acting > 0)
         for (int i = 0; i < faults.count && s.faults < static_cast<int>(net::kMaxFaults); ++i)
-            if (faults.list[i].acting) s.fault[s.faults++] = faults.list[i].spec;
+            if (faults.list[i].acting) s.fault[s.faults++] = faults.list[i].given;
     return s;
 }
 
@@ -352,7 +352,7 @@ void watch() {
     for (int i = 0; i < faults.count && i < files::kMaxTripFaults; ++i)
         if (faults.list[i].started >= 0 && !st.told[i]) {
             st.told[i] = true;
-            event(EventCode::fault, "", "", "", &faults.list[i].spec);
+            event(EventCode::fault, "", "", "", &faults.list[i].given);
         }
     st.mainswitch = sw;
     st.disabled = disabled;

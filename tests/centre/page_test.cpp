@@ -143,7 +143,7 @@ protected:
             std::vector<files::FaultOutcome> faults;
             if (i >= 1 && i < 5) {
                 files::FaultOutcome leak;
-                EXPECT_FALSE(files::parsefault("leak car 3 rate 5 at 10", leak.spec));
+                EXPECT_FALSE(files::parsefault("leak car 3 rate 5 at 10", leak.given));
                 leak.started = 100;
                 leak.reaction = files::Reaction::valve;
                 leak.detail = 4;
@@ -153,12 +153,12 @@ protected:
             if (i == 2) {
                 // Planned beyond the trip's end: it never came, and asked for nothing.
                 files::FaultOutcome never;
-                EXPECT_FALSE(files::parsefault("rupture car 2 at km 490", never.spec));
+                EXPECT_FALSE(files::parsefault("rupture car 2 at km 490", never.given));
                 faults.push_back(never);
             }
             if (i == 3) {
                 files::FaultOutcome catenary;
-                EXPECT_FALSE(files::parsefault("catenary at 60", catenary.spec));
+                EXPECT_FALSE(files::parsefault("catenary at 60", catenary.given));
                 catenary.started = 600;
                 faults.push_back(catenary);
             }

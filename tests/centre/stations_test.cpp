@@ -234,7 +234,7 @@ TEST_F(Stations, TheFaultsAnswersReachTheCentreAndTheReactionMarksJudgeThem) {
     std::filesystem::current_path(home_ / "st01");
     writefile("trz.001.plan", "lador-kest-plan 1\n[marks]\nreaction leak 5\nend\n");
     files::FaultOutcome leak;
-    ASSERT_FALSE(files::parsefault("leak car 10 rate 20 at 1", leak.spec));
+    ASSERT_FALSE(files::parsefault("leak car 10 rate 20 at 1", leak.given));
     leak.taken = 1;
     leak.started = 10;
     leak.reaction = files::Reaction::valve;

@@ -309,13 +309,13 @@ TEST(Format, AFaultsRangesAreTheFaultLinesOwn) {
             const std::string line =
                 std::string(f.type) + (std::string(f.type) == "slippery" ? "" : " car 1") + " " + f.word + " " +
                 std::to_string(v);
-            files::FaultSpec spec;
-            EXPECT_EQ(net::checkfault(fault).empty(), !files::parsefault(line, spec)) << line;
+            files::FaultSpec given;
+            EXPECT_EQ(net::checkfault(fault).empty(), !files::parsefault(line, given)) << line;
         }
     for (double d : {files::kMinDuration, files::kMaxFaultSeconds, files::kMaxFaultSeconds + 1}) {
-        files::FaultSpec spec;
+        files::FaultSpec given;
         const std::string line = "catenary for " + std::to_string(d);
-        EXPECT_EQ(net::checkfault({.type = "catenary", .duration = d}).empty(), !files::parsefault(line, spec)) << line;
+        EXPECT_EQ(net::checkfault({.type = "catenary", .duration = d}).empty(), !files::parsefault(line, given)) << line;
     }
     // Every kind the faults know, and no other.
     ASSERT_EQ(std::size(net::kFaultTypes), static_cast<std::size_t>(files::kFaultKinds));

@@ -366,7 +366,7 @@ TEST_F(Classroom, ATripPausedToldAndFaultedDrivesAgainFromItsLogToTheSameBytes) 
     ASSERT_TRUE(bytes.trailer);
     ASSERT_EQ(bytes.faults.size(), 1u);
     EXPECT_EQ(bytes.faults[0].from, 1);
-    EXPECT_EQ(bytes.faults[0].spec.kind, files::FaultKind::leak);
+    EXPECT_EQ(bytes.faults[0].given.kind, files::FaultKind::leak);
     EXPECT_GE(bytes.faults[0].started, 0);
     EXPECT_GE(bytes.faults[0].ended, bytes.faults[0].started + 300);
     // The station's own log says what it answered.

@@ -17,11 +17,11 @@ namespace {
 
 std::vector<files::FaultOutcome> some() {
     std::vector<files::FaultOutcome> v(3);
-    v[0].spec.kind = files::FaultKind::leak;
-    v[0].spec.target = 30;
-    v[0].spec.figure = 20;
-    v[0].spec.end = files::FaultEnd::duration;
-    v[0].spec.end_at = 120;
+    v[0].given.kind = files::FaultKind::leak;
+    v[0].given.target = 30;
+    v[0].given.figure = 20;
+    v[0].given.end = files::FaultEnd::duration;
+    v[0].given.end_at = 120;
     v[0].taken = v[0].started = 2200;
     v[0].start_at = 1524.5f;
     v[0].ended = 3400;
@@ -31,12 +31,12 @@ std::vector<files::FaultOutcome> some() {
     v[0].reacted = 2862;
     v[0].reacted_at = 2099.5f;
     v[0].from = 1;
-    v[1].spec.kind = files::FaultKind::signal;
-    v[1].spec.target = 4;
-    v[1].spec.start = files::FaultStart::place;
-    v[1].spec.start_at = 414.125;
-    v[2].spec.kind = files::FaultKind::slippery;
-    v[2].spec.figure = 0.3;
+    v[1].given.kind = files::FaultKind::signal;
+    v[1].given.target = 4;
+    v[1].given.start = files::FaultStart::place;
+    v[1].given.start_at = 414.125;
+    v[2].given.kind = files::FaultKind::slippery;
+    v[2].given.figure = 0.3;
     v[2].taken = 1;
     v[2].started = 10;
     v[2].noticed = 15;

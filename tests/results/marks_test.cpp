@@ -153,7 +153,7 @@ TEST(Marks, TheRecordsFaultsAreTheAnswersJudged) {
     results::TripResults r;
     auto add = [&](FaultKind kind, int32_t started, files::Reaction reaction, int32_t reacted, int32_t noticed = -1) {
         files::FaultOutcome& o = r.faults[r.fault_count++];
-        o.spec.kind = kind;
+        o.given.kind = kind;
         o.started = started;
         o.reaction = reaction;
         o.reacted = reacted;

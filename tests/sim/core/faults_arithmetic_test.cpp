@@ -189,7 +189,7 @@ TEST(FaultArithmetic, FaultsTogether) {
     {
         CoreTrip trip;
         FaultOrders o = faulttest::order("leak car 30 rate 20 at 200");
-        o.add(faulttest::order("leak car 31 rate 10 at 200").spec[0], 0);
+        o.add(faulttest::order("leak car 31 rate 10 at 200").given[0], 0);
         trip.scheduled[1900] = o;
         trip.runto(1999);
         trip.step();
@@ -200,7 +200,7 @@ TEST(FaultArithmetic, FaultsTogether) {
     {
         CoreTrip trip;
         FaultOrders o = faulttest::order("leak car 30 rate 20 at 200");
-        o.add(faulttest::order("rupture car 33 at 200").spec[0], 0);
+        o.add(faulttest::order("rupture car 33 at 200").given[0], 0);
         trip.scheduled[1900] = o;
         trip.runto(2000);
         EXPECT_EQ(brakes.p[NOW][kGroup], 0);
@@ -208,7 +208,7 @@ TEST(FaultArithmetic, FaultsTogether) {
     {
         CoreTrip trip;
         FaultOrders o = faulttest::order("traction section 1 at 200");
-        o.add(faulttest::order("traction section 2 at 200").spec[0], 0);
+        o.add(faulttest::order("traction section 2 at 200").given[0], 0);
         trip.scheduled[1900] = o;
         trip.runto(1999);
         ASSERT_GT(loco.I[ADHERING], 100);

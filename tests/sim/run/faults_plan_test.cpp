@@ -23,7 +23,7 @@ using files::FaultStart;
 
 std::string utf8(const std::string& cp) { return cp866::toutf8(cp); }
 
-FaultSpec spec(FaultKind k, int16_t target, double figure, FaultStart s, double sat, FaultEnd e, double eat) {
+FaultSpec given(FaultKind k, int16_t target, double figure, FaultStart s, double sat, FaultEnd e, double eat) {
     FaultSpec f;
     f.kind = k;
     f.target = target;
@@ -41,15 +41,15 @@ std::string plan(const std::string& faults) { return "lador-kest-plan 1\n[faults
 
 TEST(FaultLine, EveryFaultReadsBackFromItsLine) {
     const FaultSpec faults[] = {
-        spec(FaultKind::leak, 12, 0.5, FaultStart::time, 300, FaultEnd::duration, 120),
-        spec(FaultKind::leak, 1, 0.1, FaultStart::time, 0.1, FaultEnd::never, 0),
-        spec(FaultKind::rupture, 68, 0, FaultStart::place, 414.123456789, FaultEnd::never, 0),
-        spec(FaultKind::stuck, 7, 1.23456, FaultStart::place, 413.5, FaultEnd::place, 420.25),
-        spec(FaultKind::cutout, 30, 0, FaultStart::time, 89999.9, FaultEnd::duration, 0.1),
-        spec(FaultKind::traction, 2, 0, FaultStart::time, 0, FaultEnd::duration, 90000),
-        spec(FaultKind::catenary, 0, 0, FaultStart::place, 415, FaultEnd::place, 416),
-        spec(FaultKind::signal, 5, 0, FaultStart::time, 60, FaultEnd::never, 0),
-        spec(FaultKind::slippery, 0, 0.3, FaultStart::time, 0, FaultEnd::place, 418.000001),
+        given(FaultKind::leak, 12, 0.5, FaultStart::time, 300, FaultEnd::duration, 120),
+        given(FaultKind::leak, 1, 0.1, FaultStart::time, 0.1, FaultEnd::never, 0),
+        given(FaultKind::rupture, 68, 0, FaultStart::place, 414.123456789, FaultEnd::never, 0),
+        given(FaultKind::stuck, 7, 1.23456, FaultStart::place, 413.5, FaultEnd::place, 420.25),
+        given(FaultKind::cutout, 30, 0, FaultStart::time, 89999.9, FaultEnd::duration, 0.1),
+        given(FaultKind::traction, 2, 0, FaultStart::time, 0, FaultEnd::duration, 90000),
+        given(FaultKind::catenary, 0, 0, FaultStart::place, 415, FaultEnd::place, 416),
+        given(FaultKind::signal, 5, 0, FaultStart::time, 60, FaultEnd::never, 0),
+        given(FaultKind::slippery, 0, 0.3, FaultStart::time, 0, FaultEnd::place, 418.000001),
     };
     for (const FaultSpec& f : faults) {
         const std::string line = files::faulttext(f);
@@ -63,9 +63,9 @@ TEST(FaultLine, EveryFaultReadsBackFromItsLine) {
     // The short forms: a start "now" or none, an end "never" or none; a comment.
     FaultSpec f;
     ASSERT_FALSE(files::parsefault("leak car 3 rate 2   # a leak from the start", f));
-    EXPECT_EQ(f, spec(FaultKind::leak, 3, 2, FaultStart::time, 0, FaultEnd::never, 0));
+    EXPECT_EQ(f, given(FaultKind::leak, 3, 2, FaultStart::time, 0, FaultEnd::never, 0));
     ASSERT_FALSE(files::parsefault("signal\t4 now never", f));
-    EXPECT_EQ(f, spec(FaultKind::signal, 4, 0, FaultStart::time, 0, FaultEnd::never, 0));
+    EXPECT_EQ(f, given(FaultKind::signal, 4, 0, FaultStart::time, 0, FaultEnd::never, 0));
 }
 
 TEST(FaultLine, BadLinesAreRefusedWithWhatIsWrong) {
@@ -114,7 +114,7 @@ TEST(FaultPlan, APlanKeepsItsFaultsAndTheSectionsOfALaterVersion) {
     const files::PlanProblem problem = files::parseplan(bytes, p);
     ASSERT_FALSE(problem) << problem.line << ": " << utf8(problem.message);
     ASSERT_EQ(p.faults.size(), 3u);
-    EXPECT_EQ(p.faults[1], spec(FaultKind::signal, 3, 0, FaultStart::place, 415.5, FaultEnd::never, 0));
+    EXPECT_EQ(p.faults[1], given(FaultKind::signal, 3, 0, FaultStart::place, 415.5, FaultEnd::never, 0));
     ASSERT_EQ(p.others.size(), 1u);
     EXPECT_EQ(p.others[0].name, "lessons");
     EXPECT_EQ(p.others[0].lines, (std::vector<std::string>{"brake-test 10 atm", "  speed 80 ok"}));

@@ -86,7 +86,7 @@ TEST(FaultTrips, EachFaultSentFromAScriptIsAnsweredAtTheRightStep) {
         EXPECT_EQ(o.from, 1);
         EXPECT_EQ(o.started, o.taken);
         EXPECT_NE(log.find(std::to_string(o.taken) + " "), std::string::npos);
-        EXPECT_NE(log.find(" fault live " + files::faulttext(o.spec) + "\n"), std::string::npos) << log;
+        EXPECT_NE(log.find(" fault live " + files::faulttext(o.given) + "\n"), std::string::npos) << log;
         EXPECT_EQ(o.reaction, c.reaction);
         if (c.reaction != Reaction::sanding && c.reaction != Reaction::stop && c.reaction != Reaction::passed) {
             EXPECT_EQ(o.detail, c.detail);
