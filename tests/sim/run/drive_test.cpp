@@ -117,7 +117,7 @@ TEST_F(Drive, TheLogNamesTheTripAndItsFiles) {
 // The simulator killed at several moments: what its log holds drives the trip
 // to the last sample the log has, which is the record's last or the one before.
 TEST_F(Drive, AKilledTripsLogDrivesItToItsLastWholeStep) {
-    writefile("trip.keys", std::string(kStart) + "4000 Esc\n");
+    writefile("trip.keys", std::string(kStart) + "10000 Esc\n");
     int tried = 0;
     for (int ms : {20, 40, 80, 160}) {
         SCOPED_TRACE(ms);
@@ -125,9 +125,9 @@ TEST_F(Drive, AKilledTripsLogDrivesItToItsLastWholeStep) {
         const std::string log = readfile(files::kInputLogName), record = readfile("train.dat");
         files::InputLog parsed;
         if (log.empty()) continue;   // killed before the cab set-up
-        ++tried;
         ASSERT_FALSE(files::parseinputlog(log, parsed)) << "a killed trip's log is a good log";
-        EXPECT_FALSE(parsed.ended);
+        if (parsed.ended) continue;  // the trip had ended, and the program was going, when the kill came
+        ++tried;
         const auto kept = parsetrip(record);
         ASSERT_FALSE(kept.trailer);
         const int samples = static_cast<int>(kept.samples.size());
